@@ -1,0 +1,57 @@
+#pragma once
+// The notification-area icon: a still or alternating look, a menu, restore on double click.
+
+#include <QBasicTimer>
+#include <QIcon>
+#include <QList>
+#include <QObject>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+
+class CSystemTray : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int MaxToolTipLength = 127;
+
+    CSystemTray(const QIcon& icon, const QString& toolTip, QObject* parent = nullptr);
+    ~CSystemTray() override;
+
+    // A still look; stops any alternation.
+    void SetIcon(const QIcon& icon);
+    // Shows each icon of the list in turn, one per interval, wrapping to the first.
+    void SetIconList(const QList<QIcon>& icons, int intervalMs);
+    void SetToolTip(const QString& text);
+    // The menu shown on a right click; its default action is drawn bold and runs on double click.
+    void SetMenu(QMenu* menu, QAction* defaultAction);
+
+    // Announces the icon again; adds it anew when the notification area has lost it.
+    void Refresh();
+
+    bool isAnimating() const { return m_timer.isActive(); }
+    int animationInterval() const { return m_intervalMs; }
+    int currentIndex() const { return m_index; }
+    QIcon currentIcon() const;
+    QSystemTrayIcon* trayIcon() const { return m_tray; }
+
+    // One tick of the alternation; public so tests can step it.
+    void OnAnimationTick();
+
+signals:
+    void DefaultActionTriggered();
+
+protected:
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    void apply(const QIcon& icon);
+
+    QSystemTrayIcon* m_tray;
+    QList<QIcon> m_icons;
+    int m_index = 0;
+    int m_intervalMs = 0;
+    QBasicTimer m_timer;
+    QAction* m_default = nullptr;
+};
