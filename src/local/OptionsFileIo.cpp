@@ -1,0 +1,137 @@
+#include "local/OptionsFileIo.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+void syncDirectory(const fs::path& dir)
+{
+    const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Writes `bytes` into a new private temporary file in `dir`; returns its path or empty.
+fs::path writeTemporary(const fs::path& dir, const fs::path& name, std::string_view bytes)
+{
+    std::string pattern = (dir / ("." + name.string() + ".XXXXXX")).string();
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return {};
+    }
+    const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !ok) {
+        ::unlink(pattern.c_str());
+        return {};
+    }
+    return pattern;
+}
+
+} // namespace
+
+std::optional<std::string> ReadWholeFile(const fs::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    struct stat info
+    {
+    };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string content;
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) {
+            break;
+        }
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return std::nullopt;
+        }
+        content.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return content;
+}
+
+bool WriteFileAtomically(const fs::path& target, std::string_view bytes)
+{
+    fs::path path = target;
+    std::error_code ec;
+    if (fs::is_symlink(path, ec)) {
+        const fs::path resolved = fs::canonical(path, ec);
+        if (!ec) {
+            path = resolved;
+        }
+    }
+    const fs::path dir = path.parent_path();
+    const fs::path temporary = writeTemporary(dir, path.filename(), bytes);
+    if (temporary.empty()) {
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    syncDirectory(dir);
+    return true;
+}
+
+bool CreateFileExclusively(const fs::path& target, std::string_view bytes)
+{
+    const fs::path dir = target.parent_path();
+    const fs::path temporary = writeTemporary(dir, target.filename(), bytes);
+    if (temporary.empty()) {
+        return false;
+    }
+    // link() fails when the target exists, so a file made by someone else at the same time wins.
+    const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
+    ::unlink(temporary.c_str());
+    if (linked) {
+        syncDirectory(dir);
+    }
+    return linked;
+}
+
+bool MakePrivateDirectories(const fs::path& dir)
+{
+    fs::path partial;
+    for (const fs::path& part : dir) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    std::error_code ec;
+    return fs::is_directory(dir, ec);
+}

@@ -1,0 +1,32 @@
+#include "local/OptionsItems.h"
+
+namespace {
+
+constexpr t_optiondef kOptionDefs[kOptionCount] = {
+    {"Start Minimized", OptionKind::Number},        {"Last Server Address", OptionKind::Text},
+    {"Last Server Port", OptionKind::Number},       {"Last Server Password", OptionKind::Text},
+    {"Always use last server", OptionKind::Number}, {"User Sorting", OptionKind::Number},
+    {"Filename Display", OptionKind::Number},
+};
+
+} // namespace
+
+bool IsOptionIndex(int index)
+{
+    return index >= 1 && index <= kOptionCount;
+}
+
+const t_optiondef& OptionDef(int index)
+{
+    return kOptionDefs[index - 1];
+}
+
+int FindOptionItem(std::string_view name)
+{
+    for (int i = 0; i < kOptionCount; ++i) {
+        if (name == kOptionDefs[i].name) {
+            return i + 1;
+        }
+    }
+    return 0;
+}

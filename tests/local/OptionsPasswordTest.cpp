@@ -1,0 +1,133 @@
+#include "OptionsTestSupport.h"
+#include "local/Options.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Item(const std::string& text)
+{
+    return "<QuarrowServer><Settings><Item name=\"Last Server Password\" type=\"string\">" + text +
+           "</Item></Settings></QuarrowServer>";
+}
+
+PasswordKey KeyOf(unsigned char fill)
+{
+    PasswordKey key;
+    key.fill(fill);
+    return key;
+}
+
+TEST(SealPassword, OpensOnlyUnderTheSameKey)
+{
+    const std::string passwords[] = {"", "a", "secret", "密码 with spaces & <markup>", std::string(300, 'p')};
+    for (const std::string& password : passwords) {
+        const auto sealed = SealPassword(KeyOf(1), password);
+        ASSERT_TRUE(sealed.has_value());
+        EXPECT_EQ(sealed->rfind(kSealedPasswordPrefix, 0), 0u);
+        EXPECT_EQ(OpenPassword(KeyOf(1), *sealed), password);
+        EXPECT_FALSE(OpenPassword(KeyOf(2), *sealed).has_value()) << password;
+    }
+    // A fresh nonce each time: equal passwords do not give equal stored values.
+    EXPECT_NE(SealPassword(KeyOf(1), "same"), SealPassword(KeyOf(1), "same"));
+}
+
+TEST(SealPassword, DamagedValuesDoNotOpen)
+{
+    const std::string sealed = *SealPassword(KeyOf(1), "secret");
+    const std::string body = sealed.substr(kSealedPasswordPrefix.size());
+    std::string flipped = sealed;
+    flipped[kSealedPasswordPrefix.size() + 20] ^= 0x01;
+    const std::string cases[] = {
+        std::string(kSealedPasswordPrefix),
+        sealed.substr(0, sealed.size() - 4),
+        flipped,
+        std::string(kSealedPasswordPrefix) + "!!!!" + body.substr(4),
+        std::string(kSealedPasswordPrefix) + body.substr(0, body.size() - 1),
+        std::string(kSealedPasswordPrefix) + "AAAA",
+        body,
+    };
+    for (const auto& value : cases) {
+        EXPECT_FALSE(OpenPassword(KeyOf(1), value).has_value()) << value;
+    }
+}
+
+class OptionsPassword : public ::testing::Test
+{
+protected:
+    std::filesystem::path file() const { return m_dir.path() / "settings.xml"; }
+    std::filesystem::path keyFile() const { return m_dir.path() / "config" / "password.key"; }
+    COptions open(const std::filesystem::path& key) const { return COptions(file(), key); }
+    COptions open() const { return open(keyFile()); }
+
+    TempDir m_dir;
+};
+
+TEST_F(OptionsPassword, IsNeverStoredInClearTextAndReadsBack)
+{
+    open().SetOptionText(COptions::LastServerPassword, "hunter2");
+    const std::string content = ReadText(file());
+    EXPECT_EQ(content.find("hunter2"), std::string::npos) << content;
+    EXPECT_NE(content.find(kSealedPasswordPrefix), std::string::npos) << content;
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "hunter2");
+    EXPECT_EQ(FileMode(keyFile()), 0600u);
+    EXPECT_EQ(FileMode(keyFile().parent_path()), 0700u);
+    EXPECT_EQ(FileMode(file()), 0600u);
+}
+
+TEST_F(OptionsPassword, ClearTextOfAnEarlierVersionIsReadThenReplaced)
+{
+    WriteText(file(), Item("old-secret"));
+    COptions options = open();
+    EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "old-secret");
+    EXPECT_FALSE(std::filesystem::exists(keyFile())) << "reading makes no key";
+    options.SetOptionText(COptions::LastServerPassword, options.GetOptionText(COptions::LastServerPassword));
+    EXPECT_EQ(ReadText(file()).find("old-secret"), std::string::npos);
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "old-secret");
+}
+
+TEST_F(OptionsPassword, AValueThatCannotBeOpenedReadsAsEmpty)
+{
+    open().SetOptionText(COptions::LastServerPassword, "mine");
+    const std::string sealedFile = ReadText(file());
+
+    // Another user's key.
+    const auto otherKey = m_dir.path() / "other.key";
+    WriteText(otherKey, std::string(32, 'k'));
+    EXPECT_EQ(open(otherKey).GetOptionText(COptions::LastServerPassword), "");
+    // No key at all.
+    EXPECT_EQ(open(m_dir.path() / "missing.key").GetOptionText(COptions::LastServerPassword), "");
+    // A damaged key file.
+    const auto shortKey = m_dir.path() / "short.key";
+    WriteText(shortKey, "short");
+    EXPECT_EQ(open(shortKey).GetOptionText(COptions::LastServerPassword), "");
+    // A damaged value.
+    const std::string sealed = *SealPassword(KeyOf(7), "x");
+    WriteText(file(), Item(sealed.substr(0, sealed.size() - 6)));
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "");
+
+    WriteText(file(), sealedFile);
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "mine");
+}
+
+TEST_F(OptionsPassword, ADamagedKeyIsReplacedWhenSaving)
+{
+    std::filesystem::create_directories(keyFile().parent_path());
+    WriteText(keyFile(), "damaged");
+    open().SetOptionText(COptions::LastServerPassword, "fresh");
+    EXPECT_EQ(std::filesystem::file_size(keyFile()), 32u);
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "fresh");
+}
+
+TEST_F(OptionsPassword, WithoutAUsableKeyNothingIsWritten)
+{
+    // A folder where the key should be: no key can be read or made.
+    std::filesystem::create_directories(keyFile());
+    COptions options = open();
+    options.SetOptionText(COptions::LastServerPassword, "unsaved");
+    EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "unsaved");
+    EXPECT_EQ(ReadText(file()).find("unsaved"), std::string::npos);
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "");
+}
+
+} // namespace
