@@ -1,0 +1,124 @@
+#include "net/AsyncSslSocketLayer.h"
+
+#include "net/Certificate.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string.h>
+
+namespace {
+
+bool IsKeyMismatch(unsigned long error)
+{
+    return ERR_GET_LIB(error) == ERR_LIB_X509 && (ERR_GET_REASON(error) == X509_R_KEY_VALUES_MISMATCH ||
+                                                  ERR_GET_REASON(error) == X509_R_KEY_TYPE_MISMATCH);
+}
+
+} // namespace
+
+CAsyncSslSocketLayer::~CAsyncSslSocketLayer()
+{
+    UnloadTlsLibrary();
+}
+
+int CAsyncSslSocketLayer::LoadTlsLibrary()
+{
+    if (m_libraryHeld) {
+        return TlsOk;
+    }
+    const int result = CTlsLibrary::Acquire();
+    m_libraryHeld = result == TlsOk;
+    return result;
+}
+
+void CAsyncSslSocketLayer::UnloadTlsLibrary()
+{
+    if (!m_libraryHeld) {
+        return;
+    }
+    if (m_context) {
+        CTlsLibrary::ReleaseContext(m_context);
+        m_context = nullptr;
+    }
+    ForgetKeyPassword();
+    m_libraryHeld = false;
+    CTlsLibrary::Release();
+}
+
+int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFile,
+                                                const std::string& keyFile, const char* keyPassword,
+                                                std::string* error)
+{
+    if (const int result = LoadTlsLibrary(); result != TlsOk) {
+        return result;
+    }
+    std::lock_guard lock(CTlsLibrary::Mutex());
+    const TlsFunctions& f = CTlsLibrary::Functions();
+    if (!m_context) {
+        m_context = f.SSL_CTX_new(f.TLS_method());
+        if (!m_context) {
+            return TlsInitFailed;
+        }
+        CTlsLibrary::AddContextUser(m_context);
+    }
+
+    f.SSL_CTX_set_default_passwd_cb(m_context, &CAsyncSslSocketLayer::PasswordCallback);
+    f.SSL_CTX_set_default_passwd_cb_userdata(m_context, this);
+    ForgetKeyPassword();
+    if (keyPassword) {
+        m_keyPassword = keyPassword;
+    }
+
+    while (f.ERR_get_error() != 0) {
+    }
+
+    const char* reason = nullptr;
+    if (f.SSL_CTX_use_certificate_chain_file(m_context, certificateFile.c_str()) <= 0) {
+        reason = "无法载入证书文件。";
+    } else if (f.SSL_CTX_use_PrivateKey_file(m_context, keyFile.c_str(), SSL_FILETYPE_PEM) <= 0) {
+        // The library refuses a key of another certificate while loading it; that is a mismatch.
+        reason = IsKeyMismatch(f.ERR_peek_last_error()) ? "私钥与证书公钥不匹配。" : "无法载入密钥文件。";
+    } else if (f.SSL_CTX_check_private_key(m_context) == 0) {
+        reason = "私钥与证书公钥不匹配。";
+    }
+    if (!reason) {
+        return TlsOk;
+    }
+    if (error) {
+        *error = reason;
+    }
+    return TlsRejected;
+}
+
+bool CAsyncSslSocketLayer::CreateSelfSignedCertificate(const std::string& file, int bits,
+                                                       const std::string& country, const std::string& state,
+                                                       const std::string& locality,
+                                                       const std::string& organisation,
+                                                       const std::string& unit, const std::string& commonName,
+                                                       const std::string& email, std::string& error)
+{
+    const CertificateSubject subject{country, state, locality, organisation, unit, commonName, email};
+    return ::CreateSelfSignedCertificate(file, bits, subject, error);
+}
+
+int CAsyncSslSocketLayer::PasswordCallback(char* buffer, int size, int /*writing*/, void* layer)
+{
+    const auto* self = static_cast<const CAsyncSslSocketLayer*>(layer);
+    if (!self || !self->m_keyPassword || !buffer || size <= 0) {
+        return 0;
+    }
+    const std::string& password = *self->m_keyPassword;
+    const int length =
+        static_cast<int>(std::min<std::size_t>(password.size(), static_cast<std::size_t>(size - 1)));
+    std::memcpy(buffer, password.data(), static_cast<std::size_t>(length));
+    buffer[length] = '\0';
+    return length;
+}
+
+void CAsyncSslSocketLayer::ForgetKeyPassword()
+{
+    if (m_keyPassword) {
+        explicit_bzero(m_keyPassword->data(), m_keyPassword->size());
+        m_keyPassword.reset();
+    }
+}
