@@ -1,0 +1,51 @@
+#pragma once
+// One FTP session as the connection list shows it.
+
+#include "views/SpeedRing.h"
+
+#include <cstdint>
+#include <string>
+
+// Images of the connection list's strip of six.
+enum UsersListImage : int {
+    kImageNone = 0,
+    kImageFolder = 1,
+    kImageUpload = 2,
+    kImageDownload = 3,
+    kImageLoggedIn = 4,
+    kImageNotLoggedIn = 5,
+    kImageCount = 6,
+};
+
+struct t_connection
+{
+    std::int32_t id = 0;
+    std::uint32_t port = 0;
+    std::uint8_t transferMode = 0; // without the bits that only announce optional fields
+    std::string address;
+    std::string account; // empty when not logged in
+    std::string physicalFile;
+    std::string logicalFile;
+    std::int64_t totalSize = -1;
+    std::int64_t currentOffset = 0;
+    std::uint32_t speed = 0;
+    CSpeedRing speedRing;
+    int position = 0; // row in the display order
+
+    // Progress and speed columns show the values of the last progress entry; the texts are
+    // built from these only when a cell is asked for.
+    bool hasProgress = false;
+    std::int64_t shownOffset = 0;
+    std::int64_t shownTotal = -1;
+    std::uint32_t shownSpeed = 0;
+
+    // Cell texts, kept ready so drawing a row formats nothing twice.
+    std::string idText;
+    std::string accountText;
+    mutable std::string progressText;
+    mutable std::string speedText;
+    mutable bool progressTextsStale = false;
+
+    // Marks the connection as waiting in the list's changed set.
+    bool changed = false;
+};

@@ -1,0 +1,40 @@
+#include "views/ConnectionTexts.h"
+
+#include "platform/NumberFormat.h"
+
+#include <cstdio>
+
+std::string ConnectionIdText(std::int32_t id)
+{
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%06d", static_cast<int>(id));
+    return buffer;
+}
+
+std::string ProgressText(std::int64_t offset, std::int64_t totalSize)
+{
+    std::string text = FormatNumberGrouped(offset);
+    text += " 字节";
+    // A size of 0 (or a nonsensical negative one) has no meaningful percentage.
+    if (totalSize > 0) {
+        char buffer[48];
+        std::snprintf(buffer, sizeof buffer, " (%1.1f%%)",
+                      static_cast<double>(offset) / static_cast<double>(totalSize) * 100.0);
+        text += buffer;
+    }
+    return text;
+}
+
+std::string SpeedText(std::uint32_t bytesPerSecond)
+{
+    char buffer[48];
+    const double speed = bytesPerSecond;
+    if (bytesPerSecond > 1048576) {
+        std::snprintf(buffer, sizeof buffer, "%1.1f MB/秒", speed / 1024 / 1024);
+    } else if (bytesPerSecond > 1024) {
+        std::snprintf(buffer, sizeof buffer, "%1.1f KB/秒", speed / 1024);
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%1.1f 字节/秒", speed);
+    }
+    return buffer;
+}

@@ -1,0 +1,32 @@
+#include "views/TrayLook.h"
+
+namespace {
+
+TrayLook still(TrayIcon icon)
+{
+    return TrayLook{icon, icon, 0};
+}
+
+TrayLook alternating(TrayIcon first, TrayIcon second, int intervalMs)
+{
+    return TrayLook{first, second, intervalMs};
+}
+
+} // namespace
+
+TrayLook ComputeTrayLook(bool loggedOn, std::uint16_t serverState, bool hasConnections)
+{
+    if (!loggedOn) {
+        return still(TrayIcon::Disconnected);
+    }
+    const bool active = (serverState & 0x01) != 0 && (serverState & 0x0E) == 0;
+    const bool locked = (serverState & 0x10) != 0;
+    if (!active) {
+        return hasConnections ? alternating(TrayIcon::Green, TrayIcon::Red, 500) : still(TrayIcon::Red);
+    }
+    if (locked) {
+        return hasConnections ? alternating(TrayIcon::Green, TrayIcon::Yellow, 300)
+                              : alternating(TrayIcon::Yellow, TrayIcon::Red, 500);
+    }
+    return still(hasConnections ? TrayIcon::Green : TrayIcon::Yellow);
+}

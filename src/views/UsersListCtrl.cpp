@@ -1,0 +1,643 @@
+#include "views/UsersListCtrl.h"
+
+#include "platform/TextConv.h"
+#include "views/ConnectionTexts.h"
+#include "views/PayloadReader.h"
+#include "views/UsersListTexts.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::uint8_t kOffsetFollows = 0x20;
+constexpr std::uint8_t kSizeFollows = 0x40;
+
+const std::string& emptyText()
+{
+    static const std::string empty;
+    return empty;
+}
+
+void setAccount(t_connection& connection, std::string account)
+{
+    connection.account = std::move(account);
+    connection.accountText = connection.account.empty() ? UsersListTexts::kNotLoggedIn : connection.account;
+}
+
+// Byte-wise comparison with ASCII letters folded to lower case; other bytes (UTF-8 included)
+// compare by value.
+int compareNoCase(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned char ca = static_cast<unsigned char>(a[i]);
+        unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca >= 'A' && ca <= 'Z') {
+            ca = static_cast<unsigned char>(ca - 'A' + 'a');
+        }
+        if (cb >= 'A' && cb <= 'Z') {
+            cb = static_cast<unsigned char>(cb - 'A' + 'a');
+        }
+        if (ca != cb) {
+            return ca < cb ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// File names and the optional offset and size of a transfer, after its mode byte. Fields read
+// before a shortfall keep their new values.
+bool readTransfer(CPayloadReader& reader, std::uint8_t mode, t_connection& connection)
+{
+    std::string_view bytes;
+    if (!reader.ReadText(bytes)) {
+        return false;
+    }
+    connection.physicalFile = ConvFromNetwork(bytes);
+    if (!reader.ReadText(bytes)) {
+        return false;
+    }
+    connection.logicalFile = ConvFromNetwork(bytes);
+    std::uint64_t value = 0;
+    if (mode & kOffsetFollows) {
+        if (!reader.ReadLe64(value)) {
+            return false;
+        }
+        connection.currentOffset = static_cast<std::int64_t>(value);
+    }
+    if (mode & kSizeFollows) {
+        if (!reader.ReadLe64(value)) {
+            return false;
+        }
+        connection.totalSize = static_cast<std::int64_t>(value);
+    }
+    return true;
+}
+
+std::unique_ptr<t_connection> readRecord(CPayloadReader& reader)
+{
+    auto connection = std::make_unique<t_connection>();
+    std::uint32_t value = 0;
+    std::string_view bytes;
+    if (!reader.Has(6) || !reader.ReadLe32(value) || !reader.ReadText(bytes)) {
+        return nullptr;
+    }
+    connection->id = static_cast<std::int32_t>(value);
+    connection->address = ConvFromNetwork(bytes);
+    if (!reader.ReadLe32(connection->port) || !reader.ReadText(bytes)) {
+        return nullptr;
+    }
+    setAccount(*connection, ConvFromNetwork(bytes));
+    std::uint8_t mode = 0;
+    if (!reader.ReadU8(mode)) {
+        return nullptr;
+    }
+    if (mode != 0 && !readTransfer(reader, mode, *connection)) {
+        return nullptr;
+    }
+    connection->transferMode = static_cast<std::uint8_t>(mode & ~(kOffsetFollows | kSizeFollows));
+    connection->idText = ConnectionIdText(connection->id);
+    return connection;
+}
+
+} // namespace
+
+CUsersListCtrl::CUsersListCtrl(CUsersListOwner* owner) : m_owner(owner) {}
+
+CUsersListCtrl::~CUsersListCtrl() = default;
+
+bool CUsersListCtrl::ParseUserControl(const std::uint8_t* data, std::size_t length)
+{
+    if (data == nullptr || length == 0) {
+        return false;
+    }
+    switch (data[0]) {
+    case 0:
+        return ParseFullList(data, length);
+    case 1:
+        return ParseEvent(data, length);
+    case 2:
+    case 3:
+        // Our own kick and ban echoed back: nothing to apply.
+        return true;
+    case 4:
+        ReportError(UsersListTexts::kOptionNotImplemented);
+        return false;
+    default:
+        ReportError(UsersListTexts::kInvalidData);
+        return false;
+    }
+}
+
+bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
+{
+    if (length < 3) {
+        return false;
+    }
+    if (m_observer) {
+        m_observer->BeginResetRows();
+    }
+    m_order.clear();
+    m_connections.clear();
+    m_changedIds.clear();
+
+    CPayloadReader reader(data, length, 1);
+    std::uint16_t count = 0;
+    reader.ReadBe16(count);
+    bool complete = true;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        std::unique_ptr<t_connection> connection = readRecord(reader);
+        if (!connection) {
+            complete = false;
+            break;
+        }
+        auto [it, inserted] = m_connections.try_emplace(connection->id);
+        if (!inserted) {
+            // The same ID twice: the later record wins, and the list keeps one row for it.
+            m_order.erase(std::find(m_order.begin(), m_order.end(), it->second.get()));
+        }
+        m_order.push_back(connection.get());
+        it->second = std::move(connection);
+    }
+    // Records read before a cut-off one stay listed, so they are sorted and shown as well.
+    std::sort(m_order.begin(), m_order.end(),
+              [this](const t_connection* a, const t_connection* b) { return Before(a, b); });
+    Renumber(0, m_order.size());
+    if (m_observer) {
+        m_observer->EndResetRows();
+    }
+    MarkAllChanged();
+    if (m_owner) {
+        m_owner->SetIconStatus();
+    }
+    return complete;
+}
+
+bool CUsersListCtrl::ParseEvent(const std::uint8_t* data, std::size_t length)
+{
+    if (length < 6) {
+        return false;
+    }
+    switch (data[1]) {
+    case 0:
+        return OnConnected(data, length);
+    case 1:
+        return OnAccount(data, length);
+    case 2:
+        return OnDisconnected(data, length);
+    case 3:
+        return OnTransfer(data, length);
+    case 4:
+        return OnProgress(data, length);
+    default:
+        return false;
+    }
+}
+
+bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
+{
+    CPayloadReader reader(data, length, 2);
+    auto connection = std::make_unique<t_connection>();
+    std::uint32_t id = 0;
+    std::string_view address;
+    if (!reader.ReadLe32(id) || !reader.ReadText(address) || !reader.ReadLe32(connection->port)) {
+        return false;
+    }
+    connection->id = static_cast<std::int32_t>(id);
+    connection->address = ConvFromNetwork(address);
+    connection->idText = ConnectionIdText(connection->id);
+    setAccount(*connection, std::string());
+
+    // A reused ID replaces the old row, so the map and the rows never disagree.
+    if (t_connection* old = Find(connection->id)) {
+        RemoveRow(old);
+    }
+    InsertSorted(std::move(connection));
+    if (m_order.size() == 1 && m_owner) {
+        m_owner->SetIconStatus();
+    }
+    return true;
+}
+
+bool CUsersListCtrl::OnAccount(const std::uint8_t* data, std::size_t length)
+{
+    CPayloadReader reader(data, length, 2);
+    std::uint32_t id = 0;
+    reader.ReadLe32(id);
+    if (length < 8) {
+        return false;
+    }
+    t_connection* connection = Find(static_cast<std::int32_t>(id));
+    std::string_view account;
+    if (connection == nullptr || !reader.ReadText(account)) {
+        return false;
+    }
+    setAccount(*connection, ConvFromNetwork(account));
+    MarkChanged(*connection);
+    Reposition(connection);
+    return true;
+}
+
+bool CUsersListCtrl::OnDisconnected(const std::uint8_t* data, std::size_t length)
+{
+    CPayloadReader reader(data, length, 2);
+    std::uint32_t id = 0;
+    reader.ReadLe32(id);
+    t_connection* connection = Find(static_cast<std::int32_t>(id));
+    if (connection == nullptr) {
+        return false;
+    }
+    RemoveRow(connection);
+    if (m_order.empty() && m_owner) {
+        m_owner->SetIconStatus();
+    }
+    return true;
+}
+
+bool CUsersListCtrl::OnTransfer(const std::uint8_t* data, std::size_t length)
+{
+    if (length < 7) {
+        return false;
+    }
+    CPayloadReader reader(data, length, 2);
+    std::uint32_t id = 0;
+    std::uint8_t mode = 0;
+    reader.ReadLe32(id);
+    reader.ReadU8(mode);
+    t_connection* connection = Find(static_cast<std::int32_t>(id));
+    if (connection == nullptr) {
+        return false;
+    }
+    connection->transferMode = static_cast<std::uint8_t>(mode & ~(kOffsetFollows | kSizeFollows));
+    MarkChanged(*connection);
+    if (mode == 0) {
+        connection->physicalFile.clear();
+        connection->logicalFile.clear();
+        connection->totalSize = -1;
+        connection->currentOffset = 0;
+        connection->speedRing.Reset();
+        connection->hasProgress = false;
+        connection->progressTextsStale = false;
+        connection->progressText.clear();
+        connection->speedText.clear();
+        return true;
+    }
+    // Progress, speed and the speed window carry on from the previous transfer state.
+    return readTransfer(reader, mode, *connection);
+}
+
+bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
+{
+    CPayloadReader reader(data, length, 2);
+    auto it = m_connections.begin();
+    while (reader.Has(12)) {
+        std::uint32_t rawId = 0;
+        std::uint64_t rawOffset = 0;
+        reader.ReadLe32(rawId);
+        reader.ReadLe64(rawOffset);
+        const auto id = static_cast<std::int32_t>(rawId);
+        // One forward pass: entries come in ascending ID order, as the map is.
+        while (it != m_connections.end() && it->first < id) {
+            ++it;
+        }
+        if (it == m_connections.end() || it->first != id) {
+            return false;
+        }
+        t_connection& connection = *it->second;
+        const auto offset = static_cast<std::int64_t>(rawOffset);
+        const auto delta = static_cast<std::uint32_t>(static_cast<std::uint32_t>(offset) -
+                                                      static_cast<std::uint32_t>(connection.currentOffset));
+        connection.speed = connection.speedRing.Add(delta);
+        connection.currentOffset = offset;
+        connection.hasProgress = true;
+        connection.shownOffset = offset;
+        connection.shownTotal = connection.totalSize;
+        connection.shownSpeed = connection.speed;
+        connection.progressTextsStale = true;
+        MarkChanged(connection);
+    }
+    return true;
+}
+
+void CUsersListCtrl::OnSpeedTimer()
+{
+    for (auto& [id, connection] : m_connections) {
+        if (connection->transferMode != 0) {
+            connection->speed = connection->speedRing.Tick(connection->speed);
+        }
+    }
+    if (!m_order.empty()) {
+        MarkAllChanged();
+    }
+}
+
+void CUsersListCtrl::SetSortColumn(int column, int direction)
+{
+    // Anything but a known direction counts as ascending.
+    if (direction != -1 && direction != 0 && direction != 1) {
+        direction = 0;
+    }
+    if (column == m_sortColumn || column == -1) {
+        m_sortDirection = direction == -1 ? 1 - m_sortDirection : direction;
+    } else {
+        m_sortDirection = direction == -1 ? 0 : direction;
+        m_sortColumn = column >= 0 && column <= 2 ? column : 0;
+    }
+    if (m_order.size() < 2) {
+        return;
+    }
+    if (m_observer) {
+        m_observer->BeginReorderRows();
+    }
+    SortAll();
+    if (m_observer) {
+        m_observer->EndReorderRows();
+    }
+    MarkAllChanged();
+}
+
+int CUsersListCtrl::HeaderSortImage(int column) const
+{
+    return column == m_sortColumn ? m_sortDirection + 1 : 0;
+}
+
+void CUsersListCtrl::ApplyUserSorting(int value)
+{
+    SetSortColumn(value & 0xF, value >> 4);
+}
+
+void CUsersListCtrl::SetDisplayPhysicalNames(bool physical)
+{
+    m_physicalNames = physical;
+    if (!m_order.empty()) {
+        MarkAllChanged();
+    }
+}
+
+const t_connection* CUsersListCtrl::ConnectionAt(int row) const
+{
+    if (row < 0 || row >= RowCount()) {
+        return nullptr;
+    }
+    return m_order[static_cast<std::size_t>(row)];
+}
+
+int CUsersListCtrl::RowOf(std::int32_t id) const
+{
+    const t_connection* connection = Find(id);
+    return connection ? connection->position : -1;
+}
+
+const std::string& CUsersListCtrl::CellText(int row, int column) const
+{
+    const t_connection* connection = ConnectionAt(row);
+    if (connection == nullptr) {
+        return emptyText();
+    }
+    switch (column) {
+    case kColumnId:
+        return connection->idText;
+    case kColumnAccount:
+        return connection->accountText;
+    case kColumnAddress:
+        return connection->address;
+    case kColumnTransfer:
+        return m_physicalNames ? connection->physicalFile : connection->logicalFile;
+    case kColumnProgress:
+        UpdateTexts(*connection);
+        return connection->progressText;
+    case kColumnSpeed:
+        UpdateTexts(*connection);
+        return connection->speedText;
+    default:
+        return emptyText();
+    }
+}
+
+int CUsersListCtrl::CellImage(int row, int column) const
+{
+    const t_connection* connection = ConnectionAt(row);
+    if (connection == nullptr) {
+        return -1;
+    }
+    if (column == kColumnId) {
+        return connection->account.empty() ? kImageNotLoggedIn : kImageLoggedIn;
+    }
+    if (column == kColumnTransfer) {
+        return connection->transferMode < kImageCount ? connection->transferMode : -1;
+    }
+    return -1;
+}
+
+t_cellvalue CUsersListCtrl::CellSortValue(int row, int column) const
+{
+    const t_connection* connection = ConnectionAt(row);
+    if (connection == nullptr) {
+        return std::string();
+    }
+    switch (column) {
+    case kColumnId:
+        return std::int64_t{connection->id};
+    case kColumnProgress:
+        return connection->hasProgress ? connection->shownOffset : std::int64_t{-1};
+    case kColumnSpeed:
+        return connection->hasProgress ? std::int64_t{connection->shownSpeed} : std::int64_t{-1};
+    default:
+        return CellText(row, column);
+    }
+}
+
+t_userslistchanges CUsersListCtrl::TakeChangedRows()
+{
+    t_userslistchanges changes;
+    changes.all = m_allChanged;
+    for (std::int32_t id : m_changedIds) {
+        t_connection* connection = Find(id);
+        if (connection == nullptr || !connection->changed) {
+            continue; // gone, or already counted
+        }
+        connection->changed = false;
+        if (!changes.all) {
+            changes.rows.push_back(connection->position);
+        }
+    }
+    std::sort(changes.rows.begin(), changes.rows.end());
+    m_changedIds.clear();
+    m_allChanged = false;
+    return changes;
+}
+
+std::vector<t_usercontrolcommand> CUsersListCtrl::KickPayloads(std::vector<int> rows) const
+{
+    return Payloads(2, std::move(rows));
+}
+
+std::vector<t_usercontrolcommand> CUsersListCtrl::BanPayloads(std::vector<int> rows) const
+{
+    return Payloads(3, std::move(rows));
+}
+
+std::vector<t_usercontrolcommand> CUsersListCtrl::Payloads(std::uint8_t operation,
+                                                           std::vector<int> rows) const
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::vector<t_usercontrolcommand> payloads;
+    for (int row : rows) {
+        const t_connection* connection = ConnectionAt(row);
+        if (connection == nullptr) {
+            continue;
+        }
+        const auto id = static_cast<std::uint32_t>(connection->id);
+        payloads.push_back({operation, static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
+                            static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)});
+    }
+    return payloads;
+}
+
+t_connection* CUsersListCtrl::Find(std::int32_t id) const
+{
+    auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : it->second.get();
+}
+
+bool CUsersListCtrl::Before(const t_connection* a, const t_connection* b) const
+{
+    if (m_sortDirection == 1) {
+        std::swap(a, b);
+    }
+    int order = 0;
+    if (m_sortColumn == kColumnAccount) {
+        order = compareNoCase(a->accountText, b->accountText);
+    } else if (m_sortColumn == kColumnAddress) {
+        order = compareNoCase(a->address, b->address);
+    }
+    return order != 0 ? order < 0 : a->id < b->id;
+}
+
+void CUsersListCtrl::SortAll()
+{
+    std::sort(m_order.begin(), m_order.end(),
+              [this](const t_connection* a, const t_connection* b) { return Before(a, b); });
+    Renumber(0, m_order.size());
+}
+
+void CUsersListCtrl::Renumber(std::size_t from, std::size_t to)
+{
+    for (std::size_t i = from; i < to; ++i) {
+        m_order[i]->position = static_cast<int>(i);
+    }
+}
+
+void CUsersListCtrl::InsertSorted(std::unique_ptr<t_connection> connection)
+{
+    // The display order is always sorted, so a new row goes straight to its place.
+    t_connection* raw = connection.get();
+    auto place =
+        std::lower_bound(m_order.begin(), m_order.end(), raw,
+                         [this](const t_connection* a, const t_connection* b) { return Before(a, b); });
+    const auto row = static_cast<std::size_t>(place - m_order.begin());
+    if (m_observer) {
+        m_observer->BeginInsertRow(static_cast<int>(row));
+    }
+    m_connections[raw->id] = std::move(connection);
+    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(row), raw);
+    Renumber(row, m_order.size());
+    if (m_observer) {
+        m_observer->EndInsertRow();
+    }
+}
+
+void CUsersListCtrl::RemoveRow(t_connection* connection)
+{
+    const auto row = static_cast<std::size_t>(connection->position);
+    if (m_observer) {
+        m_observer->BeginRemoveRow(static_cast<int>(row));
+    }
+    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(row));
+    Renumber(row, m_order.size());
+    m_connections.erase(connection->id);
+    if (m_observer) {
+        m_observer->EndRemoveRow();
+    }
+}
+
+void CUsersListCtrl::Reposition(t_connection* connection)
+{
+    // Every other row is still in order; find where this one belongs now.
+    const auto from = static_cast<std::size_t>(connection->position);
+    auto less = [this](const t_connection* a, const t_connection* b) { return Before(a, b); };
+    std::size_t to = from;
+    if (from > 0 && Before(connection, m_order[from - 1])) {
+        to = static_cast<std::size_t>(std::lower_bound(m_order.begin(),
+                                                       m_order.begin() + static_cast<std::ptrdiff_t>(from),
+                                                       connection, less) -
+                                      m_order.begin());
+    } else if (from + 1 < m_order.size() && Before(m_order[from + 1], connection)) {
+        to =
+            static_cast<std::size_t>(std::lower_bound(m_order.begin() + static_cast<std::ptrdiff_t>(from + 1),
+                                                      m_order.end(), connection, less) -
+                                     m_order.begin()) -
+            1;
+    }
+    if (to == from) {
+        return;
+    }
+    if (m_observer) {
+        m_observer->BeginMoveRow(static_cast<int>(from), static_cast<int>(to));
+    }
+    if (to < from) {
+        std::rotate(m_order.begin() + static_cast<std::ptrdiff_t>(to),
+                    m_order.begin() + static_cast<std::ptrdiff_t>(from),
+                    m_order.begin() + static_cast<std::ptrdiff_t>(from + 1));
+        Renumber(to, from + 1);
+    } else {
+        std::rotate(m_order.begin() + static_cast<std::ptrdiff_t>(from),
+                    m_order.begin() + static_cast<std::ptrdiff_t>(from + 1),
+                    m_order.begin() + static_cast<std::ptrdiff_t>(to + 1));
+        Renumber(from, to + 1);
+    }
+    if (m_observer) {
+        m_observer->EndMoveRow();
+    }
+}
+
+void CUsersListCtrl::MarkChanged(t_connection& connection)
+{
+    if (connection.changed || m_allChanged) {
+        return;
+    }
+    const bool first = m_changedIds.empty();
+    connection.changed = true;
+    m_changedIds.push_back(connection.id);
+    if (first && m_observer) {
+        m_observer->ChangesPending();
+    }
+}
+
+void CUsersListCtrl::MarkAllChanged()
+{
+    const bool first = !m_allChanged && m_changedIds.empty();
+    m_allChanged = true;
+    if (first && m_observer) {
+        m_observer->ChangesPending();
+    }
+}
+
+void CUsersListCtrl::ReportError(const char* text)
+{
+    if (m_owner) {
+        m_owner->ShowStatus(text, 1);
+    }
+}
+
+void CUsersListCtrl::UpdateTexts(const t_connection& connection) const
+{
+    if (!connection.progressTextsStale) {
+        return;
+    }
+    ++m_textFormatCount;
+    connection.progressText = ProgressText(connection.shownOffset, connection.shownTotal);
+    connection.speedText = SpeedText(connection.shownSpeed);
+    connection.progressTextsStale = false;
+}
