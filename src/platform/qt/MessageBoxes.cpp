@@ -1,0 +1,78 @@
+#include "platform/qt/MessageBoxes.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace messageboxes {
+namespace {
+
+Answerer& answerer()
+{
+    static Answerer value;
+    return value;
+}
+
+QMessageBox::Icon toQt(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information:
+        return QMessageBox::Information;
+    case Icon::Warning:
+        return QMessageBox::Warning;
+    case Icon::Question:
+        return QMessageBox::Question;
+    case Icon::Error:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+bool run(QWidget* parent, const Request& request)
+{
+    if (answerer()) {
+        return answerer()(request);
+    }
+    QMessageBox box(toQt(request.icon), Caption(), request.text, QMessageBox::NoButton, parent);
+    if (request.yesNo) {
+        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return true;
+}
+
+} // namespace
+
+QString Caption()
+{
+    return QStringLiteral("Quarrow Server Interface");
+}
+
+void Show(QWidget* parent, Icon icon, const QString& text)
+{
+    run(parent, Request{icon, text, false});
+}
+
+void Warning(QWidget* parent, const QString& text)
+{
+    Show(parent, Icon::Warning, text);
+}
+
+bool AskYesNo(QWidget* parent, const QString& text)
+{
+    return run(parent, Request{Icon::Question, text, true});
+}
+
+void SetAnswerer(Answerer value)
+{
+    answerer() = std::move(value);
+}
+
+} // namespace messageboxes

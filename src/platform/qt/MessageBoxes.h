@@ -1,0 +1,35 @@
+#pragma once
+// Every message box and question of the program goes through here, so tests can answer them in
+// advance instead of a person.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace messageboxes {
+
+enum class Icon { Information, Warning, Question, Error };
+
+struct Request
+{
+    Icon icon;
+    QString text;
+    bool yesNo; // a question with Yes and No; otherwise a message with OK
+};
+
+// Shows a warning (or information) box with the program's own OK button.
+void Show(QWidget* parent, Icon icon, const QString& text);
+void Warning(QWidget* parent, const QString& text);
+// A question with "是(&Y)" and "否(&N)"; true for Yes.
+bool AskYesNo(QWidget* parent, const QString& text);
+
+// Test seam: while set, boxes are not shown; the answerer gets each request and returns the
+// answer (true = Yes/OK). Pass nullptr to show real boxes again.
+using Answerer = std::function<bool(const Request&)>;
+void SetAnswerer(Answerer answerer);
+
+// The caption every box carries.
+QString Caption();
+
+} // namespace messageboxes

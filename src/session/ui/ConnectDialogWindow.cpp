@@ -1,0 +1,75 @@
+#include "session/ui/ConnectDialogWindow.h"
+
+#include "platform/qt/MessageBoxes.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent)
+    : QDialog(parent), m_dialog(dialog), m_address(new QLineEdit(this)), m_port(new QLineEdit(this)),
+      m_password(new QLineEdit(this)), m_always(new QCheckBox(QStringLiteral("总是连接到该服务器(&A)"), this))
+{
+    setWindowTitle(QString::fromUtf8(CConnectDialog::kCaption));
+    setObjectName(QStringLiteral("connectDialog"));
+    m_address->setObjectName(QStringLiteral("address"));
+    m_port->setObjectName(QStringLiteral("port"));
+    m_password->setObjectName(QStringLiteral("password"));
+    m_always->setObjectName(QStringLiteral("alwaysUseLastServer"));
+
+    m_port->setMaxLength(5);
+    m_port->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_port));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_address->setMinimumWidth(220);
+
+    m_address->setText(QString::fromStdString(dialog.fields.address));
+    m_port->setText(QString::fromStdString(dialog.fields.port));
+    m_password->setText(QString::fromStdString(dialog.fields.password));
+    m_always->setChecked(dialog.fields.alwaysUseLastServer);
+
+    auto* form = new QFormLayout;
+    auto addRow = [&](const char* label, QLineEdit* edit) {
+        auto* text = new QLabel(QString::fromUtf8(label), this);
+        text->setBuddy(edit);
+        form->addRow(text, edit);
+    };
+    addRow("服务器地址(&S):", m_address);
+    addRow("端口(&P):", m_port);
+    addRow("管理密码:", m_password);
+    form->addRow(m_always);
+
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ConnectDialogWindow::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &ConnectDialogWindow::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void ConnectDialogWindow::accept()
+{
+    m_dialog.fields.address = m_address->text().toStdString();
+    m_dialog.fields.port = m_port->text().toStdString();
+    m_dialog.fields.password = m_password->text().toStdString();
+    m_dialog.fields.alwaysUseLastServer = m_always->isChecked();
+    if (auto failure = m_dialog.Confirm()) {
+        messageboxes::Warning(this, QString::fromStdString(failure->message));
+        QLineEdit* field = failure->field == CConnectDialog::Field::Address ? m_address : m_port;
+        field->setFocus();
+        field->selectAll();
+        return;
+    }
+    QDialog::accept();
+}

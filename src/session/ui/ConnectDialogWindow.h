@@ -1,0 +1,25 @@
+#pragma once
+// The connect dialog's window over CConnectDialog: address, port, password, "always" check box.
+
+#include "session/ConnectDialog.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+
+class ConnectDialogWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent = nullptr);
+
+    void accept() override;
+
+private:
+    CConnectDialog& m_dialog;
+    QLineEdit* m_address;
+    QLineEdit* m_port;
+    QLineEdit* m_password;
+    QCheckBox* m_always;
+};
