@@ -55,6 +55,9 @@ class CMessagePoster
 public:
     CMessagePoster() = default;
     bool PostMessage(IMessageTarget* target, unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) const;
+    // Runs the task on the loop's thread, in order with the posted messages.
+    bool PostTask(std::function<void()> task) const;
+    explicit operator bool() const { return m_inbox != nullptr; }
 
 private:
     friend class CMessageLoop;
@@ -76,6 +79,7 @@ public:
 
     // --- posting (PostMessage and Poster are safe from any thread) ---
     bool PostMessage(IMessageTarget* target, unsigned msg, std::uintptr_t wparam, std::intptr_t lparam);
+    bool PostTask(std::function<void()> task);
     CMessagePoster Poster() const;
 
     // --- owner thread only ---
