@@ -1,0 +1,198 @@
+#include "local/AddressFilter.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <boost/regex.hpp>
+#include <exception>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+std::optional<std::string> SystemHostName(std::uint32_t address)
+{
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(address);
+    char host[NI_MAXHOST];
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(&sa), sizeof sa, host, sizeof host, nullptr, 0,
+                    NI_NAMEREQD) != 0) {
+        return std::nullopt;
+    }
+    return std::string(host);
+}
+
+HostNameLookup& hostNameLookup()
+{
+    static HostNameLookup lookup = SystemHostName;
+    return lookup;
+}
+
+bool IsRegexEntry(std::string_view entry)
+{
+    return !entry.empty() && entry.front() == '/' && entry.back() == '/';
+}
+
+// Compiles in the default (Perl) syntax; nullopt when the expression is malformed or too complex.
+std::optional<boost::regex> Compile(std::string_view expression)
+{
+    try {
+        return boost::regex(expression.begin(), expression.end());
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+{
+    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos)) {
+        text.replace(pos, from.size(), to);
+    }
+}
+
+bool IsValidSingleAddress(std::string& entry, bool allowWildcards)
+{
+    if (entry.empty() || entry.front() == '.' || entry.back() == '.') {
+        return false;
+    }
+    int dots = 0;
+    for (char c : entry) {
+        if (c == '.') {
+            ++dots;
+        } else if (!(c >= '0' && c <= '9') && !(allowWildcards && (c == '*' || c == '?'))) {
+            return false;
+        }
+    }
+    if (dots != 3) {
+        return false;
+    }
+    // Each replacement leaves a single "*" where the pair stood, so repeating from the same
+    // place collapses whole runs.
+    ReplaceAll(entry, "?*", "*");
+    ReplaceAll(entry, "*?", "*");
+    ReplaceAll(entry, "**", "*");
+    return true;
+}
+
+// inet_addr's reading of dotted text, in host order; an unreadable text gives all bits set.
+std::uint32_t DottedToHost(std::string_view text)
+{
+    std::string copy(text);
+    return ntohl(inet_addr(copy.c_str()));
+}
+
+bool MatchesRegex(std::string_view filter, std::uint32_t address)
+{
+    std::optional<boost::regex> expression = Compile(filter.substr(1, filter.size() - 2));
+    if (!expression) {
+        return false;
+    }
+    std::optional<std::string> name = hostNameLookup()(address);
+    if (!name) {
+        return false;
+    }
+    try {
+        return boost::regex_match(*name, *expression);
+    } catch (const std::exception&) {
+        // Boost gives up on matches that would backtrack without end.
+        return false;
+    }
+}
+
+// "?" is any one character; "*" is one or more characters up to the next "." or the end.
+bool MatchesWildcard(std::string_view pattern, std::string_view text)
+{
+    std::size_t p = 0;
+    std::size_t t = 0;
+    while (p < pattern.size() && t < text.size()) {
+        char c = pattern[p];
+        if (c == '*') {
+            if (text[t] == '.') {
+                return false;
+            }
+            while (t < text.size() && text[t] != '.') {
+                ++t;
+            }
+            ++p;
+        } else if (c == '?' || c == text[t]) {
+            ++p;
+            ++t;
+        } else {
+            return false;
+        }
+    }
+    return p == pattern.size() && t == text.size();
+}
+
+} // namespace
+
+bool IsValidAddressFilter(std::string& entry, bool allowWildcards)
+{
+    if (IsRegexEntry(entry)) {
+        return entry.size() >= 3 && Compile(entry).has_value();
+    }
+    if (entry.find("..") != std::string::npos) {
+        return false;
+    }
+    std::size_t d = entry.find('/');
+    if (d == std::string::npos) {
+        d = entry.find('-');
+    }
+    if (d != std::string::npos) {
+        std::string before = entry.substr(0, d);
+        std::string after = entry.substr(d + 1);
+        if (after.find_first_of("/-") != std::string::npos) {
+            return false;
+        }
+        return IsValidAddressFilter(after, false) && IsValidAddressFilter(before, false);
+    }
+    return IsValidSingleAddress(entry, allowWildcards);
+}
+
+bool MatchesAddressFilter(std::string_view filter, std::uint32_t address, std::string_view addressText)
+{
+    if (filter == "*") {
+        return true;
+    }
+    if (filter.size() >= 2 && IsRegexEntry(filter)) {
+        return MatchesRegex(filter, address);
+    }
+    std::size_t d = filter.find('-');
+    const bool isRange = d != std::string_view::npos;
+    if (!isRange) {
+        d = filter.find('/');
+    }
+    if (d != std::string_view::npos) {
+        std::string_view first = filter.substr(0, d);
+        std::string_view second = filter.substr(d + 1);
+        if (first.empty() || second.empty()) {
+            return false;
+        }
+        const std::uint32_t a = DottedToHost(first);
+        const std::uint32_t b = DottedToHost(second);
+        return isRange ? (a <= address && address <= b) : ((a & b) == (address & b));
+    }
+    return MatchesWildcard(filter, addressText);
+}
+
+bool IsLocalAddress(std::uint32_t address)
+{
+    static const char* const kLocalRanges[] = {"127.0.0.1/255.0.0.0", "10.0.0.0/255.0.0.0",
+                                               "172.16.0.0/255.240.0.0", "192.168.0.0/255.255.0.0",
+                                               "169.254.0.0/255.255.0.0"};
+    const std::string text = FormatIPv4(address);
+    return std::any_of(std::begin(kLocalRanges), std::end(kLocalRanges),
+                       [&](const char* range) { return MatchesAddressFilter(range, address, text); });
+}
+
+std::string FormatIPv4(std::uint32_t address)
+{
+    return std::to_string(address >> 24) + '.' + std::to_string((address >> 16) & 0xFF) + '.' +
+           std::to_string((address >> 8) & 0xFF) + '.' + std::to_string(address & 0xFF);
+}
+
+void SetHostNameLookup(HostNameLookup lookup)
+{
+    hostNameLookup() = lookup ? std::move(lookup) : HostNameLookup(SystemHostName);
+}
