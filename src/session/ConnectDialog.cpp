@@ -1,0 +1,41 @@
+#include "session/ConnectDialog.h"
+
+#include "local/Options.h"
+#include "session/LeadingInt.h"
+
+CConnectDialog::CConnectDialog(COptions& options) : m_options(options)
+{
+    fields.address = options.GetOptionText(COptions::LastServerAddress);
+    fields.port = std::to_string(options.GetOptionNumber(COptions::LastServerPort));
+    fields.password = options.GetOptionText(COptions::LastServerPassword);
+    fields.alwaysUseLastServer = options.GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+}
+
+std::optional<CConnectDialog::CheckFailure> CConnectDialog::Check() const
+{
+    if (fields.address.empty()) {
+        return CheckFailure{Field::Address, "请输入服务器地址。"};
+    }
+    const int port = ReadLeadingInt(fields.port);
+    if (port < 1 || port > 65535) {
+        return CheckFailure{Field::Port, "请为服务器输入一个在 1 - 65535 之间的端口。"};
+    }
+    return std::nullopt;
+}
+
+void CConnectDialog::Store() const
+{
+    m_options.SetOptionText(COptions::LastServerAddress, fields.address);
+    m_options.SetOptionNumber(COptions::LastServerPort, ReadLeadingInt(fields.port));
+    m_options.SetOptionText(COptions::LastServerPassword, fields.password);
+    m_options.SetOptionNumber(COptions::AlwaysUseLastServer, fields.alwaysUseLastServer ? 1 : 0);
+}
+
+std::optional<CConnectDialog::CheckFailure> CConnectDialog::Confirm() const
+{
+    auto failure = Check();
+    if (!failure) {
+        Store();
+    }
+    return failure;
+}

@@ -1,0 +1,258 @@
+// Life cycle of the administration connection: window creation and destruction, connection
+// attempts, giving up and reconnecting, the posted notices and the timers.
+#include "session/MainFrame.h"
+
+#include "local/Options.h"
+#include "platform/NumberFormat.h"
+#include "session/AdminSocket.h"
+#include "session/ConnectDialog.h"
+#include "session/MainWindowInterface.h"
+#include "views/UsersListCtrl.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr int kInfo = 0;
+constexpr int kError = 1;
+
+} // namespace
+
+CMainFrame::CMainFrame(std::unique_ptr<COptions> options, CUsersListCtrl& users, MainWindowInterface& window)
+    : m_options(std::move(options)), m_users(users), m_window(window), m_loop(CMessageLoop::ForThread())
+{
+    m_lastTick = TickCount();
+    m_users.SetOwner(this);
+}
+
+CMainFrame::~CMainFrame()
+{
+    OnDestroy();
+    m_users.SetOwner(nullptr);
+    m_loop.UnregisterTarget(this);
+}
+
+std::uint32_t CMainFrame::TickCount() const
+{
+    const auto since = m_loop.Now().time_since_epoch();
+    return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+void CMainFrame::OnCreate(const std::string& versionLine)
+{
+    ShowStatus(versionLine, kInfo);
+    m_loop.SetTimer(this, kKeepAliveTimer, kKeepAliveMs);
+    m_loop.SetTimer(this, kSpeedTimer, kSpeedMs);
+    m_window.SetPaneText(StatusPane::BytesSent, "已发送 0 字节");
+    m_window.SetPaneText(StatusPane::BytesReceived, "已接收 0 字节");
+    m_window.SetPaneText(StatusPane::SendSpeed, "0 字节/秒");
+    m_window.SetPaneText(StatusPane::ReceiveSpeed, "0 字节/秒");
+    SetIconStatus();
+    if (m_options->GetOptionNumber(COptions::AlwaysUseLastServer) != 0) {
+        StartConnection(false);
+    } else {
+        CConnectDialog dialog(*m_options);
+        if (m_window.RunConnectDialog(dialog)) {
+            StartConnection(false);
+        }
+    }
+    m_window.UpdateCommands();
+}
+
+void CMainFrame::OnDestroy()
+{
+    if (m_destroyed) {
+        return;
+    }
+    m_destroyed = true;
+    m_options->SetOptionNumber(COptions::UserSorting, m_users.UserSorting());
+    CloseAdminSocket(false);
+    m_loop.KillTimer(this, kKeepAliveTimer);
+    m_loop.KillTimer(this, kSpeedTimer);
+    m_retiredSockets.clear();
+}
+
+bool CMainFrame::IsLoggedOn() const
+{
+    return m_socket && m_socket->IsConnected();
+}
+
+bool CMainFrame::IsServerActive() const
+{
+    return (m_serverState & kStateActive) != 0 &&
+           (m_serverState &
+            (kStateGoingOfflineNow | kStateOfflineAfterUsers | kStateOfflineAfterTransfers)) == 0;
+}
+
+void CMainFrame::StartConnection(bool reconnecting)
+{
+    m_socket = std::make_unique<CAdminSocket>(*this);
+    ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", kInfo);
+    m_socket->SetPassword(m_options->GetOptionText(COptions::LastServerPassword));
+    m_socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, AF_INET, false);
+    const std::string address = m_options->GetOptionText(COptions::LastServerAddress);
+    const std::int64_t port = m_options->GetOptionNumber(COptions::LastServerPort);
+    // A port edited out of range in the settings file must not wrap around to another port.
+    const unsigned connectPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 0;
+    if (!m_socket->Connect(address.c_str(), connectPort) && WSAGetLastError() != WSAEWOULDBLOCK) {
+        ShowStatus("错误，无法连接到服务器", kError);
+        CloseAdminSocket(true);
+    }
+    m_window.UpdateCommands();
+}
+
+void CMainFrame::CloseAdminSocket(bool reconnect)
+{
+    if (m_socket) {
+        m_socket->CloseWithoutNotice();
+        if (m_socketCallbackDepth > 0) {
+            // Still inside one of the socket's callbacks: delete it once that has returned.
+            m_retiredSockets.push_back(std::move(m_socket));
+            if (m_retiredSockets.size() == 1) {
+                m_loop.PostMessage(this, kDeleteRetiredSocket, 0, 0);
+            }
+        } else {
+            m_socket.reset();
+        }
+        SetIconStatus();
+    }
+    m_pendingDialog = 0;
+    if (!reconnect) {
+        StopReconnectTimer();
+    } else if (!m_reconnectArmed) {
+        ++m_reconnectCount;
+        if (m_reconnectCount >= kMaxReconnectAttempts) {
+            m_reconnectCount = 0;
+        } else {
+            ShowStatus("在 5 秒后尝试重新连接", kInfo);
+            m_loop.SetTimer(this, kReconnectTimer, m_reconnectMs);
+            m_reconnectArmed = true;
+        }
+    }
+    m_window.UpdateCommands();
+}
+
+void CMainFrame::StopReconnectTimer()
+{
+    if (m_reconnectArmed) {
+        m_loop.KillTimer(this, kReconnectTimer);
+        m_reconnectArmed = false;
+    }
+}
+
+void CMainFrame::OnAdminInterfaceConnected()
+{
+    m_reconnectCount = 0;
+}
+
+void CMainFrame::ShowStatus(const std::string& text, int type)
+{
+    m_window.AddStatusLine(text, type);
+}
+
+bool CMainFrame::SendCommand(int id)
+{
+    return SendCommand(id, nullptr, 0);
+}
+
+bool CMainFrame::SendCommand(int id, const void* data, std::size_t length)
+{
+    // A socket that has closed itself waits for its closed notice; nothing more goes out on it.
+    if (!m_socket || m_socket->ClosedNoticeFlag()) {
+        return false;
+    }
+    if (length <= 0xFFFFFFFFu && m_socket->SendCommand(id, data, static_cast<std::uint32_t>(length))) {
+        return true;
+    }
+    if (m_socketCallbackDepth > 0) {
+        // The socket has closed itself and posted its closed notice, which gives the
+        // connection up with reconnect once the callback has returned.
+        if (!m_socket->ClosedNoticeFlag()) {
+            m_socket->Close();
+        }
+    } else {
+        CloseAdminSocket(true);
+    }
+    ShowStatus("错误: 丢失与服务器的连接...", kError);
+    return false;
+}
+
+void CMainFrame::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t /*lparam*/)
+{
+    switch (msg) {
+    case kClosedNotice:
+        OnClosedNotice();
+        break;
+    case kDialogReadyNotice:
+        OnDialogReadyNotice();
+        break;
+    case kDeleteRetiredSocket:
+        m_retiredSockets.clear();
+        break;
+    case WM_TIMER:
+        if (wparam == kReconnectTimer) {
+            OnReconnectTimer();
+        } else if (wparam == kKeepAliveTimer) {
+            OnKeepAliveTimer();
+        } else if (wparam == kSpeedTimer) {
+            OnSpeedTimer();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::OnClosedNotice()
+{
+    // A notice from a socket that has since been replaced finds the new socket's flag clear.
+    if (m_socket && m_socket->ClosedNoticeFlag()) {
+        CloseAdminSocket(true);
+    }
+}
+
+void CMainFrame::OnReconnectTimer()
+{
+    StopReconnectTimer();
+    if (m_socket) {
+        return;
+    }
+    StartConnection(true);
+}
+
+void CMainFrame::OnKeepAliveTimer()
+{
+    if (m_socket) {
+        SendCommand(8);
+    }
+    m_window.RefreshTrayIcon();
+}
+
+void CMainFrame::OnSpeedTimer()
+{
+    const std::uint32_t now = TickCount();
+    const std::uint32_t elapsed = now - m_lastTick;
+    m_window.SetPaneText(StatusPane::SendSpeed, FormatSpeedText(m_sent.Tick(elapsed)));
+    m_window.SetPaneText(StatusPane::ReceiveSpeed, FormatSpeedText(m_received.Tick(elapsed)));
+    m_lastTick = now;
+}
+
+void CMainFrame::AddTransfer(std::uint8_t direction, std::int32_t count)
+{
+    if (direction == 0) {
+        m_received.Add(count);
+        m_window.PulseLight(ActivityLight::Receive);
+        m_window.SetPaneText(StatusPane::BytesReceived,
+                             "已接收 " + FormatNumberGrouped(m_received.Total()) + " 字节");
+    } else {
+        m_sent.Add(count);
+        m_window.PulseLight(ActivityLight::Send);
+        m_window.SetPaneText(StatusPane::BytesSent,
+                             "已发送 " + FormatNumberGrouped(m_sent.Total()) + " 字节");
+    }
+}
+
+void CMainFrame::SetIconStatus()
+{
+    m_window.SetTrayLook(ComputeTrayLook(IsLoggedOn(), m_serverState, m_users.RowCount() > 0));
+}

@@ -1,0 +1,159 @@
+#pragma once
+// The main window's session control, free of any window system: it owns the settings and the
+// one administration connection, drives the connection's life cycle (connect, reconnect,
+// disconnect), runs the session commands, dispatches the server's messages and keeps the
+// byte counters. It reaches the window only through MainWindowInterface.
+
+#include "platform/MessageLoop.h"
+#include "session/AdminSocketOwner.h"
+#include "session/DataDialog.h"
+#include "session/SpeedText.h"
+#include "views/UsersListCtrl.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CAdminSocket;
+class COptions;
+class MainWindowInterface;
+
+class CMainFrame : public CAdminSocketOwner, public CUsersListOwner, public IMessageTarget
+{
+public:
+    // Messages the frame posts to itself, so that the socket is never deleted and no modal
+    // dialog is opened from inside a socket callback.
+    static constexpr unsigned kDialogReadyNotice = 0x8000;
+    static constexpr unsigned kClosedNotice = kAdminSocketClosedNotice;
+    static constexpr unsigned kDeleteRetiredSocket = 0x8002;
+
+    static constexpr unsigned kKeepAliveTimer = 7777;
+    static constexpr unsigned kSpeedTimer = 7778;
+    static constexpr unsigned kReconnectTimer = 7779;
+    static constexpr unsigned kKeepAliveMs = 10000;
+    static constexpr unsigned kSpeedMs = 1000;
+    static constexpr unsigned kReconnectMs = 5000;
+    static constexpr int kMaxReconnectAttempts = 15;
+
+    // Server state bits.
+    static constexpr std::uint16_t kStateActive = 0x01;
+    static constexpr std::uint16_t kStateGoingOfflineNow = 0x02;
+    static constexpr std::uint16_t kStateOfflineAfterUsers = 0x04;
+    static constexpr std::uint16_t kStateOfflineAfterTransfers = 0x08;
+    static constexpr std::uint16_t kStateLocked = 0x10;
+
+    // Pending exchange bits.
+    static constexpr int kPendingUsers = 0x01;
+    static constexpr int kPendingGroups = 0x02;
+    static constexpr int kPendingSettings = 0x04;
+    static constexpr int kPendingDataArrived = 0x08;
+    static constexpr int kPendingShowing = 0x10;
+
+    // Takes ownership of the settings. The connection list and the window outlive the frame.
+    CMainFrame(std::unique_ptr<COptions> options, CUsersListCtrl& users, MainWindowInterface& window);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Window creation, after the window parts exist: version line, timers, counters, then
+    // connect at once ("Always use last server") or ask with the connect dialog.
+    void OnCreate(const std::string& versionLine);
+    // Window destruction: saves the list's sort choice and closes without reconnecting.
+    void OnDestroy();
+
+    // --- commands ---
+    void OnConnectCommand();
+    void OnDisconnectCommand();
+    void OnActiveCommand();
+    void OnLockCommand();
+    void OnSettingsCommand();
+    void OnUsersCommand();
+    void OnGroupsCommand();
+
+    // --- command states ---
+    bool HasSocket() const { return m_socket != nullptr; }
+    bool IsLoggedOn() const;
+    bool IsServerActive() const;
+    bool IsServerLocked() const { return (m_serverState & kStateLocked) != 0; }
+    std::uint16_t ServerState() const { return m_serverState; }
+    int PendingDialog() const { return m_pendingDialog; }
+    bool IsReconnectArmed() const { return m_reconnectArmed; }
+    int ReconnectCount() const { return m_reconnectCount; }
+    std::int64_t BytesSent() const { return m_sent.Total(); }
+    std::int64_t BytesReceived() const { return m_received.Total(); }
+    COptions& Options() { return *m_options; }
+    CAdminSocket* Socket() { return m_socket.get(); }
+
+    // --- sending ---
+    // False when there is no socket, or when the send lost the connection (the connection is
+    // then given up with reconnect).
+    bool SendCommand(int id);
+    bool SendCommand(int id, const void* data, std::size_t length);
+
+    // Deletes the socket (without a closed notice), clears the pending exchange, and arms or
+    // stops the reconnect.
+    void CloseAdminSocket(bool reconnect);
+
+    // Recomputes the notification-area look from the session and the connection list.
+    void SetIconStatus() override;
+
+    // --- CAdminSocketOwner ---
+    void ShowStatus(const std::string& text, int type) override;
+    void ParseReply(int commandId, const unsigned char* payload, std::size_t length) override;
+    void ParseStatus(int commandId, const unsigned char* payload, std::size_t length) override;
+    void OnAdminInterfaceConnected() override;
+    IMessageTarget* AdminSocketNoticeTarget() override { return this; }
+
+    // --- IMessageTarget: notices and timers ---
+    void OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) override;
+
+    // Test seam: the reconnect delay (5 s normally).
+    void SetReconnectDelayForTesting(unsigned ms) { m_reconnectMs = ms; }
+
+private:
+    void StartConnection(bool reconnecting);
+    void OnClosedNotice();
+    void OnDialogReadyNotice();
+    void OnReconnectTimer();
+    void OnKeepAliveTimer();
+    void OnSpeedTimer();
+    void AddTransfer(std::uint8_t direction, std::int32_t count);
+    bool SendServerState(std::uint16_t state);
+    void RequestExchange(int pending, int command, const char* line);
+    void ReceiveSettings(const unsigned char* payload, std::size_t length);
+    void ReceiveAccounts(const unsigned char* payload, std::size_t length);
+    void OpenDataDialog(DataDialogKind kind, const unsigned char* payload, std::size_t length);
+    void ShowDataDialog(DataDialogKind kind);
+    void ShowLogLine(const unsigned char* payload, std::size_t length);
+    void StoreServerState(const unsigned char* payload, std::size_t length);
+    void ParseUserControl(const unsigned char* payload, std::size_t length);
+    void ShowTimestampedLine(const unsigned char* payload, std::size_t length);
+    void StopReconnectTimer();
+    std::uint32_t TickCount() const;
+
+    std::unique_ptr<COptions> m_options;
+    CUsersListCtrl& m_users;
+    MainWindowInterface& m_window;
+    CMessageLoop& m_loop;
+
+    std::unique_ptr<CAdminSocket> m_socket;
+    // Sockets given up from inside one of their own callbacks, deleted from the next notice.
+    std::vector<std::unique_ptr<CAdminSocket>> m_retiredSockets;
+    int m_socketCallbackDepth = 0;
+
+    std::uint16_t m_serverState = 0;
+    int m_pendingDialog = 0;
+    std::unique_ptr<DataDialogInterface> m_dataDialog;
+    DataDialogKind m_dataDialogKind = DataDialogKind::Settings;
+
+    bool m_reconnectArmed = false;
+    int m_reconnectCount = 0;
+    unsigned m_reconnectMs = kReconnectMs;
+
+    CTransferMeter m_sent;
+    CTransferMeter m_received;
+    std::uint32_t m_lastTick = 0;
+    bool m_destroyed = false;
+};

@@ -1,0 +1,154 @@
+// The session commands of the menus and toolbar: connect, disconnect, active and lock, and the
+// settings and accounts exchanges.
+#include "local/Options.h"
+#include "session/AdminSocket.h"
+#include "session/ConnectDialog.h"
+#include "session/MainFrame.h"
+#include "session/MainWindowInterface.h"
+#include "session/OfflineAskDlg.h"
+#include "views/UsersListCtrl.h"
+
+namespace {
+
+constexpr int kInfo = 0;
+constexpr int kError = 1;
+
+} // namespace
+
+void CMainFrame::OnConnectCommand()
+{
+    StopReconnectTimer();
+    if (m_socket && !m_window.AskQuestion("你真的想要关闭当前连接吗?")) {
+        return;
+    }
+    CConnectDialog dialog(*m_options);
+    if (!m_window.RunConnectDialog(dialog)) {
+        return;
+    }
+    CloseAdminSocket(false);
+    StartConnection(false);
+}
+
+void CMainFrame::OnDisconnectCommand()
+{
+    CloseAdminSocket(false);
+}
+
+bool CMainFrame::SendServerState(std::uint16_t state)
+{
+    const unsigned char payload[2] = {static_cast<unsigned char>(state >> 8),
+                                      static_cast<unsigned char>(state)};
+    return SendCommand(2, payload, sizeof(payload));
+}
+
+void CMainFrame::OnActiveCommand()
+{
+    if (!IsLoggedOn()) {
+        return;
+    }
+    if (!IsServerActive()) {
+        SendServerState(static_cast<std::uint16_t>((m_serverState & kStateLocked) | kStateActive));
+        return;
+    }
+    std::uint16_t offlineBit = kStateGoingOfflineNow;
+    if (m_users.RowCount() == 0) {
+        if (!m_window.AskQuestion("你真的想要使该服务器切换到脱机状态吗?")) {
+            return;
+        }
+    } else {
+        const std::optional<int> choice = m_window.RunOfflineDialog();
+        if (!choice) {
+            return;
+        }
+        offlineBit = COfflineAskDlg::StateBit(*choice);
+    }
+    // The question ran a nested loop: send the state as it is now.
+    if (SendServerState(static_cast<std::uint16_t>(m_serverState | offlineBit))) {
+        ShowStatus("服务器已切换为脱机状态...", kInfo);
+    }
+}
+
+void CMainFrame::OnLockCommand()
+{
+    if (!IsLoggedOn() || !IsServerActive()) {
+        return;
+    }
+    if (IsServerLocked()) {
+        SendServerState(static_cast<std::uint16_t>(m_serverState & ~kStateLocked));
+        return;
+    }
+    if (!m_window.AskQuestion("你真的想要锁定该服务器吗? 锁定后服务器将不会允许任何新的连接。")) {
+        return;
+    }
+    if (SendServerState(static_cast<std::uint16_t>(m_serverState | kStateLocked))) {
+        ShowStatus("服务器已锁定", kInfo);
+    }
+}
+
+void CMainFrame::RequestExchange(int pending, int command, const char* line)
+{
+    if (!IsLoggedOn()) {
+        return;
+    }
+    if (m_pendingDialog != 0) {
+        m_window.Beep();
+        return;
+    }
+    m_pendingDialog = pending;
+    if (SendCommand(command)) {
+        ShowStatus(line, kInfo);
+    }
+}
+
+void CMainFrame::OnSettingsCommand()
+{
+    RequestExchange(kPendingSettings, 5, "正在检索设置，请稍等...");
+}
+
+void CMainFrame::OnUsersCommand()
+{
+    RequestExchange(kPendingUsers, 6, "正在检索帐户设置，请稍等...");
+}
+
+void CMainFrame::OnGroupsCommand()
+{
+    RequestExchange(kPendingGroups, 6, "正在检索帐户设置，请稍等...");
+}
+
+void CMainFrame::OnDialogReadyNotice()
+{
+    DataDialogKind kind;
+    if ((m_pendingDialog & 0x1C) == 0x0C) {
+        kind = DataDialogKind::Settings;
+    } else if ((m_pendingDialog & 0x19) == 0x09) {
+        kind = DataDialogKind::Users;
+    } else if ((m_pendingDialog & 0x1A) == 0x0A) {
+        kind = DataDialogKind::Groups;
+    } else {
+        return;
+    }
+    if (!m_dataDialog || m_dataDialogKind != kind) {
+        m_pendingDialog = 0;
+        return;
+    }
+    m_pendingDialog |= kPendingShowing;
+    // Held here while it is shown: nothing that happens in the nested loop can delete it.
+    std::unique_ptr<DataDialogInterface> dialog = std::move(m_dataDialog);
+    m_window.UpdateCommands();
+    if (dialog->ShowModal()) {
+        const std::optional<std::vector<std::uint8_t>> block = dialog->BuildBlock();
+        const bool settings = kind == DataDialogKind::Settings;
+        if (!block) {
+            if (settings) {
+                ShowStatus("无法序列化设置，数据过多。", kError);
+            }
+        } else if (!m_socket || m_socket->ClosedNoticeFlag()) {
+            // The connection was lost while the dialog was open: the edits were not sent.
+            ShowStatus("错误: 丢失与服务器的连接...", kError);
+        } else if (SendCommand(settings ? 5 : 6, block->data(), block->size())) {
+            ShowStatus(settings ? "正在发送设置，请稍等..." : "正在发送帐户设置，请稍等...", kInfo);
+        }
+    }
+    m_pendingDialog = 0;
+    m_window.UpdateCommands();
+}
