@@ -1,0 +1,219 @@
+#include "settings/ServerSettings.h"
+
+#include "platform/TextConv.h"
+
+namespace {
+
+constexpr std::size_t kMaxTextBytes = 0xFFFFFF;
+constexpr std::size_t kMaxRules = 0xFFFF;
+
+// Reads the block front to back; every read checks the bytes left first.
+class BlockReader
+{
+public:
+    BlockReader(const std::uint8_t* data, std::size_t length) : m_data(data), m_left(length) {}
+
+    bool Has(std::size_t n) const { return m_left >= n; }
+    std::size_t Left() const { return m_left; }
+    const std::uint8_t* Position() const { return m_data; }
+
+    std::uint8_t Byte() { return Take(1)[0]; }
+    std::uint32_t BigEndian(std::size_t n)
+    {
+        const std::uint8_t* p = Take(n);
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            value = (value << 8) | p[i];
+        }
+        return value;
+    }
+    std::int64_t LittleEndian64()
+    {
+        const std::uint8_t* p = Take(8);
+        std::uint64_t value = 0;
+        for (int i = 7; i >= 0; --i) {
+            value = (value << 8) | p[i];
+        }
+        return static_cast<std::int64_t>(value);
+    }
+    const std::uint8_t* Take(std::size_t n)
+    {
+        const std::uint8_t* p = m_data;
+        m_data += n;
+        m_left -= n;
+        return p;
+    }
+    void MoveTo(const std::uint8_t* p)
+    {
+        m_left -= static_cast<std::size_t>(p - m_data);
+        m_data = p;
+    }
+
+private:
+    const std::uint8_t* m_data;
+    std::size_t m_left;
+};
+
+bool readRules(BlockReader& in, std::vector<CSpeedLimit>& rules)
+{
+    if (!in.Has(2)) {
+        return false;
+    }
+    const std::uint32_t count = in.BigEndian(2);
+    rules.clear();
+    rules.reserve(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        CSpeedLimit rule;
+        const std::uint8_t* next = rule.Decode(in.Position(), in.Left());
+        if (next == nullptr) {
+            return false;
+        }
+        in.MoveTo(next);
+        rules.push_back(rule);
+    }
+    return true;
+}
+
+std::uint8_t* writeBigEndian(std::uint8_t* out, std::uint32_t value, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i) {
+        *out++ = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+    return out;
+}
+
+std::uint8_t* writeLittleEndian64(std::uint8_t* out, std::int64_t value)
+{
+    const auto v = static_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i) {
+        *out++ = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    return out;
+}
+
+std::uint8_t* writeRules(std::uint8_t* out, const std::vector<CSpeedLimit>& rules)
+{
+    out = writeBigEndian(out, static_cast<std::uint32_t>(rules.size()), 2);
+    for (const CSpeedLimit& rule : rules) {
+        out = rule.Encode(out);
+    }
+    return out;
+}
+
+const std::string kNoText;
+
+} // namespace
+
+const std::string& CServerSettings::GetSettingText(int n) const
+{
+    return IsSettingNumber(n) ? m_values[n - 1].text : kNoText;
+}
+
+std::int64_t CServerSettings::GetSettingNumber(int n) const
+{
+    return IsSettingNumber(n) ? m_values[n - 1].number : 0;
+}
+
+void CServerSettings::SetSettingText(int n, std::string_view text)
+{
+    if (IsSettingNumber(n)) {
+        t_settingvalue& slot = m_values[n - 1];
+        slot.kind = SettingKind::Text;
+        slot.text.assign(text);
+    }
+}
+
+void CServerSettings::SetSettingNumber(int n, std::int64_t value)
+{
+    if (IsSettingNumber(n)) {
+        t_settingvalue& slot = m_values[n - 1];
+        slot.kind = SettingKind::Number;
+        slot.number = value;
+    }
+}
+
+bool CServerSettings::ParseSettingsBlock(const std::uint8_t* data, std::size_t length)
+{
+    BlockReader in(data, length);
+    if (!in.Has(2) || in.BigEndian(2) != kSettingCount) {
+        return false;
+    }
+    // Parsed into fresh slots aside, so that a bad block leaves the current settings whole.
+    std::array<t_settingvalue, kSettingCount> values;
+    for (t_settingvalue& slot : values) {
+        if (!in.Has(1)) {
+            return false;
+        }
+        switch (in.Byte()) {
+        case 0: {
+            if (!in.Has(3)) {
+                return false;
+            }
+            const std::size_t size = in.BigEndian(3);
+            if (!in.Has(size)) {
+                return false;
+            }
+            const auto* bytes = reinterpret_cast<const char*>(in.Take(size));
+            slot.kind = SettingKind::Text;
+            slot.text = ConvFromNetwork(std::string_view(bytes, size));
+            break;
+        }
+        case 1:
+            if (!in.Has(8)) {
+                return false;
+            }
+            slot.kind = SettingKind::Number;
+            slot.number = in.LittleEndian64();
+            break;
+        default:
+            return false;
+        }
+    }
+    std::vector<CSpeedLimit> downloadRules;
+    std::vector<CSpeedLimit> uploadRules;
+    if (!readRules(in, downloadRules) || !readRules(in, uploadRules)) {
+        return false;
+    }
+    m_values = std::move(values);
+    m_downloadRules = std::move(downloadRules);
+    m_uploadRules = std::move(uploadRules);
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() const
+{
+    if (m_downloadRules.size() > kMaxRules || m_uploadRules.size() > kMaxRules) {
+        return std::nullopt;
+    }
+    // Texts are kept as UTF-8, so the wire bytes are the texts themselves once checked.
+    std::size_t size = 2 + 2 + 2;
+    for (int n = 1; n <= kSettingCount; ++n) {
+        if (SettingDef(n).kind == SettingKind::Number) {
+            size += 1 + 8;
+            continue;
+        }
+        const std::string& text = GetSettingText(n);
+        if (text.size() > kMaxTextBytes || !IsValidUtf8(text)) {
+            return std::nullopt;
+        }
+        size += 1 + 3 + text.size();
+    }
+    size += (m_downloadRules.size() + m_uploadRules.size()) * CSpeedLimit::kEncodedSize;
+
+    std::vector<std::uint8_t> block(size);
+    std::uint8_t* out = writeBigEndian(block.data(), kSettingCount, 2);
+    for (int n = 1; n <= kSettingCount; ++n) {
+        if (SettingDef(n).kind == SettingKind::Number) {
+            *out++ = 1;
+            out = writeLittleEndian64(out, GetSettingNumber(n));
+            continue;
+        }
+        const std::string& text = GetSettingText(n);
+        *out++ = 0;
+        out = writeBigEndian(out, static_cast<std::uint32_t>(text.size()), 3);
+        out = std::copy(text.begin(), text.end(), out);
+    }
+    out = writeRules(out, m_downloadRules);
+    writeRules(out, m_uploadRules);
+    return block;
+}
