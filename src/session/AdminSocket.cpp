@@ -1,0 +1,191 @@
+#include "session/AdminSocket.h"
+
+#include "platform/MessageLoop.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int kInfo = 0;
+constexpr int kError = 1;
+
+} // namespace
+
+CAdminSocket::CAdminSocket(CAdminSocketOwner& owner) : m_owner(owner), m_parser(*this) {}
+
+CAdminSocket::~CAdminSocket() = default;
+
+bool CAdminSocket::SendCommand(int commandId)
+{
+    return SendCommand(commandId, nullptr, 0);
+}
+
+bool CAdminSocket::SendCommand(int commandId, const void* data, std::uint32_t length)
+{
+    t_sendEntry entry;
+    entry.length = CAdminSocketParser::kHeaderSize + length;
+    entry.data.reset(new unsigned char[entry.length]);
+    entry.data[0] = static_cast<unsigned char>((commandId & 0x1f) << 2);
+    for (int i = 0; i < 4; ++i) {
+        entry.data[1 + i] = static_cast<unsigned char>(length >> (8 * i));
+    }
+    if (length != 0) {
+        std::memcpy(entry.data.get() + CAdminSocketParser::kHeaderSize, data, length);
+    }
+    m_sendQueue.push_back(std::move(entry));
+    return FlushSendQueue();
+}
+
+bool CAdminSocket::FlushSendQueue()
+{
+    while (!m_sendQueue.empty()) {
+        t_sendEntry& entry = m_sendQueue.front();
+        const std::size_t remaining = entry.length - entry.sent;
+        const int chunk = static_cast<int>(std::min<std::size_t>(remaining, INT_MAX));
+        const int sent = Send(entry.data.get() + entry.sent, chunk);
+        if (sent == 0) {
+            Close();
+            return false;
+        }
+        if (sent < 0) {
+            if (WSAGetLastError() == WSAEWOULDBLOCK) {
+                return true; // OnSend continues from here
+            }
+            Close();
+            return false;
+        }
+        if (static_cast<std::size_t>(sent) >= remaining) {
+            m_sendQueue.pop_front();
+        } else {
+            entry.sent += static_cast<std::size_t>(sent);
+        }
+    }
+    return true;
+}
+
+bool CAdminSocket::IsLocal()
+{
+    std::string address;
+    unsigned port = 0;
+    return GetPeerName(address, port) && address == "127.0.0.1";
+}
+
+void CAdminSocket::CloseWithoutNotice()
+{
+    m_closedNotice = true;
+    Close();
+}
+
+void CAdminSocket::Close()
+{
+    if (m_parser.GetState() != CAdminSocketParser::NotConnected) {
+        Report("与服务器的连接被关闭。", kError);
+    }
+    m_parser.SetState(CAdminSocketParser::NotConnected);
+    if (!m_closedNotice) {
+        m_closedNotice = true;
+        CMessageLoop::ForThread().PostMessage(m_owner.AdminSocketNoticeTarget(), kAdminSocketClosedNotice, 0,
+                                              0);
+    }
+}
+
+void CAdminSocket::OnClose(int /*nErrorCode*/)
+{
+    Close();
+}
+
+void CAdminSocket::EnterHandshakeIfNotConnected()
+{
+    if (m_parser.GetState() == CAdminSocketParser::NotConnected) {
+        Report("已连接，正在等待验证", kInfo);
+        m_parser.SetState(CAdminSocketParser::AwaitingHandshake);
+    }
+}
+
+void CAdminSocket::OnConnect(int nErrorCode)
+{
+    if (m_closedNotice) {
+        return; // closed for good
+    }
+    if (nErrorCode != 0) {
+        Report("错误，无法连接到服务器", kError);
+        Close();
+        return;
+    }
+    EnterHandshakeIfNotConnected();
+    m_owner.OnAdminInterfaceConnected();
+}
+
+void CAdminSocket::DiscardPendingBytes()
+{
+    unsigned char scratch[4096];
+    Receive(scratch, sizeof scratch);
+}
+
+void CAdminSocket::OnReceive(int nErrorCode)
+{
+    if (m_closedNotice) {
+        // A closed connection parses nothing more; reading keeps the framework from
+        // announcing the same bytes again.
+        DiscardPendingBytes();
+        return;
+    }
+    // WSAESHUTDOWN: the peer has closed, but its last bytes still wait. They are read and
+    // handled like any others; OnClose follows once they are drained.
+    if (nErrorCode != 0 && nErrorCode != WSAESHUTDOWN) {
+        Report("OnReceive 方法失败，正在关闭连接", kError);
+        Close();
+        return;
+    }
+    EnterHandshakeIfNotConnected();
+
+    const int room = static_cast<int>(std::min<std::size_t>(m_parser.WritableSize(), INT_MAX));
+    const int received = Receive(m_parser.WritableSpace(), room);
+    if (received > 0) {
+        m_parser.Commit(static_cast<std::size_t>(received));
+    }
+    if (received == 0 || (received < 0 && WSAGetLastError() != WSAEWOULDBLOCK)) {
+        Close();
+        return;
+    }
+    m_parser.ParseAll();
+}
+
+void CAdminSocket::OnSend(int nErrorCode)
+{
+    if (nErrorCode != 0) {
+        Close();
+        return;
+    }
+    if (m_parser.GetState() == CAdminSocketParser::NotConnected) {
+        return;
+    }
+    FlushSendQueue();
+}
+
+void CAdminSocket::Report(const std::string& text, int type)
+{
+    m_owner.ShowStatus(text, type);
+}
+
+void CAdminSocket::Fail(const std::string& text)
+{
+    Report(text, kError);
+    Close();
+}
+
+void CAdminSocket::Deliver(int type, int commandId, const unsigned char* payload, std::size_t length)
+{
+    if (type == 1) {
+        m_owner.ParseReply(commandId, payload, length);
+    } else {
+        m_owner.ParseStatus(commandId, payload, length);
+    }
+}
+
+void CAdminSocket::SendLoginResponse(const MD5::Digest& digest)
+{
+    SendCommand(0, digest.data(), static_cast<std::uint32_t>(digest.size()));
+}

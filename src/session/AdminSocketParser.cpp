@@ -1,0 +1,261 @@
+#include "session/AdminSocketParser.h"
+
+#include "platform/TextConv.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned char kProtocolId[3] = {'Q', 'S', 'V'};
+
+std::uint32_t readLittle32(const unsigned char* p)
+{
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+unsigned readBig16(const unsigned char* p)
+{
+    return static_cast<unsigned>(p[0]) << 8 | p[1];
+}
+
+std::string formatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string formatText(const char* format, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// Four bytes of a version, most significant first, as in 0.9.51.32.
+std::string versionText(std::uint32_t version)
+{
+    return formatText("%u.%u.%u.%u", version >> 24, (version >> 16) & 0xff, (version >> 8) & 0xff,
+                      version & 0xff);
+}
+
+int commandType(unsigned char header)
+{
+    return header & 0x03;
+}
+int commandId(unsigned char header)
+{
+    return (header >> 2) & 0x1f;
+}
+
+} // namespace
+
+CAdminSocketParser::CAdminSocketParser(Host& host)
+    : m_host(host), m_buffer(new unsigned char[kInitialCapacity])
+{}
+
+void CAdminSocketParser::Commit(std::size_t n)
+{
+    m_count += n;
+    if (m_capacity - m_count < kMinimumFree) {
+        Grow(m_count + kMinimumFree);
+    }
+}
+
+void CAdminSocketParser::Grow(std::size_t minimumCapacity)
+{
+    // Doubling keeps a multi-megabyte block linear in its size.
+    std::size_t capacity = m_capacity * 2;
+    while (capacity < minimumCapacity) {
+        capacity *= 2;
+    }
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[capacity]);
+    std::memcpy(buffer.get(), m_buffer.get() + m_start, m_count - m_start);
+    m_count -= m_start;
+    m_start = 0;
+    m_buffer = std::move(buffer);
+    m_capacity = capacity;
+}
+
+void CAdminSocketParser::Feed(const unsigned char* data, std::size_t length)
+{
+    while (length != 0) {
+        const std::size_t n = std::min(length, WritableSize());
+        std::memcpy(WritableSpace(), data, n);
+        Commit(n);
+        data += n;
+        length -= n;
+    }
+    ParseAll();
+}
+
+void CAdminSocketParser::ParseAll()
+{
+    while (ParseRecvBuffer()) {
+    }
+    // Compacting once per read instead of once per message keeps a read full of small
+    // messages linear.
+    if (m_start != 0) {
+        std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_count - m_start);
+        m_count -= m_start;
+        m_start = 0;
+    }
+}
+
+bool CAdminSocketParser::FailWith(const std::string& text)
+{
+    m_host.Fail(text);
+    return false;
+}
+
+bool CAdminSocketParser::ParseRecvBuffer()
+{
+    switch (m_state) {
+    case AwaitingHandshake:
+        return ParseHandshake();
+    case AwaitingLogin:
+        return ParseLogin();
+    case LoggedOn:
+        return ParseLoggedOn();
+    case NotConnected:
+        break;
+    }
+    return false;
+}
+
+bool CAdminSocketParser::ParseHandshake()
+{
+    const unsigned char* data = m_buffer.get() + m_start;
+    const std::size_t available = BufferedBytes();
+    if (available < 3) {
+        return false;
+    }
+    if (std::memcmp(data, kProtocolId, sizeof kProtocolId) != 0) {
+        return FailWith(formatText(
+            "协议错误: 未知协议标识符 (0x%x 0x%x 0x%x)。通常情况下是由于连接到不正确的端口所导致的。",
+            data[0], data[1], data[2]));
+    }
+    if (available < 5) {
+        return false;
+    }
+    if (const unsigned length = readBig16(data + 3); length != 4) {
+        return FailWith(formatText("协议错误: 无效的服务器版本长度 (%u)。", length));
+    }
+    if (available < 9) {
+        return false;
+    }
+    if (const std::uint32_t version = readLittle32(data + 5);
+        version != kInterfaceVersion && !m_versionWarned) {
+        m_versionWarned = true;
+        m_host.Report("协议警告: 服务器版本不匹配: 服务器版本为 " + versionText(version) +
+                          "，管理界面版本为 " + versionText(kInterfaceVersion),
+                      1);
+    }
+    if (available < 11) {
+        return false;
+    }
+    if (const unsigned length = readBig16(data + 9); length != 4) {
+        return FailWith(formatText("协议错误: 无效的协议版本长度 (%u)。", length));
+    }
+    if (available < kGreetingSize) {
+        return false;
+    }
+    if (const std::uint32_t version = readLittle32(data + 11); version != kProtocolVersion) {
+        return FailWith("协议错误: 协议版本不匹配: 服务器协议版本为 " + versionText(version) +
+                        "，管理界面协议版本为 " + versionText(kProtocolVersion));
+    }
+    Consume(kGreetingSize);
+    m_state = AwaitingLogin;
+    return true;
+}
+
+bool CAdminSocketParser::ParseLogin()
+{
+    const unsigned char* data = m_buffer.get() + m_start;
+    if (BufferedBytes() < kHeaderSize) {
+        return false;
+    }
+    const int type = commandType(data[0]);
+    const int id = commandId(data[0]);
+    if (type == 3) {
+        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", type));
+    }
+    const std::uint32_t length = readLittle32(data + 1);
+    if (length > kMaxPayload) {
+        return FailWith(formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, type, id));
+    }
+    if (BufferedBytes() < kHeaderSize + length) {
+        return false;
+    }
+    const unsigned char* payload = data + kHeaderSize;
+    if (type == 0 && id == 0) {
+        return AnswerChallenge(payload, length);
+    }
+    if (type == 1 && id == 0) {
+        m_state = LoggedOn;
+        m_host.Deliver(1, 0, length != 0 ? payload : nullptr, length);
+        Consume(kHeaderSize + length);
+        return true;
+    }
+    return FailWith(formatText("协议错误: 未知命令 ID (%d)，正在关闭连接。", id));
+}
+
+bool CAdminSocketParser::AnswerChallenge(const unsigned char* payload, std::uint32_t length)
+{
+    if (length < 4) {
+        return FailWith("无效的验证数据");
+    }
+    const std::size_t prefixLength = readBig16(payload);
+    if (prefixLength + 4 > length) {
+        return FailWith("无效的验证数据");
+    }
+    const std::size_t suffixLength = readBig16(payload + 2 + prefixLength);
+    if (prefixLength + suffixLength + 4 > length) {
+        return FailWith("无效的验证数据");
+    }
+    const auto password = ConvToNetwork(m_password);
+    if (!password) {
+        return FailWith("无法将密码转换为 UTF-8 格式");
+    }
+    MD5 md5;
+    if (prefixLength != 0) {
+        md5.update(payload + 2, prefixLength);
+    }
+    if (!password->empty()) {
+        md5.update(*password);
+    }
+    if (suffixLength != 0) {
+        md5.update(payload + 4 + prefixLength, suffixLength);
+    }
+    md5.finalize();
+    const MD5::Digest digest = *md5.raw_digest();
+
+    Consume(kHeaderSize + length);
+    m_state = LoggedOn;
+    m_host.SendLoginResponse(digest);
+    return true;
+}
+
+bool CAdminSocketParser::ParseLoggedOn()
+{
+    const unsigned char* data = m_buffer.get() + m_start;
+    if (BufferedBytes() < kHeaderSize) {
+        return false;
+    }
+    const int type = commandType(data[0]);
+    const int id = commandId(data[0]);
+    if (type != 1 && type != 2) {
+        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", type));
+    }
+    const std::uint32_t length = readLittle32(data + 1);
+    if (length > kMaxPayload) {
+        return FailWith(formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, type, id));
+    }
+    if (BufferedBytes() < kHeaderSize + length) {
+        return false;
+    }
+    m_host.Deliver(type, id, length != 0 ? data + kHeaderSize : nullptr, length);
+    Consume(kHeaderSize + length);
+    return true;
+}
