@@ -3,6 +3,8 @@
 // entry point is looked up by name (all or nothing), and they are closed when the last user lets go.
 // Only the types and prototypes come from the headers; every call goes through the pointers below.
 
+#include "net/TlsFunctionList.h"
+
 #include <map>
 #include <mutex>
 #include <openssl/bio.h>
@@ -22,56 +24,6 @@ enum TlsResult : int {
     TlsInitFailed = 4,     // initialisation, or creating a context, failed
     TlsRejected = 8,       // certificate, key or their pairing rejected (a text says which)
 };
-
-// Entry points taken from libcrypto.
-#define QUARROW_LIBCRYPTO_FUNCTIONS(X)                                                                       \
-    X(ERR_get_error)                                                                                         \
-    X(ERR_peek_last_error)                                                                                   \
-    X(BIO_s_mem)                                                                                             \
-    X(BIO_new)                                                                                               \
-    X(BIO_free)                                                                                              \
-    X(BIO_read)                                                                                              \
-    X(BIO_ctrl_pending)                                                                                      \
-    X(BN_new)                                                                                                \
-    X(BN_set_word)                                                                                           \
-    X(BN_free)                                                                                               \
-    X(EVP_PKEY_CTX_new_from_name)                                                                            \
-    X(EVP_PKEY_CTX_free)                                                                                     \
-    X(EVP_PKEY_keygen_init)                                                                                  \
-    X(EVP_PKEY_CTX_set_rsa_keygen_bits)                                                                      \
-    X(EVP_PKEY_CTX_set1_rsa_keygen_pubexp)                                                                   \
-    X(EVP_PKEY_generate)                                                                                     \
-    X(EVP_PKEY_free)                                                                                         \
-    X(EVP_sha256)                                                                                            \
-    X(X509_new)                                                                                              \
-    X(X509_free)                                                                                             \
-    X(X509_set_version)                                                                                      \
-    X(X509_get_serialNumber)                                                                                 \
-    X(ASN1_INTEGER_set)                                                                                      \
-    X(X509_getm_notBefore)                                                                                   \
-    X(X509_getm_notAfter)                                                                                    \
-    X(X509_time_adj)                                                                                         \
-    X(X509_set_pubkey)                                                                                       \
-    X(X509_get_subject_name)                                                                                 \
-    X(X509_NAME_add_entry_by_txt)                                                                            \
-    X(X509_NAME_add_entry_by_NID)                                                                            \
-    X(X509_set_issuer_name)                                                                                  \
-    X(X509_sign)                                                                                             \
-    X(PEM_ASN1_write_bio)                                                                                    \
-    X(i2d_PrivateKey)                                                                                        \
-    X(i2d_X509)
-
-// Entry points taken from libssl.
-#define QUARROW_LIBSSL_FUNCTIONS(X)                                                                          \
-    X(OPENSSL_init_ssl)                                                                                      \
-    X(TLS_method)                                                                                            \
-    X(SSL_CTX_new)                                                                                           \
-    X(SSL_CTX_free)                                                                                          \
-    X(SSL_CTX_set_default_passwd_cb)                                                                         \
-    X(SSL_CTX_set_default_passwd_cb_userdata)                                                                \
-    X(SSL_CTX_use_certificate_chain_file)                                                                    \
-    X(SSL_CTX_use_PrivateKey_file)                                                                           \
-    X(SSL_CTX_check_private_key)
 
 #define QUARROW_TLS_POINTER(name) decltype(&::name) name = nullptr;
 

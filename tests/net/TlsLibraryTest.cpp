@@ -74,6 +74,21 @@ TEST_F(TlsLibraryTest, MissingOrIncompleteLibraryLoadsNothing)
     }
 }
 
+TEST_F(TlsLibraryTest, FailedInitialisationReleasesBothLibraries)
+{
+    CTlsLibrary::SetLibraryNames(CTlsLibrary::DefaultCryptoLibrary, QUARROW_FAKE_SSL);
+    CAsyncSslSocketLayer layer;
+    EXPECT_EQ(layer.LoadTlsLibrary(), TlsInitFailed);
+    EXPECT_FALSE(layer.HoldsTlsLibrary());
+    EXPECT_EQ(CTlsLibrary::ReferenceCount(), 0);
+    EXPECT_FALSE(CTlsLibrary::IsLoaded());
+    EXPECT_EQ(layer.LoadCertificateAndKey("a.pem", "a.pem", nullptr, nullptr), TlsInitFailed);
+    std::string error;
+    EXPECT_FALSE(CAsyncSslSocketLayer::CreateSelfSignedCertificate("unused.crt", 1024, "DE", "", "", "", "",
+                                                                   "", "", error));
+    EXPECT_EQ(error, "无法初始化 SSL 库");
+}
+
 TEST_F(TlsLibraryTest, ContextIsFreedWithItsLastUser)
 {
     CTlsLibraryHold hold;
