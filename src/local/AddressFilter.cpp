@@ -44,14 +44,30 @@ std::optional<boost::regex> Compile(std::string_view expression)
     }
 }
 
-void ReplaceAll(std::string& text, std::string_view from, std::string_view to)
+// Collapses every run of wildcards that holds a "*" into one "*" (what replacing "?*", then
+// "*?", then "**" by "*" until none is left comes to), in place and in one pass.
+void CollapseWildcards(std::string& text)
 {
-    for (std::size_t pos = text.find(from); pos != std::string::npos; pos = text.find(from, pos)) {
-        text.replace(pos, from.size(), to);
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] != '?' && text[i] != '*') {
+            text[out++] = text[i++];
+            continue;
+        }
+        std::size_t runEnd = std::min(text.find_first_not_of("?*", i), text.size());
+        if (text.find('*', i) < runEnd) {
+            text[out++] = '*';
+        } else {
+            for (std::size_t k = i; k < runEnd; ++k) {
+                text[out++] = text[k];
+            }
+        }
+        i = runEnd;
     }
+    text.resize(out);
 }
 
-bool IsValidSingleAddress(std::string& entry, bool allowWildcards)
+bool IsValidSingleAddress(std::string_view entry, bool allowWildcards)
 {
     if (entry.empty() || entry.front() == '.' || entry.back() == '.') {
         return false;
@@ -64,15 +80,35 @@ bool IsValidSingleAddress(std::string& entry, bool allowWildcards)
             return false;
         }
     }
-    if (dots != 3) {
-        return false;
+    return dots == 3;
+}
+
+// The syntax check without the rewrite. Returns the kind found so the caller knows whether the
+// entry has a normal form to take.
+enum class Syntax { Invalid, Regex, Compound, Single };
+
+Syntax CheckSyntax(std::string_view entry, bool allowWildcards)
+{
+    if (IsRegexEntry(entry)) {
+        return entry.size() >= 3 && Compile(entry).has_value() ? Syntax::Regex : Syntax::Invalid;
     }
-    // Each replacement leaves a single "*" where the pair stood, so repeating from the same
-    // place collapses whole runs.
-    ReplaceAll(entry, "?*", "*");
-    ReplaceAll(entry, "*?", "*");
-    ReplaceAll(entry, "**", "*");
-    return true;
+    if (entry.find("..") != std::string_view::npos) {
+        return Syntax::Invalid;
+    }
+    std::size_t d = entry.find('/');
+    if (d == std::string_view::npos) {
+        d = entry.find('-');
+    }
+    if (d != std::string_view::npos) {
+        std::string_view before = entry.substr(0, d);
+        std::string_view after = entry.substr(d + 1);
+        if (after.find_first_of("/-") != std::string_view::npos ||
+            CheckSyntax(after, false) == Syntax::Invalid || CheckSyntax(before, false) == Syntax::Invalid) {
+            return Syntax::Invalid;
+        }
+        return Syntax::Compound;
+    }
+    return IsValidSingleAddress(entry, allowWildcards) ? Syntax::Single : Syntax::Invalid;
 }
 
 // inet_addr's reading of dotted text, in host order; an unreadable text gives all bits set.
@@ -129,25 +165,15 @@ bool MatchesWildcard(std::string_view pattern, std::string_view text)
 
 bool IsValidAddressFilter(std::string& entry, bool allowWildcards)
 {
-    if (IsRegexEntry(entry)) {
-        return entry.size() >= 3 && Compile(entry).has_value();
-    }
-    if (entry.find("..") != std::string::npos) {
+    switch (CheckSyntax(entry, allowWildcards)) {
+    case Syntax::Invalid:
         return false;
+    case Syntax::Single:
+        CollapseWildcards(entry);
+        return true;
+    default:
+        return true;
     }
-    std::size_t d = entry.find('/');
-    if (d == std::string::npos) {
-        d = entry.find('-');
-    }
-    if (d != std::string::npos) {
-        std::string before = entry.substr(0, d);
-        std::string after = entry.substr(d + 1);
-        if (after.find_first_of("/-") != std::string::npos) {
-            return false;
-        }
-        return IsValidAddressFilter(after, false) && IsValidAddressFilter(before, false);
-    }
-    return IsValidSingleAddress(entry, allowWildcards);
 }
 
 bool MatchesAddressFilter(std::string_view filter, std::uint32_t address, std::string_view addressText)
