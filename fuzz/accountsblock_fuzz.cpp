@@ -1,0 +1,44 @@
+// Reads arbitrary bytes as an accounts block; whatever reads must build again, and the built
+// block must read back to the same bytes.
+#include "accounts/AccountsBlock.h"
+#include "local/AddressFilter.h"
+
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Regular-expression filters never reach the network here.
+    static const bool offline = [] {
+        SetHostNameLookup([](std::uint32_t) { return std::optional<std::string>("fuzz.example"); });
+        return true;
+    }();
+    (void)offline;
+
+    std::vector<t_group> groups;
+    std::vector<t_user> users;
+    if (!ParseAccountsBlock(data, size, groups, users)) {
+        return 0;
+    }
+    std::vector<std::uint8_t> first;
+    // Text read in the fallback code page grows in UTF-8 and may no longer fit a count.
+    if (!BuildAccountsBlock(groups, users, first)) {
+        return 0;
+    }
+    if (first.size() != AccountsBlockSize(groups, users)) {
+        std::abort();
+    }
+    for (const t_user& user : users) {
+        (void)user.IsAddressAllowed(0x7F000001);
+        (void)user.CurrentSpeedLimitAt(kDownload, t_ruletime{});
+    }
+    std::vector<t_group> groups2;
+    std::vector<t_user> users2;
+    if (!ParseAccountsBlock(first.data(), first.size(), groups2, users2)) {
+        std::abort();
+    }
+    std::vector<std::uint8_t> second;
+    if (!BuildAccountsBlock(groups2, users2, second) || second != first) {
+        std::abort();
+    }
+    return 0;
+}
