@@ -2,6 +2,7 @@
 // Event-driven non-blocking TCP socket. All callbacks run on the thread that created the socket,
 // from its message loop (CMessageLoop), never from inside an operation of the same socket.
 // Failures return false / -1 with the reason in WSAGetLastError().
+// Layers are not owned; a layer that is destroyed first takes itself out of its owner's chain.
 
 #include "platform/SocketApi.h"
 #include "platform/SocketErrors.h"
@@ -155,4 +156,12 @@ protected:
     bool SelectForSystem(long lEvent);
     bool BindToStored(SOCKET hSocket);
     void CloseHandleOnly();
+    void RemoveFromDeferredClose();
+
+    // Event delivery from the helper window (AsyncSocketExEvents.cpp).
+    void DeliverSystemEvent(long lEvent, int nErrorCode, std::intptr_t lparam);
+    void DeliverSystemEventToLayers(long lEvent, int nErrorCode, std::intptr_t lparam);
+    void DeliverOwnEvent(long lEvent, int nErrorCode);
+    void OnLookupDone(std::intptr_t lparam);
+    CAsyncSocketExHelperWindow* Helper() const;
 };

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-class CAsyncSocketExHelperWindow : public IMessageTarget
+class CAsyncSocketExHelperWindow final : public IMessageTarget
 {
 public:
     static constexpr unsigned kLayerEventMessage = WM_USER;         // wparam slot, lparam t_LayerNotifyMsg*
@@ -23,7 +23,9 @@ public:
     explicit CAsyncSocketExHelperWindow(t_socketThreadContext* context);
     CAsyncSocketExHelperWindow(const CAsyncSocketExHelperWindow&) = delete;
     CAsyncSocketExHelperWindow& operator=(const CAsyncSocketExHelperWindow&) = delete;
-    ~CAsyncSocketExHelperWindow();
+    // Destroys the window, at once or, while it is dispatching (a callback destroyed the last
+    // socket of the thread), when that dispatch returns. Use instead of delete.
+    void Release();
 
     bool RegisterSocket(CAsyncSocketEx* socket);
     void UnregisterSocket(CAsyncSocketEx* socket);
@@ -42,6 +44,8 @@ public:
     void OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) override;
 
 private:
+    ~CAsyncSocketExHelperWindow();
+    void Dispatch(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam);
     void OnSocketNotification(int slot, SOCKET handle, std::intptr_t lparam);
     void OnLayerEvent(int slot, t_LayerNotifyMsg* record);
     void OnLookupDone(AsyncLookupHandle handle, std::intptr_t lparam);
@@ -53,4 +57,6 @@ private:
     int m_nextFree = 0;
     int m_used = 0;
     t_socketThreadContext* m_context;
+    int m_dispatchDepth = 0;
+    bool m_releasePending = false;
 };

@@ -27,6 +27,7 @@ public:
 
 protected:
     friend class CAsyncSocketEx;
+    friend class CAsyncSocketExHelperWindow;
 
     // Upward calls; the base passes them to the upper layer or, on top, to the owner when its
     // event mask holds the matching bit. OnConnect raises FD_CONNECT on the upper neighbour
