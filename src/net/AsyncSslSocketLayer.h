@@ -1,18 +1,20 @@
 #pragma once
 // The TLS layer of a socket chain. Here it serves the certificate work of the settings: checking
 // that a certificate file and a key file belong together, and creating a key with a self-signed
-// certificate. Objects used for that are never attached to a socket.
+// certificate. Objects used for that are never attached to a socket, so the layer passes every
+// socket operation and event through unchanged.
 
+#include "net/AsyncSocketExLayer.h"
 #include "net/TlsLibrary.h"
 
 #include <optional>
 #include <string>
 
-class CAsyncSslSocketLayer
+class CAsyncSslSocketLayer : public CAsyncSocketExLayer
 {
 public:
     CAsyncSslSocketLayer() = default;
-    virtual ~CAsyncSslSocketLayer();
+    ~CAsyncSslSocketLayer() override;
     CAsyncSslSocketLayer(const CAsyncSslSocketLayer&) = delete;
     CAsyncSslSocketLayer& operator=(const CAsyncSslSocketLayer&) = delete;
 
