@@ -1,0 +1,431 @@
+#include "views/ui/MainWindow.h"
+
+#include "local/Options.h"
+#include "platform/qt/MessageBoxes.h"
+#include "session/MainFrame.h"
+#include "session/ui/ConnectDialogWindow.h"
+#include "session/ui/OfflineAskWindow.h"
+#include "views/VersionText.h"
+#include "views/ui/AboutBox.h"
+#include "views/ui/DataDialogPlaceholder.h"
+#include "views/ui/Icons.h"
+#include "views/ui/Led.h"
+#include "views/ui/StatusCtrl.h"
+#include "views/ui/SystemTray.h"
+#include "views/ui/UsersView.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kListPaneHeight = 150;
+
+QString fromUtf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QIcon trayIcon(TrayIcon kind)
+{
+    switch (kind) {
+    case TrayIcon::Disconnected:
+        return icons::Make(icons::Kind::TrayDisconnected);
+    case TrayIcon::Green:
+        return icons::Make(icons::Kind::TrayGreen);
+    case TrayIcon::Yellow:
+        return icons::Make(icons::Kind::TrayYellow);
+    case TrayIcon::Red:
+        return icons::Make(icons::Kind::TrayRed);
+    }
+    return {};
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("mainWindow"));
+    setWindowTitle(QStringLiteral("Quarrow server"));
+    setWindowIcon(icons::Make(icons::Kind::Program));
+    resize(900, 600);
+
+    COptions& settings = *options;
+    m_frame = std::make_unique<CMainFrame>(std::move(options), m_users, *this);
+
+    // Panes first: the log, then the connection list, then the saved list choices.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_status = new CStatusView(m_splitter);
+    m_usersView = new CUsersView(
+        m_users,
+        [this](int id, const std::vector<std::uint8_t>& payload) {
+            m_frame->SendCommand(id, payload.data(), payload.size());
+        },
+        m_splitter);
+    m_splitter->addWidget(m_status);
+    m_splitter->addWidget(m_usersView);
+    m_splitter->setStretchFactor(0, 1);
+    m_splitter->setStretchFactor(1, 0);
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->setSizes({height() - kListPaneHeight, kListPaneHeight});
+    setCentralWidget(m_splitter);
+    m_users.SetDisplayPhysicalNames(settings.GetOptionNumber(COptions::FilenameDisplay) != 0);
+    m_users.ApplyUserSorting(static_cast<int>(settings.GetOptionNumber(COptions::UserSorting)));
+    m_usersView->SetSortColumn(m_users.SortColumn(), m_users.SortDirection());
+
+    createTray();
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+    UpdateCommands();
+}
+
+MainWindow::~MainWindow()
+{
+    if (!m_closing) {
+        m_frame->OnDestroy();
+    }
+    m_frame.reset();
+}
+
+void MainWindow::Start()
+{
+    m_frame->OnCreate(ProgramVersionText());
+}
+
+QAction* MainWindow::makeAction(const char* name, const QString& text, const QString& prompt)
+{
+    auto* a = new QAction(text, this);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setStatusTip(prompt);
+    return a;
+}
+
+QAction* MainWindow::action(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void MainWindow::createActions()
+{
+    using icons::Kind;
+    QAction* a = makeAction("connect", QStringLiteral("连接到服务器(&C)..."),
+                            QStringLiteral("连接到 Quarrow Server 管理界面"));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnConnectCommand(); });
+    a = makeAction("disconnect", QStringLiteral("断开连接(&D)"), QStringLiteral("断开与服务器的连接"));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnDisconnectCommand(); });
+    a = makeAction("exit", QStringLiteral("退出(&Q)"), QStringLiteral("在确认后退出 Quarrow Server"));
+    connect(a, &QAction::triggered, this, &QWidget::close);
+
+    a = makeAction("activate", QStringLiteral("激活(&A)"), QStringLiteral("切换联机与脱机模式"));
+    a->setIcon(icons::Make(Kind::Activate));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this] {
+        m_frame->OnActiveCommand();
+        UpdateCommands();
+    });
+    a = makeAction("lock", QStringLiteral("锁定(&L)"),
+                   QStringLiteral("锁定服务器，服务器将不允许任何新的连接"));
+    a->setIcon(icons::Make(Kind::Lock));
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, this, [this] {
+        m_frame->OnLockCommand();
+        UpdateCommands();
+    });
+
+    a = makeAction("settings", QStringLiteral("设置(&S)"), QStringLiteral("显示选项对话框"));
+    a->setIcon(icons::Make(Kind::Settings));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnSettingsCommand(); });
+    a = makeAction("users", QStringLiteral("用户(&U)"), QStringLiteral("打开用户对话框"));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
+    a = makeAction("usersButton", QStringLiteral("用户"), QStringLiteral("显示用户帐户对话框"));
+    a->setIcon(icons::Make(Kind::Users));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
+    a = makeAction("groups", QStringLiteral("组(&G)"), QStringLiteral("打开组对话框"));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
+    a = makeAction("groupsButton", QStringLiteral("组"), QStringLiteral("显示用户组对话框"));
+    a->setIcon(icons::Make(Kind::Groups));
+    connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
+    a = makeAction("about", QStringLiteral("关于 Quarrow Server(&A)..."),
+                   QStringLiteral("显示 Quarrow Server 的关于对话框"));
+    a->setIcon(icons::Make(Kind::About));
+    connect(a, &QAction::triggered, this, &MainWindow::ShowAboutBox);
+
+    auto* names = new QActionGroup(this);
+    names->setExclusive(true);
+    a = makeAction("logicalNames", QStringLiteral("逻辑文件名"),
+                   QStringLiteral("在用户列表中的文件名称列显示逻辑文件名称"));
+    a->setIcon(icons::Make(Kind::LogicalNames));
+    a->setCheckable(true);
+    names->addAction(a);
+    connect(a, &QAction::triggered, this, [this] { setFilenameDisplay(false); });
+    a = makeAction("physicalNames", QStringLiteral("物理文件名"),
+                   QStringLiteral("在用户列表中的文件名称列显示物理文件名称"));
+    a->setIcon(icons::Make(Kind::PhysicalNames));
+    a->setCheckable(true);
+    names->addAction(a);
+    connect(a, &QAction::triggered, this, [this] { setFilenameDisplay(true); });
+    action(m_users.DisplayPhysicalNames() ? "physicalNames" : "logicalNames")->setChecked(true);
+
+    // The tray menu's own labels for the same commands.
+    a = makeAction("trayRestore", QStringLiteral("恢复(&R)"), QString());
+    connect(a, &QAction::triggered, this, &MainWindow::RestoreFromTray);
+    a = makeAction("trayActivate", QStringLiteral("切换服务器连接状态(&O)"), QString());
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, action("activate"), &QAction::trigger);
+    a = makeAction("trayLock", QStringLiteral("锁定服务器(&L)"), QString());
+    a->setCheckable(true);
+    connect(a, &QAction::triggered, action("lock"), &QAction::trigger);
+    a = makeAction("trayExit", QStringLiteral("退出(&X)"), QString());
+    connect(a, &QAction::triggered, this, &MainWindow::exitFromTray);
+}
+
+void MainWindow::createMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    file->addAction(action("connect"));
+    file->addAction(action("disconnect"));
+    file->addSeparator();
+    file->addAction(action("exit"));
+    QMenu* server = menuBar()->addMenu(QStringLiteral("服务器(&S)"));
+    server->addAction(action("activate"));
+    server->addAction(action("lock"));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    edit->addAction(action("settings"));
+    edit->addAction(action("users"));
+    edit->addAction(action("groups"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    help->addAction(action("about"));
+
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    m_trayMenu->addAction(action("trayRestore"));
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(action("trayActivate"));
+    m_trayMenu->addAction(action("trayLock"));
+    m_trayMenu->addAction(action("trayExit"));
+    m_tray->SetMenu(m_trayMenu, action("trayRestore"));
+}
+
+void MainWindow::createToolBars()
+{
+    QToolBar* main = addToolBar(QStringLiteral("main"));
+    main->setObjectName(QStringLiteral("mainToolBar"));
+    main->setMovable(true);
+    main->setIconSize(QSize(16, 16));
+    main->addAction(action("activate"));
+    main->addAction(action("lock"));
+    main->addSeparator();
+    main->addAction(action("settings"));
+    main->addAction(action("usersButton"));
+    main->addAction(action("groupsButton"));
+    main->addAction(action("about"));
+
+    QToolBar* list = addToolBar(QStringLiteral("list"));
+    list->setObjectName(QStringLiteral("listToolBar"));
+    list->setIconSize(QSize(16, 16));
+    list->addAction(action("logicalNames"));
+    list->addAction(action("physicalNames"));
+    m_sortMenu = new QMenu(this);
+    m_sortMenu->setObjectName(QStringLiteral("sortMenu"));
+    connect(m_sortMenu, &QMenu::aboutToShow, this, [this] { m_usersView->FillSortMenu(m_sortMenu); });
+    auto* sort = new QToolButton(list);
+    sort->setObjectName(QStringLiteral("sortButton"));
+    sort->setIcon(icons::Make(icons::Kind::Sort));
+    sort->setToolTip(QStringLiteral("排序"));
+    sort->setMenu(m_sortMenu);
+    sort->setPopupMode(QToolButton::InstantPopup);
+    list->addWidget(sort);
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    m_message = new QLabel(QStringLiteral("就绪"), bar);
+    m_message->setObjectName(QStringLiteral("messagePane"));
+    bar->addWidget(m_message, 1);
+    const int startWidth = fontMetrics().horizontalAdvance(QString(15, QLatin1Char(' ')));
+    const char* names[] = {"bytesReceivedPane", "receiveSpeedPane", "bytesSentPane", "sendSpeedPane"};
+    const StatusPane order[] = {StatusPane::BytesReceived, StatusPane::ReceiveSpeed, StatusPane::BytesSent,
+                                StatusPane::SendSpeed};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QString::fromLatin1(names[i]));
+        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        label->setMinimumWidth(startWidth);
+        label->setAlignment(Qt::AlignCenter);
+        m_panes[static_cast<std::size_t>(order[i])] = label;
+        bar->addPermanentWidget(label);
+    }
+    m_receiveLight = new CLed(QColor(0, 200, 0), bar);
+    m_receiveLight->setObjectName(QStringLiteral("receiveLight"));
+    m_sendLight = new CLed(QColor(230, 0, 0), bar);
+    m_sendLight->setObjectName(QStringLiteral("sendLight"));
+    bar->addPermanentWidget(m_receiveLight);
+    bar->addPermanentWidget(m_sendLight);
+}
+
+void MainWindow::createTray()
+{
+    m_tray =
+        new CSystemTray(icons::Make(icons::Kind::TrayDisconnected), QString::fromUtf8(kTrayToolTip), this);
+}
+
+QLabel* MainWindow::pane(StatusPane which) const
+{
+    return m_panes[static_cast<std::size_t>(which)];
+}
+
+CLed* MainWindow::light(ActivityLight which) const
+{
+    return which == ActivityLight::Receive ? m_receiveLight : m_sendLight;
+}
+
+void MainWindow::AddStatusLine(const std::string& text, int type)
+{
+    m_status->AddLine(text, type);
+}
+
+void MainWindow::SetPaneText(StatusPane which, const std::string& text)
+{
+    QLabel* label = pane(which);
+    label->setText(fromUtf8(text));
+    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 8;
+    if (needed > label->minimumWidth()) {
+        label->setMinimumWidth(needed);
+    }
+}
+
+void MainWindow::PulseLight(ActivityLight which)
+{
+    light(which)->Pulse();
+}
+
+void MainWindow::SetTrayLook(TrayLook look)
+{
+    if (m_trayLookSet && look == m_trayLook) {
+        return;
+    }
+    m_trayLook = look;
+    m_trayLookSet = true;
+    if (look.IsAlternating()) {
+        m_tray->SetIconList({trayIcon(look.first), trayIcon(look.second)}, look.intervalMs);
+    } else {
+        m_tray->SetIcon(trayIcon(look.first));
+    }
+}
+
+void MainWindow::RefreshTrayIcon()
+{
+    m_tray->Refresh();
+}
+
+bool MainWindow::AskQuestion(const std::string& text)
+{
+    return messageboxes::AskYesNo(this, fromUtf8(text));
+}
+
+bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
+{
+    ConnectDialogWindow window(dialog, isVisible() ? this : nullptr);
+    return window.exec() == QDialog::Accepted;
+}
+
+std::optional<int> MainWindow::RunOfflineDialog()
+{
+    OfflineAskWindow window(this);
+    if (window.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return window.choice();
+}
+
+void MainWindow::Beep()
+{
+    QApplication::beep();
+}
+
+void MainWindow::UpdateCommands()
+{
+    const bool loggedOn = m_frame->IsLoggedOn();
+    const bool active = m_frame->IsServerActive();
+    action("disconnect")->setEnabled(m_frame->HasSocket());
+    for (const char* name : {"activate", "trayActivate"}) {
+        action(name)->setEnabled(loggedOn);
+        action(name)->setChecked(loggedOn && active);
+    }
+    for (const char* name : {"lock", "trayLock"}) {
+        action(name)->setEnabled(loggedOn && active);
+        action(name)->setChecked(loggedOn && m_frame->IsServerLocked());
+    }
+    for (const char* name : {"settings", "users", "usersButton", "groups", "groupsButton"}) {
+        action(name)->setEnabled(loggedOn);
+    }
+}
+
+std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind kind, bool)
+{
+    return std::make_unique<DataDialogPlaceholder>(kind, this);
+}
+
+void MainWindow::ShowAboutBox()
+{
+    AboutBox box(this);
+    box.exec();
+}
+
+void MainWindow::RestoreFromTray()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::setFilenameDisplay(bool physical)
+{
+    m_users.SetDisplayPhysicalNames(physical);
+    m_frame->Options().SetOptionNumber(COptions::FilenameDisplay, physical ? 1 : 0);
+}
+
+void MainWindow::exitFromTray()
+{
+    // Never destroy the window under a running dialog: wait until it is closed.
+    if (QApplication::activeModalWidget() != nullptr) {
+        return;
+    }
+    close();
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimised, the window lives in the notification area; without one it stays in the task bar.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+        QSystemTrayIcon::isSystemTrayAvailable()) {
+        QMetaObject::invokeMethod(this, &QWidget::hide, Qt::QueuedConnection);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (QApplication::activeModalWidget() != nullptr && QApplication::activeModalWidget() != this) {
+        event->ignore();
+        return;
+    }
+    if (!m_closing) {
+        m_closing = true;
+        m_frame->OnDestroy();
+    }
+    event->accept();
+    QApplication::quit();
+}

@@ -1,0 +1,175 @@
+#include "views/ui/UsersListModel.h"
+
+#include "views/ui/Icons.h"
+
+#include <QMetaObject>
+
+UsersListModel::UsersListModel(CUsersListCtrl& list, QObject* parent)
+    : QAbstractTableModel(parent), m_list(list)
+{
+    m_list.SetObserver(this);
+}
+
+UsersListModel::~UsersListModel()
+{
+    m_list.SetObserver(nullptr);
+}
+
+int UsersListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_list.RowCount();
+}
+
+int UsersListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant UsersListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) {
+        return {};
+    }
+    const int row = index.row();
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        return QString::fromStdString(m_list.CellText(row, column));
+    case Qt::DecorationRole: {
+        const int image = m_list.CellImage(row, column);
+        return image > 0 ? QVariant(icons::RowImage(image)) : QVariant();
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue((kUsersListColumns[column].alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+    case ProgressFractionRole: {
+        const t_connection* c = m_list.ConnectionAt(row);
+        if (c == nullptr || !c->hasProgress || c->shownTotal <= 0) {
+            return -1.0;
+        }
+        return qBound(0.0, static_cast<double>(c->shownOffset) / static_cast<double>(c->shownTotal), 1.0);
+    }
+    case SortValueRole: {
+        t_cellvalue value = m_list.CellSortValue(row, column);
+        if (const auto* number = std::get_if<std::int64_t>(&value)) {
+            return QVariant::fromValue<qlonglong>(*number);
+        }
+        return QString::fromStdString(std::get<std::string>(value));
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant UsersListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return QString::fromUtf8(kUsersListColumns[section].header);
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return QVariant::fromValue((kUsersListColumns[section].alignRight ? Qt::AlignRight : Qt::AlignLeft) |
+                                   Qt::AlignVCenter);
+    }
+    return {};
+}
+
+void UsersListModel::FlushChanges()
+{
+    m_flushQueued = false;
+    t_userslistchanges changes = m_list.TakeChangedRows();
+    const int rows = m_list.RowCount();
+    if (rows == 0) {
+        return;
+    }
+    if (changes.all || static_cast<int>(changes.rows.size()) * 2 > rows) {
+        emit dataChanged(index(0, 0), index(rows - 1, kColumnCount - 1));
+        return;
+    }
+    for (int row : changes.rows) {
+        if (row >= 0 && row < rows) {
+            emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+        }
+    }
+}
+
+void UsersListModel::BeginResetRows()
+{
+    beginResetModel();
+}
+
+void UsersListModel::EndResetRows()
+{
+    endResetModel();
+}
+
+void UsersListModel::BeginInsertRow(int row)
+{
+    beginInsertRows({}, row, row);
+}
+
+void UsersListModel::EndInsertRow()
+{
+    endInsertRows();
+}
+
+void UsersListModel::BeginRemoveRow(int row)
+{
+    beginRemoveRows({}, row, row);
+}
+
+void UsersListModel::EndRemoveRow()
+{
+    endRemoveRows();
+}
+
+void UsersListModel::BeginMoveRow(int from, int to)
+{
+    // Qt names the destination as the row the moved one is put before.
+    m_moving = from != to && beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
+}
+
+void UsersListModel::EndMoveRow()
+{
+    if (m_moving) {
+        endMoveRows();
+        m_moving = false;
+    }
+}
+
+void UsersListModel::BeginReorderRows()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Remember which connection every persistent index stands on, to move it along.
+    m_persistentBefore = persistentIndexList();
+    m_persistentIds.clear();
+    for (const QModelIndex& index : m_persistentBefore) {
+        const t_connection* c = m_list.ConnectionAt(index.row());
+        m_persistentIds.push_back(c != nullptr ? c->id : 0);
+    }
+}
+
+void UsersListModel::EndReorderRows()
+{
+    QModelIndexList after;
+    after.reserve(m_persistentBefore.size());
+    for (int i = 0; i < m_persistentBefore.size(); ++i) {
+        const int row = m_list.RowOf(m_persistentIds[static_cast<std::size_t>(i)]);
+        after.push_back(row >= 0 ? index(row, m_persistentBefore[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(m_persistentBefore, after);
+    m_persistentBefore.clear();
+    m_persistentIds.clear();
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void UsersListModel::ChangesPending()
+{
+    if (!m_flushQueued) {
+        m_flushQueued = true;
+        QMetaObject::invokeMethod(this, &UsersListModel::FlushChanges, Qt::QueuedConnection);
+    }
+}

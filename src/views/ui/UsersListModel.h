@@ -1,0 +1,49 @@
+#pragma once
+// A virtual item model over CUsersListCtrl: it holds no texts and asks the list when a cell is
+// drawn; a batch of cell changes becomes one dataChanged per changed row.
+
+#include "views/UsersListCtrl.h"
+
+#include <QAbstractTableModel>
+
+class UsersListModel : public QAbstractTableModel, private CUsersListObserver
+{
+    Q_OBJECT
+public:
+    explicit UsersListModel(CUsersListCtrl& list, QObject* parent = nullptr);
+    ~UsersListModel() override;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    CUsersListCtrl& list() const { return m_list; }
+
+    // Role of the progress fraction (0..1, or -1 when unknown) that the delegate paints.
+    static constexpr int ProgressFractionRole = Qt::UserRole + 1;
+    // Role of the raw value behind a cell.
+    static constexpr int SortValueRole = Qt::UserRole + 2;
+
+    // Sends the pending cell changes now (normally done once the current event has returned).
+    void FlushChanges();
+
+private:
+    void BeginResetRows() override;
+    void EndResetRows() override;
+    void BeginInsertRow(int row) override;
+    void EndInsertRow() override;
+    void BeginRemoveRow(int row) override;
+    void EndRemoveRow() override;
+    void BeginMoveRow(int from, int to) override;
+    void EndMoveRow() override;
+    void BeginReorderRows() override;
+    void EndReorderRows() override;
+    void ChangesPending() override;
+
+    CUsersListCtrl& m_list;
+    bool m_moving = false;
+    bool m_flushQueued = false;
+    QModelIndexList m_persistentBefore;
+    std::vector<std::int32_t> m_persistentIds;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The connection list pane: a virtual list over CUsersListCtrl with sort marks, row images,
+// multi-selection, tool tips for cut texts and the kick and ban menu.
+
+#include <QTreeView>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CUsersListCtrl;
+class QMenu;
+class UsersListModel;
+
+class CUsersView : public QTreeView
+{
+    Q_OBJECT
+public:
+    // Sends one command to the server (id, payload); what the main frame's SendCommand does.
+    using CommandSender = std::function<void(int id, const std::vector<std::uint8_t>& payload)>;
+
+    CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent = nullptr);
+
+    CUsersListCtrl& list() const;
+    UsersListModel* usersModel() const { return m_model; }
+
+    // Sorts as a header click or the sort menu does and updates the header mark.
+    void SetSortColumn(int column, int direction);
+    // The sort menu of the second toolbar; its entries carry the exclusive mark of the sort.
+    void FillSortMenu(QMenu* menu);
+
+    // Rows selected now, ascending.
+    std::vector<int> SelectedRows() const;
+    void KickSelected();
+    void BanSelected();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void updateSortMark();
+    void sendEach(const std::vector<std::array<std::uint8_t, 5>>& payloads);
+
+    UsersListModel* m_model;
+    CommandSender m_send;
+};

@@ -1,0 +1,187 @@
+// The connection list view: model consistency, header clicks, sort menu, kick and ban.
+#include "platform/qt/MessageBoxes.h"
+#include "views/UsersListCtrl.h"
+#include "views/ui/UsersListModel.h"
+#include "views/ui/UsersView.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QMenu>
+#include <QtTest>
+
+namespace {
+
+struct Payload
+{
+    std::vector<std::uint8_t> bytes;
+    Payload& u8(std::uint8_t v)
+    {
+        bytes.push_back(v);
+        return *this;
+    }
+    Payload& be16(std::uint16_t v)
+    {
+        return u8(static_cast<std::uint8_t>(v >> 8)).u8(static_cast<std::uint8_t>(v));
+    }
+    Payload& le32(std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i) {
+            u8(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+        return *this;
+    }
+    Payload& le64(std::uint64_t v)
+    {
+        for (int i = 0; i < 8; ++i) {
+            u8(static_cast<std::uint8_t>(v >> (8 * i)));
+        }
+        return *this;
+    }
+    Payload& text(const std::string& s)
+    {
+        be16(static_cast<std::uint16_t>(s.size()));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    // One record of a full list, without transfer.
+    Payload& record(std::int32_t id, const std::string& address, const std::string& account)
+    {
+        return le32(static_cast<std::uint32_t>(id)).text(address).le32(21000).text(account).u8(0);
+    }
+};
+
+bool apply(CUsersListCtrl& list, const Payload& p)
+{
+    return list.ParseUserControl(p.bytes.data(), p.bytes.size());
+}
+
+} // namespace
+
+class UsersViewTest : public QObject
+{
+    Q_OBJECT
+private:
+    std::vector<std::pair<int, std::vector<std::uint8_t>>> m_sent;
+    int m_questions = 0;
+    bool m_answer = true;
+
+    std::unique_ptr<CUsersView> makeView(CUsersListCtrl& list)
+    {
+        return std::make_unique<CUsersView>(list, [this](int id, const std::vector<std::uint8_t>& payload) {
+            m_sent.emplace_back(id, payload);
+        });
+    }
+
+private slots:
+    void init()
+    {
+        m_sent.clear();
+        m_questions = 0;
+        m_answer = true;
+        messageboxes::SetAnswerer([this](const messageboxes::Request&) {
+            ++m_questions;
+            return m_answer;
+        });
+    }
+    void cleanup() { messageboxes::SetAnswerer(nullptr); }
+
+    void modelStaysConsistentThroughEvents()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        QAbstractItemModelTester tester(view->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QVERIFY(apply(list, Payload()
+                                .u8(0)
+                                .be16(3)
+                                .record(3, "10.0.0.3", "bob")
+                                .record(1, "10.0.0.1", "")
+                                .record(2, "10.0.0.2", "alice")));
+        QCOMPARE(view->model()->rowCount(), 3);
+        QCOMPARE(view->model()->index(0, 0).data().toString(), QStringLiteral("000001"));
+        QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("(未登录)"));
+        QVERIFY(!view->model()->index(0, 0).data(Qt::DecorationRole).isNull());
+        QCOMPARE(view->model()->index(0, 0).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight,
+                 int(Qt::AlignRight));
+        // A new connection, a login, a disconnection, a re-sort.
+        QVERIFY(apply(list, Payload().u8(1).u8(0).le32(7).text("10.0.0.7").le32(1234)));
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(7).text("carol")));
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(2)));
+        view->SetSortColumn(1, -1);
+        QCOMPARE(view->model()->rowCount(), 3);
+        QCOMPARE(view->model()->index(0, 1).data().toString(), QStringLiteral("(未登录)"));
+        QCOMPARE(view->model()->index(1, 1).data().toString(), QStringLiteral("bob"));
+        QCOMPARE(view->model()->index(2, 1).data().toString(), QStringLiteral("carol"));
+        // A transfer with a known size shows a progress fraction for the delegate.
+        QVERIFY(apply(list, Payload().u8(1).u8(3).le32(3).u8(0x40 | 2).text("C:\\f").text("/f").le64(1000)));
+        QVERIFY(apply(list, Payload().u8(1).u8(4).le32(3).le64(500)));
+        view->usersModel()->FlushChanges();
+        const int row = list.RowOf(3);
+        QCOMPARE(view->model()->index(row, 4).data(UsersListModel::ProgressFractionRole).toDouble(), 0.5);
+        QVERIFY(apply(list, Payload().u8(0).be16(0)));
+        QCOMPARE(view->model()->rowCount(), 0);
+    }
+
+    void headerClicksToggleAndMoveTheMark()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        QVERIFY(apply(list, Payload().u8(0).be16(2).record(1, "a", "x").record(2, "b", "y")));
+        QHeaderView* head = view->header();
+        emit head->sectionClicked(0);
+        QCOMPARE(list.SortDirection(), 1);
+        QCOMPARE(head->sortIndicatorOrder(), Qt::DescendingOrder);
+        emit head->sectionClicked(2);
+        QCOMPARE(list.SortColumn(), 2);
+        QCOMPARE(head->sortIndicatorSection(), 2);
+        QCOMPARE(head->sortIndicatorOrder(), Qt::AscendingOrder);
+        // The transfer header sorts by connection ID, ascending.
+        emit head->sectionClicked(3);
+        QCOMPARE(list.SortColumn(), 0);
+        QCOMPARE(head->sortIndicatorSection(), 0);
+    }
+
+    void sortMenuMarksTheCurrentColumn()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        view->SetSortColumn(1, 0);
+        QMenu menu;
+        view->FillSortMenu(&menu);
+        QCOMPARE(menu.actions().size(), 3);
+        QVERIFY(menu.findChild<QAction*>("sortBy1")->isChecked());
+        menu.findChild<QAction*>("sortBy2")->trigger();
+        QCOMPARE(list.SortColumn(), 2);
+    }
+
+    void kickAndBanAskThenSendOnePayloadPerSelectedRow()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        QVERIFY(apply(
+            list,
+            Payload().u8(0).be16(3).record(5, "a", "x").record(6, "b", "y").record(0x01020304, "c", "z")));
+        view->KickSelected(); // nothing selected: no question
+        QCOMPARE(m_questions, 0);
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        view->selectionModel()->select(view->model()->index(0, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_answer = false;
+        view->BanSelected();
+        QCOMPARE(m_questions, 1);
+        QVERIFY(m_sent.empty());
+        m_answer = true;
+        view->KickSelected();
+        QCOMPARE(int(m_sent.size()), 2);
+        QCOMPARE(m_sent[0].first, 3);
+        QCOMPARE(m_sent[0].second, (std::vector<std::uint8_t>{2, 5, 0, 0, 0}));
+        QCOMPARE(m_sent[1].second, (std::vector<std::uint8_t>{2, 4, 3, 2, 1}));
+        m_sent.clear();
+        view->BanSelected();
+        QCOMPARE(m_sent[0].second.front(), std::uint8_t(3));
+    }
+};
+
+QTEST_MAIN(UsersViewTest)
+#include "usersview_test.moc"
