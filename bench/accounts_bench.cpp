@@ -137,7 +137,10 @@ BENCHMARK(BM_BuildAccountsBlock)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// Counts every heap allocation of the process, for the counters above.
+// Counts every heap allocation of the process, for the counters above. GCC takes the malloc and
+// free inside replaced operators for a mismatch once they are inlined into callers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
     allocations.fetch_add(1, std::memory_order_relaxed);
@@ -156,3 +159,4 @@ void operator delete(void* p, std::size_t) noexcept
 {
     std::free(p);
 }
+#pragma GCC diagnostic pop

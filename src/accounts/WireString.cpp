@@ -7,6 +7,30 @@
 
 namespace wire {
 
+namespace {
+
+// Most account text is ASCII, which is UTF-8 as it stands; checking eight bytes at a time
+// skips the full validation for it.
+bool IsAscii(const std::uint8_t* p, std::size_t n)
+{
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        if (word & 0x8080808080808080ull) {
+            return false;
+        }
+    }
+    for (; i < n; ++i) {
+        if (p[i] & 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::size_t StringSize(std::string_view text)
 {
     return IsValidUtf8(text) ? 2 + text.size() : 2;
@@ -38,7 +62,12 @@ const std::uint8_t* ReadString(const std::uint8_t* p, const std::uint8_t* end, s
     if (n > Remaining(p, end)) {
         return nullptr;
     }
-    text = ConvFromNetwork(std::string_view(reinterpret_cast<const char*>(p), n));
+    const char* bytes = reinterpret_cast<const char*>(p);
+    if (IsAscii(p, n)) {
+        text.assign(bytes, n);
+    } else {
+        text = ConvFromNetwork(std::string_view(bytes, n));
+    }
     return p + n;
 }
 
