@@ -1,0 +1,90 @@
+#include "session/TimestampedLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// FILETIME of a UTC calendar time, built independently from the seconds between 1601 and 1970.
+std::uint64_t fileTimeOf(std::int64_t unixSeconds)
+{
+    return static_cast<std::uint64_t>(unixSeconds + 11644473600LL) * 10000000ULL;
+}
+
+std::string payloadWith(std::uint64_t fileTime, std::string_view text, char type = 3)
+{
+    std::string payload(1, type);
+    const auto high = static_cast<std::uint32_t>(fileTime >> 32);
+    const auto low = static_cast<std::uint32_t>(fileTime);
+    for (std::uint32_t half : {high, low}) {
+        for (int i = 0; i < 4; ++i) {
+            payload += static_cast<char>((half >> (8 * i)) & 0xFF);
+        }
+    }
+    payload += text;
+    return payload;
+}
+
+class TimestampedLineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetShortDateFormat("%Y-%m-%d"); }
+    void TearDown() override { SetShortDateFormat(""); }
+};
+
+} // namespace
+
+TEST(FileTimeToCalendar, ConvertsWithoutTimeZone)
+{
+    struct Case
+    {
+        std::uint64_t fileTime;
+        CalendarTime expected;
+    };
+    const Case cases[] = {
+        {0, {1601, 1, 1, 0, 0, 0}},
+        {fileTimeOf(0), {1970, 1, 1, 0, 0, 0}},
+        {fileTimeOf(951782399), {2000, 2, 28, 23, 59, 59}},
+        {fileTimeOf(951782400), {2000, 2, 29, 0, 0, 0}},
+        {fileTimeOf(1706708707), {2024, 1, 31, 13, 45, 7}},
+        {fileTimeOf(4107542400LL), {2100, 3, 1, 0, 0, 0}},
+        {0x7FFFFFFFFFFFFFFFULL, {30828, 9, 14, 2, 48, 5}},
+    };
+    for (const auto& c : cases) {
+        const auto got = FileTimeToCalendar(c.fileTime);
+        ASSERT_TRUE(got.has_value()) << c.fileTime;
+        EXPECT_EQ(got->year, c.expected.year) << c.fileTime;
+        EXPECT_EQ(got->month, c.expected.month) << c.fileTime;
+        EXPECT_EQ(got->day, c.expected.day) << c.fileTime;
+        EXPECT_EQ(got->hour, c.expected.hour) << c.fileTime;
+        EXPECT_EQ(got->minute, c.expected.minute) << c.fileTime;
+        EXPECT_EQ(got->second, c.expected.second) << c.fileTime;
+    }
+    EXPECT_FALSE(FileTimeToCalendar(0x8000000000000000ULL).has_value());
+}
+
+TEST_F(TimestampedLineTest, InsertsDateAndTimeBeforeTheFirstDash)
+{
+    const std::uint64_t when = fileTimeOf(1706708707); // 2024-01-31 13:45:07
+    const std::pair<std::string, std::string> cases[] = {
+        {"(000001) user (127.0.0.1)> RETR a-b", "(000001) user (127.0.0.1)> RETR a 2024-01-31 13:45:07 -b"},
+        {"(000001)-> 230 Logged on", "(000001) 2024-01-31 13:45:07 -> 230 Logged on"},
+        {"-", " 2024-01-31 13:45:07 -"},
+        {"no dash here", "no dash here"},
+        {"", ""},
+    };
+    for (const auto& [text, line] : cases) {
+        EXPECT_EQ(BuildTimestampedLine(payloadWith(when, text)), line) << text;
+    }
+}
+
+TEST_F(TimestampedLineTest, ReadsTheHighHalfFirst)
+{
+    // Swapping the halves would give a date thousands of years away.
+    const std::uint64_t when = fileTimeOf(951782400); // 2000-02-29 00:00:00
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(when, "a-b")), "a 2000-02-29 00:00:00 -b");
+}
+
+TEST_F(TimestampedLineTest, LeavesOutAnUnrepresentableTime)
+{
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(0xFFFFFFFFFFFFFFFFULL, "x-y")), "x -y");
+}
