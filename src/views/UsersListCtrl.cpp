@@ -343,6 +343,9 @@ void CUsersListCtrl::SetSortColumn(int column, int direction)
         m_sortDirection = direction == -1 ? 0 : direction;
         m_sortColumn = column >= 0 && column <= 2 ? column : 0;
     }
+    if (m_observer) {
+        m_observer->SortChanged();
+    }
     if (m_order.size() < 2) {
         return;
     }

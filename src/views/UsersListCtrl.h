@@ -42,6 +42,8 @@ public:
     // Any number of rows change places (a new sort); row IDs stay with their connections.
     virtual void BeginReorderRows() {}
     virtual void EndReorderRows() {}
+    // Sort column or direction may have changed (header marks, sort menu marks).
+    virtual void SortChanged() {}
     // The first cell change since the last TakeChangedRows; take them once the current call
     // has returned, so a whole batch becomes one update.
     virtual void ChangesPending() {}

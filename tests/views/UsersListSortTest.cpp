@@ -118,11 +118,9 @@ TEST_F(UsersListSortTest, RandomEventsKeepRowsSorted)
                     Parse(Disconnected(id));
                 }
             }
-            std::vector<const t_connection*> rows;
             for (int row = 0; row < list.RowCount(); ++row) {
                 ASSERT_EQ(list.ConnectionAt(row)->position, row);
                 ASSERT_EQ(list.RowOf(list.ConnectionAt(row)->id), row);
-                rows.push_back(list.ConnectionAt(row));
             }
             std::vector<std::string> before = Column(kColumnId);
             list.SetSortColumn(-1, direction);
@@ -180,6 +178,7 @@ public:
         Log("move " + std::to_string(from) + ">" + std::to_string(to));
     }
     void BeginReorderRows() override { Log("reorder"); }
+    void SortChanged() override { Log("sort"); }
     void ChangesPending() override { Log("pending"); }
 
     std::vector<std::string> events;
@@ -201,7 +200,7 @@ TEST_F(UsersListSortTest, ObserverSeesEachChangeWithTheRowCountBeforeAndAfter)
     ASSERT_TRUE(Parse(Disconnected(1)));
     ASSERT_TRUE(Parse(Connected(3, "z"))); // reused: removed, then inserted before ID 4
     EXPECT_EQ(observer.events,
-              (std::vector<std::string>{"reorder @5", "pending @5", "insert 1 @5", "inserted @6",
+              (std::vector<std::string>{"sort @5", "reorder @5", "pending @5", "insert 1 @5", "inserted @6",
                                         "move 1>4 @6", "remove 1 @6", "removed @5", "remove 1 @5",
                                         "removed @4", "insert 0 @4", "inserted @5"}));
 }
