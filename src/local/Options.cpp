@@ -32,8 +32,9 @@ bool COptions::CreateEmptyFile()
 {
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewElement(kOptionsRootElement));
-    return MakePrivateDirectories(m_settingsFile.parent_path()) &&
-           WriteFileAtomically(m_settingsFile, PrintOptionsDocument(doc));
+    const auto printed = PrintOptionsDocument(doc);
+    return printed && MakePrivateDirectories(m_settingsFile.parent_path()) &&
+           WriteFileAtomically(m_settingsFile, *printed);
 }
 
 void COptions::ReadFile()
@@ -132,5 +133,7 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
     if (!bytes || !parse(doc, *bytes) || !WriteOptionItem(doc, index, kind, value)) {
         return;
     }
-    WriteFileAtomically(m_settingsFile, PrintOptionsDocument(doc));
+    if (const auto printed = PrintOptionsDocument(doc)) {
+        WriteFileAtomically(m_settingsFile, *printed);
+    }
 }

@@ -126,9 +126,23 @@ bool WriteOptionItem(XMLDocument& doc, int index, OptionKind kind, const std::st
     return true;
 }
 
-std::string PrintOptionsDocument(const XMLDocument& doc)
+std::optional<std::string> PrintOptionsDocument(XMLDocument& doc)
 {
+    // The reader tolerates stray text after the root, but once printed that text ends the file
+    // without a closing '<' and the whole file would no longer parse.
+    for (XMLNode* node = doc.FirstChild(); node != nullptr;) {
+        XMLNode* next = node->NextSibling();
+        if (node->ToText() != nullptr) {
+            doc.DeleteChild(node);
+        }
+        node = next;
+    }
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
-    return std::string(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+    std::string printed(printer.CStr(), static_cast<std::size_t>(printer.CStrSize() - 1));
+    XMLDocument check;
+    if (check.Parse(printed.data(), printed.size()) != tinyxml2::XML_SUCCESS) {
+        return std::nullopt;
+    }
+    return printed;
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +40,7 @@ bool ReadOptionItems(const tinyxml2::XMLDocument& doc, OptionValues& values);
 // `value`, with type "numeric" or "string" after `kind`. False when the root element is missing.
 bool WriteOptionItem(tinyxml2::XMLDocument& doc, int index, OptionKind kind, const std::string& value);
 
-// The document as the bytes to store, in the XML library's own formatting.
-std::string PrintOptionsDocument(const tinyxml2::XMLDocument& doc);
+// The document as the bytes to store, in the XML library's own formatting, with any text outside
+// the root element dropped; nullopt when the result would not read back (the file is then better
+// left as it is).
+std::optional<std::string> PrintOptionsDocument(tinyxml2::XMLDocument& doc);

@@ -184,6 +184,17 @@ TEST_F(OptionsFile, WritingKeepsOtherElementsAndItems)
     EXPECT_STREQ(window->GetText(), "kept");
 }
 
+TEST_F(OptionsFile, StrayTextAfterTheRootDoesNotSpoilTheFile)
+{
+    WriteText(file(), FileWithItems(Item("Start Minimized", "numeric", "1")) + "junk\">after</Item>tail");
+    COptions options = open();
+    EXPECT_EQ(options.GetOptionNumber(COptions::StartMinimized), 1);
+    options.SetOptionNumber(COptions::FilenameDisplay, 1);
+    EXPECT_EQ(ItemsInFile(file()), (std::vector<ItemSeen>{{"Start Minimized", "numeric", "1"},
+                                                          {"Filename Display", "numeric", "1"}}));
+    EXPECT_EQ(open().GetOptionNumber(COptions::StartMinimized), 1);
+}
+
 TEST_F(OptionsFile, TheFileIsReadOnceButEachWriteKeepsOthersChanges)
 {
     COptions options = open();
