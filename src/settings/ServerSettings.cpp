@@ -2,6 +2,8 @@
 
 #include "platform/TextConv.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr std::size_t kMaxTextBytes = 0xFFFFFF;
@@ -211,7 +213,8 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
         const std::string& text = GetSettingText(n);
         *out++ = 0;
         out = writeBigEndian(out, static_cast<std::uint32_t>(text.size()), 3);
-        out = std::copy(text.begin(), text.end(), out);
+        std::memcpy(out, text.data(), text.size());
+        out += text.size();
     }
     out = writeRules(out, m_downloadRules);
     writeRules(out, m_uploadRules);
