@@ -26,7 +26,7 @@ RawAdminClient::~RawAdminClient()
     Disconnect();
 }
 
-bool RawAdminClient::Connect(int port, const char* address)
+bool RawAdminClient::Connect(int port, const char* address, const char* from)
 {
     Disconnect();
     m_fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -34,6 +34,14 @@ bool RawAdminClient::Connect(int port, const char* address)
     addr.sin_family = AF_INET;
     addr.sin_port = htons(static_cast<std::uint16_t>(port));
     inet_pton(AF_INET, address, &addr.sin_addr);
+    if (from != nullptr) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        inet_pton(AF_INET, from, &local.sin_addr);
+        if (bind(m_fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            return false;
+        }
+    }
     return m_fd >= 0 && connect(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
 }
 

@@ -22,7 +22,8 @@ public:
     RawAdminClient& operator=(const RawAdminClient&) = delete;
     ~RawAdminClient();
 
-    bool Connect(int port, const char* address = "127.0.0.1");
+    // From a given local address when `from` is set (127.0.0.2 stands for another machine).
+    bool Connect(int port, const char* address = "127.0.0.1", const char* from = nullptr);
     void Disconnect();
 
     // Exactly n bytes, or nullopt on timeout or end of stream.

@@ -141,3 +141,54 @@ TEST(StandinLogin, CommandsBeforeLogOnOrOfAnotherTypeCloseTheConnection)
     ASSERT_TRUE(tooLong.SendRaw(std::string("\x14\x00\x00\x00\x01", 5))); // 16 MiB settings block
     EXPECT_TRUE(tooLong.WaitForClose());
 }
+
+TEST(StandinLogin, WithoutPasswordOtherAddressesAreRefused)
+{
+    StandinProcess standin;
+    ASSERT_TRUE(standin.Start(QuietArgs({"--no-state-file"}))) << standin.StartError();
+    RawAdminClient remote;
+    ASSERT_TRUE(remote.Connect(standin.Port(), "127.0.0.1", "127.0.0.2"));
+    EXPECT_TRUE(remote.WaitForClose());
+    EXPECT_NE(standin.ErrorOutput().find("refused 127.0.0.2"), std::string::npos) << standin.ErrorOutput();
+}
+
+TEST(StandinLogin, NewPasswordFromTheSettingsTakesEffectAndIsWrittenBack)
+{
+    TempFolder folder;
+    WriteTextFile(folder.File("pw"), "first-password\n");
+    StandinProcess standin;
+    ASSERT_TRUE(standin.Start(
+        QuietArgs({"--state-file", folder.File("state"), "--password-file", folder.File("pw")})))
+        << standin.StartError();
+    RawAdminClient admin;
+    ASSERT_TRUE(admin.Connect(standin.Port()));
+    ASSERT_TRUE(admin.LogOn("first-password"));
+    CServerSettings settings;
+    auto block = admin.Request(5);
+    ASSERT_TRUE(block && ParseSettings(*block, settings));
+    settings.SetSettingText(18, "second-password");
+    ASSERT_EQ(admin.Request(5, BuildSettings(settings)), std::string(1, '\0'));
+
+    RawAdminClient old;
+    ASSERT_TRUE(old.Connect(standin.Port()));
+    EXPECT_FALSE(old.LogOn("first-password"));
+    RawAdminClient renewed;
+    ASSERT_TRUE(renewed.Connect(standin.Port()));
+    EXPECT_TRUE(renewed.LogOn("second-password"));
+    EXPECT_EQ(ReadTextFile(folder.File("pw")), "second-password\n");
+    EXPECT_EQ(ReadTextFile(folder.File("state")).find("second-password"), std::string::npos);
+    // Fetched again, the settings do not show it.
+    ASSERT_TRUE(block = renewed.Request(5));
+    ASSERT_TRUE(ParseSettings(*block, settings));
+    EXPECT_EQ(settings.GetSettingText(18), "");
+
+    // An empty password removes it: a local interface logs on without a challenge.
+    settings.SetSettingText(18, "");
+    ASSERT_EQ(renewed.Request(5, BuildSettings(settings)), std::string(1, '\0'));
+    RawAdminClient open;
+    ASSERT_TRUE(open.Connect(standin.Port()));
+    ASSERT_TRUE(open.Read(15));
+    auto reply = open.ReadMessage();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->type, 1);
+}
