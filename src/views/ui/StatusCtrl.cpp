@@ -77,6 +77,8 @@ void CStatusCtrl::ScrollNow()
 {
     m_scrollTimer.stop();
     if (m_follow.OnScrollTimer()) {
+        // Lay the document out to its end first, or the scroll range is still the old one.
+        document()->documentLayout()->blockBoundingRect(document()->lastBlock());
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
 }
@@ -158,7 +160,11 @@ void CStatusCtrl::append(const std::string& rtf)
     t_logselection remembered{selection.selectionStart(), selection.selectionEnd()};
     const bool hadSelection = selection.hasSelection();
     const int visible = VisibleLineCount();
-    const bool wasAtEnd = m_follow.IsAtEnd(FirstVisibleLine(), visible, LineCount());
+    // A pane shorter than a line (before the window is laid out) still looks at the end when its
+    // scroll bar is at the bottom.
+    QScrollBar* bar = verticalScrollBar();
+    const bool wasAtEnd =
+        m_follow.IsAtEnd(FirstVisibleLine(), visible, LineCount()) || bar->value() >= bar->maximum();
 
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
