@@ -111,6 +111,8 @@ public:
 
     // Test seam: the reconnect delay (5 s normally).
     void SetReconnectDelayForTesting(unsigned ms) { m_reconnectMs = ms; }
+    // Test seam: an exchange under way without a server to request it from.
+    void SetPendingDialogForTesting(int bits) { m_pendingDialog = bits; }
 
 private:
     void StartConnection(bool reconnecting);
