@@ -704,6 +704,10 @@ bool CAsyncSocketEx::AddLayer(CAsyncSocketExLayer* pLayer)
 
 void CAsyncSocketEx::RemoveAllLayers()
 {
+    // The layers outlive the chain (their creator owns them); they must not keep pointing here.
+    for (CAsyncSocketExLayer* l = m_pFirstLayer; l; l = l->m_pNextLayer) {
+        l->m_pOwnerSocket = nullptr;
+    }
     m_pendingCallbacks.clear();
     m_pFirstLayer = nullptr;
     m_pLastLayer = nullptr;
