@@ -90,7 +90,8 @@ const std::map<std::string, ValueSetter>& ValueOptions()
         {"--max-sessions",
          [](StandinOptions& o, const std::string& v) {
              long long n = 0;
-             if (!ParseInt(v, 0, 1000000, n)) {
+             // A full list carries at most 65535 sessions.
+             if (!ParseInt(v, 0, 65535, n)) {
                  return false;
              }
              o.maxSessions = static_cast<int>(n);
@@ -243,7 +244,7 @@ std::string StandinHelpText()
                "Simulated FTP sessions (defaults make a quiet demo):\n"
                "  --sessions-per-second R   new client sessions per second (default 0.3)\n"
                "  --session-seconds S       how long a session stays connected (default 40)\n"
-               "  --max-sessions N          most sessions at once, 0 for none at all (default 12)\n"
+               "  --max-sessions N          most sessions at once, 0-65535 (default 12)\n"
                "  --log-lines-per-second R  extra FTP command log lines per second (default 0.5)\n"
                "  --progress-interval-ms N  how often transfer progress is sent, in one batch\n"
                "                            (10-60000, default 1000)\n"

@@ -24,15 +24,20 @@ int Fail(const std::string& message, int code = kExitFailure)
     return code;
 }
 
-// Ends the loop on SIGINT or SIGTERM, so that the stand-in stops cleanly.
-void WatchStopSignals(CMessageLoop& loop)
+sigset_t StopSignals()
 {
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-    std::thread([signals, &loop] {
+    return signals;
+}
+
+// Ends the loop on SIGINT or SIGTERM, so that the stand-in stops cleanly. The signals are
+// blocked first thing in main, so that every thread started later blocks them too.
+void WatchStopSignals(CMessageLoop& loop)
+{
+    std::thread([signals = StopSignals(), &loop] {
         int received = 0;
         sigwait(&signals, &received);
         loop.Quit();
@@ -43,6 +48,8 @@ void WatchStopSignals(CMessageLoop& loop)
 
 int main(int argc, char** argv)
 {
+    const sigset_t stopSignals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string> args(argv + 1, argv + argc);
     OptionsResult parsed = ParseStandinOptions(args);
