@@ -1,6 +1,7 @@
 #include "AsyncSocketTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -459,6 +460,40 @@ TEST(AsyncSocketEx, MaskWithoutReadSuppressesReceive)
     ASSERT_TRUE(s.PostEvent(FD_FORCED_READ));
     RunFor(50);
     EXPECT_FALSE(s.Has("receive 0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ConnectedSocket, LargeTransferThenPeerCloseEndsWithClose)
+{
+    std::size_t total = 0;
+    s.onReceive = [&](RecordingSocket& self, int) {
+        char buf[4096];
+        int n = self.Receive(buf, sizeof buf);
+        if (n > 0) {
+            total += static_cast<std::size_t>(n);
+        }
+    };
+    std::thread writer([&] {
+        std::vector<char> data(240 * 1024, 'q');
+        std::size_t sent = 0;
+        while (sent < data.size()) {
+            ssize_t n = ::send(peer, data.data() + sent, data.size() - sent, 0);
+            if (n <= 0) {
+                break;
+            }
+            sent += static_cast<std::size_t>(n);
+        }
+        ::close(peer);
+    });
+    bool closed = RunUntil([&] { return s.Has("close 0"); }, 5000);
+    writer.join();
+    server.accepted.clear();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(total, 240u * 1024);
+    EXPECT_EQ(s.GetState(), CAsyncSocketEx::Closed);
 }
 
 } // namespace
