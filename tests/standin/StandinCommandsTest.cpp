@@ -27,6 +27,12 @@ protected:
         ASSERT_TRUE(client.LogOn(""));
     }
 
+    void TearDown() override
+    {
+        client.Disconnect();
+        ExpectCleanExit(standin);
+    }
+
     void Restart()
     {
         client.Disconnect();

@@ -128,6 +128,8 @@ TEST(StandinFaults, EachFaultIsVisibleOnTheWire)
         RawAdminClient client;
         ASSERT_TRUE(client.Connect(standin.Port()));
         c.check(client);
+        client.Disconnect();
+        ExpectCleanExit(standin);
     }
 }
 
@@ -189,6 +191,7 @@ TEST(StandinFaults, TheInterfaceConnectionReportsEachFault)
             socket.CloseWithoutNotice();
         }
         CMessageLoop::ForThread().UnregisterTarget(&owner);
+        ExpectCleanExit(standin);
     }
 }
 

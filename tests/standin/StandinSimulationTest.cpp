@@ -50,4 +50,7 @@ TEST(StandinSimulation, EveryLoggedOnInterfaceReceivesTheSessionsAndCounts)
         EXPECT_EQ(refused, 0);
         EXPECT_TRUE(statusIds.count(3) && statusIds.count(4) && statusIds.count(7));
     }
+    first.Disconnect();
+    second.Disconnect();
+    ExpectCleanExit(standin);
 }

@@ -9,6 +9,7 @@
 #include "views/UsersListCtrl.h"
 
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -91,4 +92,13 @@ inline bool ApplyUserControl(CUsersListCtrl& list, const std::string& payload)
 inline std::string KickOrBan(std::uint8_t operation, std::int32_t id)
 {
     return std::string(1, static_cast<char>(operation)) + LE32Bytes(static_cast<std::uint32_t>(id));
+}
+
+// Stops the stand-in and checks that it ended well: exit status 0 and no sanitizer report.
+inline void ExpectCleanExit(StandinProcess& standin)
+{
+    EXPECT_EQ(standin.Stop(), 0);
+    const std::string err = standin.ErrorOutput();
+    EXPECT_EQ(err.find("Sanitizer"), std::string::npos) << err;
+    EXPECT_EQ(err.find("runtime error"), std::string::npos) << err;
 }
