@@ -4,6 +4,8 @@
 #include "SessionSimulator.h"
 
 #include "OnlineState.h"
+#include "StatusPayloads.h"
+#include "session/TimestampedLine.h"
 #include "standin/StandinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +222,23 @@ TEST(OnlineState, RequestsAndSettling)
         EXPECT_EQ(state.Settle(c.sessions, c.transfers), c.disconnectOnSettle) << c.requested;
         EXPECT_EQ(state.Word(), c.settled) << c.requested;
     }
+}
+
+TEST(StatusPayloads, TimestampsShowTheLocalWallClockTime)
+{
+    // 2024-03-05 06:07:08 in UTC; whatever the zone, the interface must show local time.
+    const std::time_t when = 1709618828;
+    std::tm local{};
+    localtime_r(&when, &local);
+    const std::string line = payload::TimestampedLogLine(3, payload::LocalFileTime(when), "(000001)- x");
+    const std::uint64_t fileTime = (std::uint64_t{LE32(line, 1)} << 32) | LE32(line, 5);
+    auto shown = FileTimeToCalendar(fileTime);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->year, local.tm_year + 1900);
+    EXPECT_EQ(shown->month, local.tm_mon + 1);
+    EXPECT_EQ(shown->day, local.tm_mday);
+    EXPECT_EQ(shown->hour, local.tm_hour);
+    EXPECT_EQ(shown->minute, local.tm_min);
+    EXPECT_EQ(shown->second, local.tm_sec);
+    EXPECT_EQ(line.substr(9), "(000001)- x");
 }
