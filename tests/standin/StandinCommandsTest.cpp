@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -140,6 +141,15 @@ TEST_F(StandinCommands, SettingsAndAccountsSentAreKeptAcrossARestart)
     EXPECT_EQ(before.GetSettingText(18), "") << "\"*\" keeps the password and is not echoed";
     ASSERT_EQ(before.DownloadRules().size(), 1u);
 
+    // Written by replacing the whole file: no temporary is left, and only the owner may read it.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"state"});
+    EXPECT_EQ(std::filesystem::status(folder.File("state")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
     Restart();
     CServerSettings after = FetchSettings();
     for (int n = 1; n <= kSettingCount; ++n) {
@@ -266,4 +276,14 @@ TEST_F(StandinCommands, BanPutsTheAddressOnTheBlockedListAndKeepsIt)
 
     Restart();
     EXPECT_EQ(FetchSettings().GetSettingText(41), address);
+}
+
+TEST(StandinStateFile, DefaultsToTheUsersStateFolder)
+{
+    TempFolder home;
+    StandinProcess standin;
+    ASSERT_TRUE(standin.Start(QuietArgs(), {"XDG_STATE_HOME=" + home.Path()})) << standin.StartError();
+    const std::string state = home.File("quarrow-server-standin/state");
+    EXPECT_EQ(ReadTextFile(state).rfind("quarrow-server-standin state 1\n", 0), 0u);
+    ExpectCleanExit(standin);
 }

@@ -36,8 +36,21 @@ int Spawn(std::vector<std::string> args, const std::vector<std::string>& extraEn
     }
     args.insert(args.begin(), QUARROW_STANDIN_PATH);
     std::vector<std::string> env;
+    // The variables given replace inherited ones; the password variable is never inherited.
+    auto replaced = [&](const char* entry) {
+        if (std::strncmp(entry, "QUARROW_STANDIN_PASSWORD=", 25) == 0) {
+            return true;
+        }
+        for (const auto& extra : extraEnv) {
+            const std::size_t name = extra.find('=') + 1;
+            if (std::strncmp(entry, extra.c_str(), name) == 0) {
+                return true;
+            }
+        }
+        return false;
+    };
     for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "QUARROW_STANDIN_PASSWORD=", 25) != 0) {
+        if (!replaced(*e)) {
             env.emplace_back(*e);
         }
     }
