@@ -191,7 +191,7 @@ void SessionSimulator::LogOn(Session& session)
         return;
     }
     session.record.account = account.name;
-    session.record.physicalFile = account.homePath; // remembered for the transfer
+    session.homePath = account.homePath;
     m_sink.UserControl(usercontrol::AccountChanged(session.record.id, account.name));
     Line(session, payload::kReply, "230 Logged on");
 }
@@ -206,7 +206,7 @@ void SessionSimulator::StartTransfer(Session& session, double now)
     SessionRecord& r = session.record;
     r.transferMode = upload ? 2 : 3;
     r.logicalFile = file.logical;
-    r.physicalFile = JoinPath(r.physicalFile, file.logical);
+    r.physicalFile = JoinPath(session.homePath, file.logical);
     r.totalSize = file.size;
     r.offset = 0;
     session.sentOffset = 0;

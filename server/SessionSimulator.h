@@ -80,6 +80,7 @@ private:
     struct Session
     {
         SessionRecord record;
+        std::string homePath; // of the account logged on to
         double started = 0;
         double lifetime = 0;
         double transferStart = 0;
