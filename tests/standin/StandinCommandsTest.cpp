@@ -287,3 +287,32 @@ TEST(StandinStateFile, DefaultsToTheUsersStateFolder)
     EXPECT_EQ(ReadTextFile(state).rfind("quarrow-server-standin state 1\n", 0), 0u);
     ExpectCleanExit(standin);
 }
+
+TEST_F(StandinCommands, BlockedListAndUserLimitApplyToNewSessions)
+{
+    StartStandin(BusyArgs({"--no-state-file"}));
+    CServerSettings settings = FetchSettings();
+    settings.SetSettingText(18, "*");
+    // Every address the simulated clients come from, in three filter forms.
+    settings.SetSettingText(41, "192.0.2.*\n198.51.100.0-198.51.100.255  203.0.113.0/255.255.255.0");
+    ASSERT_EQ(client.Request(kSettings, BuildSettings(settings)), std::string(1, '\0'));
+    ASSERT_EQ(client.Request(kState, StateBytes(0x0003)), StateBytes(0x0000));
+    ASSERT_EQ(client.Request(kState, StateBytes(0x0001)), StateBytes(0x0001));
+    auto refused = client.WaitFor([](const RawMessage& m) {
+        return m.type == 2 && m.id == 1 && m.payload.find("refused") != std::string::npos;
+    });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->payload[0], '\x01');
+    EXPECT_EQ(client.Request(kUserControl, std::string(1, '\0')), std::string("\x00\x00\x00", 3));
+
+    settings.SetSettingText(41, "");
+    settings.SetSettingNumber(3, 1);
+    ASSERT_EQ(client.Request(kSettings, BuildSettings(settings)), std::string(1, '\0'));
+    WaitForSessions();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto full = client.Request(kUserControl, std::string(1, '\0'));
+    ASSERT_TRUE(full);
+    CUsersListCtrl limited;
+    ASSERT_TRUE(ApplyUserControl(limited, *full));
+    EXPECT_EQ(limited.RowCount(), 1);
+}
