@@ -3,6 +3,7 @@
 #include "local/OptionsDocument.h"
 #include "local/OptionsPasswordCipher.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -45,9 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int index = 1; index <= kOptionCount; ++index) {
         const t_optionvalue& before = values[index - 1];
         const t_optionvalue& after = reread[index - 1];
-        // A text of white space only is not kept as a text node by the XML library.
-        const bool blank = before.text.find_first_not_of(" \t\r\n") == std::string::npos;
-        if (before.loaded && !(before.kind == OptionKind::Text && blank) &&
+        // The XML library keeps no text of white space only and writes control characters such
+        // as a carriage return raw, which its reader then folds; no item of ours holds either.
+        const bool plain = std::all_of(before.text.begin(), before.text.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) >= 0x20; }) &&
+                           before.text.find_first_not_of(' ') != std::string::npos;
+        if (before.loaded && (before.kind == OptionKind::Number || plain) &&
             (after.number != before.number || after.text != before.text)) {
             std::abort();
         }
