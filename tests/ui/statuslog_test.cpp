@@ -88,6 +88,20 @@ private slots:
         QCOMPARE(ctrl.textCursor().selectedText(), QStringLiteral("line 500"));
     }
 
+    void batchLongerThanTheLogKeepsItsLastLines()
+    {
+        CStatusCtrl ctrl;
+        ctrl.AddLine("old", 0);
+        for (int i = 1; i <= 1500; ++i) {
+            ctrl.AddLine("line " + std::to_string(i), i % 4);
+        }
+        ctrl.FlushNow();
+        QCOMPARE(ctrl.LineCount(), 1000);
+        QCOMPARE(lineText(ctrl, 0), QStringLiteral("line 501"));
+        QCOMPARE(lineText(ctrl, 999), QStringLiteral("line 1500"));
+        QCOMPARE(colourAt(ctrl, 999), QColor(255, 0, 0));
+    }
+
     void followsTheEndOnlyWhileTheUserLooksAtIt()
     {
         CStatusCtrl ctrl;

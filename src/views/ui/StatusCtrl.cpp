@@ -121,7 +121,18 @@ void CStatusCtrl::insertRuns(QTextCursor& cursor, const std::string& rtf)
     QTextBlockFormat block;
     block.setLeftMargin(twipsToPixels(doc.leftIndentTwips, dpi));
     block.setTextIndent(twipsToPixels(doc.firstIndentTwips, dpi));
-    for (const RtfRun& run : doc.runs) {
+    // A batch longer than the log keeps only its last lines; inserting the rest only to trim
+    // them again would stall the window under a flood of server lines.
+    std::size_t first = 0;
+    int paragraphs = 0;
+    for (std::size_t i = doc.runs.size(); i-- > 0;) {
+        if (doc.runs[i].paragraphBreak && ++paragraphs >= kStatusLogMaxLines) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = first; i < doc.runs.size(); ++i) {
+        const RtfRun& run = doc.runs[i];
         QTextCharFormat format;
         if (run.colourIndex > 0 && run.colourIndex < static_cast<int>(doc.colours.size()) &&
             !doc.colours[static_cast<std::size_t>(run.colourIndex)].automatic) {
