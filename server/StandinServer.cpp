@@ -6,6 +6,7 @@
 #include "UserControlEncoder.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <ctime>
 #include <iostream>
@@ -79,16 +80,33 @@ StandinServer::~StandinServer()
 
 bool StandinServer::Start(std::string& error)
 {
-    if (!m_listener.Create(static_cast<unsigned>(m_options.port), SOCK_STREAM, FD_ACCEPT,
-                           m_options.address.c_str(), AF_INET, true) ||
-        !m_listener.Listen(64)) {
-        const int code = WSAGetLastError();
+    auto fail = [&](int code) {
         error = "cannot listen on " + m_options.address + ":" + std::to_string(m_options.port) + ": " +
                 (code == WSAEADDRINUSE ? std::string("the port is in use") : SocketErrorName(code));
         return false;
+    };
+    // Address reuse is set on every listener, also one on a port the system picks: connections it
+    // accepted linger after it ends and would otherwise keep a restart off the same port.
+    SOCKET handle = SockSocket(AF_INET, SOCK_STREAM, 0);
+    if (handle == INVALID_SOCKET) {
+        return fail(WSAGetLastError());
     }
-    std::string address;
-    if (!m_listener.GetSockName(address, m_port)) {
+    const int one = 1;
+    SockSetSockOpt(handle, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_options.port));
+    ParseIPv4Literal(m_options.address.c_str(), &address.sin_addr);
+    if (SockBind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int code = WSAGetLastError();
+        SockClose(handle);
+        return fail(code);
+    }
+    if (!m_listener.Attach(handle, FD_ACCEPT) || !m_listener.Listen(64)) {
+        return fail(WSAGetLastError());
+    }
+    std::string boundAddress;
+    if (!m_listener.GetSockName(boundAddress, m_port)) {
         error = "cannot read the listening port: " + SocketErrorName(WSAGetLastError());
         return false;
     }

@@ -107,3 +107,23 @@ TEST(StandinCommandLine, StartsOnAFreePortAndStopsCleanlyOnSigterm)
     EXPECT_GT(standin.Port(), 0);
     EXPECT_EQ(standin.Stop(), 0);
 }
+
+TEST(StandinCommandLine, RestartsOnTheSamePortWhileOldConnectionsLinger)
+{
+    StandinProcess first;
+    ASSERT_TRUE(first.Start(QuietArgs({"--no-state-file"}))) << first.StartError();
+    const std::string port = std::to_string(first.Port());
+    RawAdminClient client;
+    ASSERT_TRUE(client.Connect(first.Port()));
+    ASSERT_TRUE(client.LogOn(""));
+    // The stand-in closes first, so its side of the connection is left waiting in TIME_WAIT.
+    ASSERT_EQ(first.Stop(), 0);
+    EXPECT_TRUE(client.WaitForClose());
+
+    StandinProcess second;
+    ASSERT_TRUE(second.Start(QuietArgs({"--no-state-file", "--port", port}))) << second.StartError();
+    EXPECT_EQ(std::to_string(second.Port()), port);
+    RawAdminClient again;
+    ASSERT_TRUE(again.Connect(second.Port()));
+    EXPECT_TRUE(again.LogOn(""));
+}
