@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(ctrl.LineCount(), 1000);
         QCOMPARE(lineText(ctrl, 0), QStringLiteral("line 501"));
         QCOMPARE(lineText(ctrl, 999), QStringLiteral("line 1500"));
-        QCOMPARE(colourAt(ctrl, 999), QColor(255, 0, 0));
+        QCOMPARE(colourAt(ctrl, 998), QColor(0, 128, 0)); // "line 1499", type 3
     }
 
     void followsTheEndOnlyWhileTheUserLooksAtIt()
