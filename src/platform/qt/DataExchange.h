@@ -1,0 +1,63 @@
+#pragma once
+// Our stand-in for the dialog framework's data exchange: copies controls into a page's members
+// (save) or members into controls (load), applying each field's length and range limits. On the
+// first bad value of a save it focuses the control, shows the prompt (through messageboxes) and
+// fails; every later call of the same exchange then does nothing.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <string>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+class CDataExchange
+{
+public:
+    enum class Direction { Load, Save };
+
+    // beforePrompt runs just before a failure's prompt is shown (a page dialog brings the page
+    // to the front there).
+    explicit CDataExchange(Direction direction, std::function<void()> beforePrompt = {})
+        : m_direction(direction), m_beforePrompt(std::move(beforePrompt))
+    {}
+
+    bool saving() const { return m_direction == Direction::Save; }
+    bool failed() const { return m_failed; }
+
+    // Text of a line or multi-line field; maxLength 0 means no limit. Loading sets the field's
+    // limit too, so typing stops there.
+    void Text(QLineEdit* edit, std::string& value, int maxLength = 0);
+    void Text(QPlainTextEdit* edit, std::string& value, int maxLength = 0);
+    // A whole number typed into a line field; saving refuses anything else with a prompt.
+    void Number(QLineEdit* edit, std::int64_t& value);
+    // As Number, and saving also refuses values outside [min, max].
+    void NumberInRange(QLineEdit* edit, std::int64_t& value, std::int64_t min, std::int64_t max);
+    // A check box as 0/1, or 0/1/2 for a three-state box (2 = partially checked).
+    void Check(QCheckBox* box, int& value);
+    // The index of the checked button of a group, -1 for none.
+    void Radio(std::initializer_list<QAbstractButton*> buttons, int& value);
+    // The current index of a combo box.
+    void ComboIndex(QComboBox* combo, int& value);
+    // The text of a combo box (editable or not).
+    void ComboText(QComboBox* combo, std::string& value);
+
+    // Fails the exchange on `control` with this prompt (for page-specific checks inside an
+    // exchange).
+    void Fail(QWidget* control, const QString& prompt);
+
+    // The prompts our exchange shows.
+    static QString NotANumberPrompt();
+    static QString RangePrompt(std::int64_t min, std::int64_t max);
+
+private:
+    Direction m_direction;
+    std::function<void()> m_beforePrompt;
+    bool m_failed = false;
+};

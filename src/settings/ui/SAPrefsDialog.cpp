@@ -1,0 +1,193 @@
+#include "settings/ui/SAPrefsDialog.h"
+
+#include "settings/ui/SAPrefsStatic.h"
+#include "settings/ui/SAPrefsSubDlg.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
+    : QDialog(parent), m_tree(new QTreeWidget(this)),
+      m_caption(withCaptionBar ? new CSAPrefsStatic(this) : nullptr), m_pages(new QStackedWidget(this)),
+      m_side(new QVBoxLayout), m_ok(new QPushButton(QStringLiteral("确定"), this)),
+      m_cancel(new QPushButton(QStringLiteral("取消"), this))
+{
+    m_tree->setObjectName(QStringLiteral("pageTree"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setMouseTracking(true); // hot-tracking
+    m_tree->setMinimumWidth(160);
+    m_tree->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    m_ok->setObjectName(QStringLiteral("ok"));
+    m_cancel->setObjectName(QStringLiteral("cancel"));
+    m_ok->setDefault(true);
+    m_pages->setObjectName(QStringLiteral("pageArea"));
+    connect(m_ok, &QPushButton::clicked, this, &CSAPrefsDialog::OnOK);
+    connect(m_cancel, &QPushButton::clicked, this, &CSAPrefsDialog::OnCancel);
+    connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CSAPrefsDialog::onSelectionChanged);
+
+    auto* left = new QVBoxLayout;
+    left->addWidget(m_tree, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    left->addLayout(buttons);
+
+    auto* right = new QVBoxLayout;
+    if (m_caption != nullptr) {
+        right->addWidget(m_caption);
+    }
+    right->addWidget(m_pages, 1);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(left);
+    layout->addLayout(right, 1);
+    layout->addLayout(m_side);
+}
+
+CSAPrefsDialog::~CSAPrefsDialog()
+{
+    // Pages belong to the derived dialog; take them out of the stack so they are not deleted twice.
+    for (const t_pageentry& entry : m_entries) {
+        m_pages->removeWidget(entry.page);
+        entry.page->setParent(nullptr);
+    }
+}
+
+bool CSAPrefsDialog::AddPage(CSAPrefsSubDlg& page, const QString& title, CSAPrefsSubDlg* parent)
+{
+    if (m_started) {
+        return false;
+    }
+    m_entries.push_back({&page, parent, title});
+    page.SetBringToFront([this, &page] { ShowPage(&page); });
+    return true;
+}
+
+void CSAPrefsDialog::SetConstantText(const QString& text)
+{
+    if (m_caption != nullptr) {
+        m_caption->SetConstantText(text);
+    }
+}
+
+void CSAPrefsDialog::SetTitle(const QString& title)
+{
+    m_title = title;
+    if (m_started) {
+        setWindowTitle(title);
+    }
+}
+
+CSAPrefsSubDlg* CSAPrefsDialog::PageAt(int index) const
+{
+    return index >= 0 && index < PageCount() ? m_entries[static_cast<std::size_t>(index)].page : nullptr;
+}
+
+CSAPrefsSubDlg* CSAPrefsDialog::CurrentPage() const
+{
+    return PageAt(m_current);
+}
+
+void CSAPrefsDialog::StartUp()
+{
+    if (m_started) {
+        return;
+    }
+    m_started = true;
+    if (!m_title.isEmpty()) {
+        setWindowTitle(m_title);
+    }
+    if (m_caption != nullptr) {
+        m_caption->SetFontFace(QStringLiteral("宋体"));
+        m_caption->SetFontWeight(700);
+    }
+    const QSignalBlocker block(m_tree);
+    for (const t_pageentry& entry : m_entries) {
+        auto parentItem = entry.parent != nullptr ? m_items.find(entry.parent) : m_items.end();
+        auto* item = parentItem != m_items.end() ? new QTreeWidgetItem(parentItem->second)
+                                                 : new QTreeWidgetItem(m_tree);
+        item->setText(0, entry.title);
+        if (item->parent() != nullptr) {
+            item->parent()->setExpanded(true);
+        }
+        m_items[entry.page] = item;
+        // Every page exists from the start, so OK can check pages that were never shown.
+        m_pages->addWidget(entry.page);
+    }
+    m_tree->expandAll();
+    showPageAt(0);
+}
+
+void CSAPrefsDialog::showEvent(QShowEvent* event)
+{
+    StartUp();
+    QDialog::showEvent(event);
+}
+
+bool CSAPrefsDialog::showPageAt(int index)
+{
+    if (m_caption != nullptr) {
+        m_caption->SetTitle(QString());
+    }
+    if (index < 0 || index >= PageCount()) {
+        return false;
+    }
+    const t_pageentry& entry = m_entries[static_cast<std::size_t>(index)];
+    if (m_caption != nullptr) {
+        m_caption->SetTitle(entry.title);
+    }
+    m_pages->setCurrentWidget(entry.page);
+    {
+        const QSignalBlocker block(m_tree);
+        m_tree->setCurrentItem(m_items[entry.page]);
+    }
+    m_current = index;
+    return true;
+}
+
+bool CSAPrefsDialog::ShowPage(CSAPrefsSubDlg* page)
+{
+    for (int i = 0; i < PageCount(); ++i) {
+        if (m_entries[static_cast<std::size_t>(i)].page == page) {
+            StartUp();
+            return showPageAt(i);
+        }
+    }
+    return false;
+}
+
+void CSAPrefsDialog::onSelectionChanged()
+{
+    QTreeWidgetItem* selected = m_tree->currentItem();
+    for (int i = 0; i < PageCount(); ++i) {
+        if (m_items[m_entries[static_cast<std::size_t>(i)].page] == selected && i != m_current) {
+            // Switch after the tree has finished its own selection change.
+            QMetaObject::invokeMethod(
+                this, [this, i] { showPageAt(i); }, Qt::QueuedConnection);
+            return;
+        }
+    }
+}
+
+void CSAPrefsDialog::OnOK()
+{
+    StartUp();
+    for (const t_pageentry& entry : m_entries) {
+        if (!entry.page->UpdateData(true)) {
+            ShowPage(entry.page);
+            return;
+        }
+    }
+    QDialog::accept();
+}
+
+void CSAPrefsDialog::OnCancel()
+{
+    QDialog::reject();
+}

@@ -1,0 +1,15 @@
+#include "settings/ui/SAPrefsSubDlg.h"
+
+#include "platform/qt/DataExchange.h"
+
+CSAPrefsSubDlg::CSAPrefsSubDlg(QWidget* parent) : QWidget(parent) {}
+
+bool CSAPrefsSubDlg::UpdateData(bool saveAndValidate)
+{
+    CDataExchange dx(saveAndValidate ? CDataExchange::Direction::Save : CDataExchange::Direction::Load,
+                     [this] { BringToFront(); });
+    DoDataExchange(dx);
+    return !dx.failed();
+}
+
+void CSAPrefsSubDlg::DoDataExchange(CDataExchange&) {}

@@ -1,0 +1,35 @@
+#pragma once
+// Base of every page of a page-tree dialog. A page builds its controls in its constructor and
+// exchanges them with its members in DoDataExchange (save: controls -> members with the limits
+// checked; load: members -> controls).
+
+#include <QWidget>
+#include <functional>
+
+class CDataExchange;
+
+class CSAPrefsSubDlg : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CSAPrefsSubDlg(QWidget* parent = nullptr);
+
+    // Runs DoDataExchange in one direction; false when saving met a bad value (the exchange has
+    // then focused the control and shown its prompt).
+    bool UpdateData(bool saveAndValidate);
+
+    // Set by the dialog the page is registered with: brings this page to the front.
+    void SetBringToFront(std::function<void()> bringToFront) { m_bringToFront = std::move(bringToFront); }
+    void BringToFront() const
+    {
+        if (m_bringToFront) {
+            m_bringToFront();
+        }
+    }
+
+protected:
+    virtual void DoDataExchange(CDataExchange& dx);
+
+private:
+    std::function<void()> m_bringToFront;
+};

@@ -1,0 +1,140 @@
+// The page-tree dialog frame: tree order, page switching, OK with a bad page, Cancel, Enter in a
+// multi-line field.
+#include "platform/qt/DataExchange.h"
+#include "platform/qt/MessageBoxes.h"
+#include "settings/ui/SAPrefsDialog.h"
+#include "settings/ui/SAPrefsStatic.h"
+#include "settings/ui/SAPrefsSubDlg.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+
+class NumberPage : public CSAPrefsSubDlg
+{
+public:
+    NumberPage() : edit(new QLineEdit(this)), notes(new QPlainTextEdit(this))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(edit);
+        layout->addWidget(notes);
+    }
+    QLineEdit* edit;
+    QPlainTextEdit* notes;
+    std::int64_t value = 5;
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override { dx.NumberInRange(edit, value, 1, 10); }
+};
+
+} // namespace
+
+class PrefsDialogTest : public QObject
+{
+    Q_OBJECT
+private:
+    QStringList m_prompts;
+
+private slots:
+    void init()
+    {
+        m_prompts.clear();
+        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
+            m_prompts << r.text;
+            return true;
+        });
+    }
+    void cleanup() { messageboxes::SetAnswerer(nullptr); }
+
+    void treeFollowsRegistrationOrder()
+    {
+        CSAPrefsDialog dialog;
+        NumberPage a, b, c, late;
+        QVERIFY(dialog.AddPage(a, "A"));
+        QVERIFY(dialog.AddPage(b, "B", &a));
+        QVERIFY(dialog.AddPage(c, "C", &late)); // parent registered after it: top level
+        QVERIFY(dialog.AddPage(late, "Late"));
+        dialog.SetConstantText("Quarrow Server");
+        dialog.StartUp();
+        QVERIFY(!dialog.AddPage(late, "Again"));
+        QTreeWidget* tree = dialog.tree();
+        QCOMPARE(tree->topLevelItemCount(), 3);
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("A"));
+        QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("B"));
+        QVERIFY(tree->topLevelItem(0)->isExpanded());
+        QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("C"));
+        QCOMPARE(dialog.CurrentIndex(), 0);
+        QCOMPARE(dialog.captionBar()->Title(), QStringLiteral("A"));
+    }
+
+    void selectingAPageSwitchesAfterTheTree()
+    {
+        CSAPrefsDialog dialog;
+        NumberPage a, b;
+        dialog.AddPage(a, "A");
+        dialog.AddPage(b, "B");
+        dialog.show();
+        dialog.tree()->setCurrentItem(dialog.tree()->topLevelItem(1));
+        QCOMPARE(dialog.CurrentIndex(), 0); // deferred
+        QTRY_COMPARE(dialog.CurrentIndex(), 1);
+        QCOMPARE(dialog.captionBar()->Title(), QStringLiteral("B"));
+        NumberPage stranger;
+        QVERIFY(!dialog.ShowPage(&stranger));
+    }
+
+    void okWithABadPageShowsItAndStaysOpen()
+    {
+        CSAPrefsDialog dialog;
+        NumberPage a, b;
+        dialog.AddPage(a, "A");
+        dialog.AddPage(b, "B");
+        dialog.show();
+        a.UpdateData(false);
+        b.UpdateData(false);
+        QCOMPARE(a.edit->text(), QStringLiteral("5"));
+        b.edit->setText("11"); // never shown, still checked
+        dialog.OnOK();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.CurrentIndex(), 1);
+        QCOMPARE(m_prompts, QStringList{CDataExchange::RangePrompt(1, 10)});
+        b.edit->setText("7");
+        dialog.OnOK();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(b.value, 7);
+    }
+
+    void cancelChecksNothing()
+    {
+        CSAPrefsDialog dialog;
+        NumberPage a;
+        dialog.AddPage(a, "A");
+        dialog.show();
+        a.edit->setText("nonsense");
+        dialog.OnCancel();
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void enterInAMultiLineFieldIsALineBreak()
+    {
+        CSAPrefsDialog dialog;
+        NumberPage a;
+        dialog.AddPage(a, "A");
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        a.notes->setFocus();
+        QTest::keyClicks(a.notes, "x");
+        QTest::keyClick(a.notes, Qt::Key_Return);
+        QTest::keyClicks(a.notes, "y");
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(a.notes->toPlainText(), QStringLiteral("x\ny"));
+    }
+};
+
+QTEST_MAIN(PrefsDialogTest)
+#include "prefsdialog_test.moc"
