@@ -1,5 +1,6 @@
 // Quarrow Server Interface: start-up. "/adminport <port>" only stores the port and ends; otherwise
 // the main window opens, connected or asking where to connect.
+#include "app/QuitOnSignal.h"
 #include "local/Options.h"
 #include "local/OptionsLocation.h"
 #include "platform/qt/QtLoopHost.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv)
         // Without a notification area a hidden window could never be brought back.
         window.showMinimized();
     }
+    QuitOnSignal quitOnSignal([&window] { window.close(); });
     QTimer::singleShot(0, &window, &MainWindow::Start);
     return QApplication::exec();
 }

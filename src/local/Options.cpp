@@ -63,6 +63,7 @@ void COptions::ReadFile()
             continue;
         }
         if (index == LastServerPassword) {
+            m_passwordInClearText = !value.text.empty() && !value.text.starts_with(kSealedPasswordPrefix);
             value.text = m_cipher.Unprotect(value.text);
         }
         // Files of earlier versions may hold text in the local code page.
@@ -132,6 +133,15 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
     tinyxml2::XMLDocument doc;
     if (!bytes || !parse(doc, *bytes) || !WriteOptionItem(doc, index, kind, value)) {
         return;
+    }
+    // A clear-text password of an earlier version goes out with the first save of any item.
+    if (index == LastServerPassword) {
+        m_passwordInClearText = false;
+    } else if (m_passwordInClearText) {
+        const auto sealed = m_cipher.Protect(m_values[LastServerPassword - 1].text);
+        if (sealed && WriteOptionItem(doc, LastServerPassword, OptionKind::Text, *sealed)) {
+            m_passwordInClearText = false;
+        }
     }
     if (const auto printed = PrintOptionsDocument(doc)) {
         WriteFileAtomically(m_settingsFile, *printed);

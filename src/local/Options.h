@@ -49,4 +49,5 @@ private:
     COptionsPasswordCipher m_cipher;
     OptionValues m_values;
     bool m_read = false;
+    bool m_passwordInClearText = false;
 };

@@ -86,6 +86,19 @@ TEST_F(OptionsPassword, ClearTextOfAnEarlierVersionIsReadThenReplaced)
     EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "old-secret");
 }
 
+TEST_F(OptionsPassword, ClearTextGoesWithTheFirstSaveOfAnyItem)
+{
+    WriteText(file(), Item("old-secret"));
+    COptions options = open();
+    EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "old-secret");
+    options.SetOptionNumber(COptions::UserSorting, 17);
+    const std::string content = ReadText(file());
+    EXPECT_EQ(content.find("old-secret"), std::string::npos) << content;
+    EXPECT_NE(content.find(kSealedPasswordPrefix), std::string::npos) << content;
+    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "old-secret");
+    EXPECT_EQ(open().GetOptionNumber(COptions::UserSorting), 17);
+}
+
 TEST_F(OptionsPassword, AValueThatCannotBeOpenedReadsAsEmpty)
 {
     open().SetOptionText(COptions::LastServerPassword, "mine");
