@@ -1,0 +1,47 @@
+#pragma once
+// The protocol every page of the users and the groups dialog follows. The dialog drives it:
+// CheckPage before any switch, SaveAccount into the record that was shown, LoadAccount with the
+// next record (or none), UpdateEnabling after every change of the selection.
+//
+// Users pages derive from CAccountPage<t_user>, groups pages from CAccountPage<t_group>; a page
+// reaches its dialog through CAccountPageHost<Record> (AccountPageHost.h), given to its
+// constructor.
+
+#include "settings/ui/SAPrefsSubDlg.h"
+
+#include <QString>
+
+class t_group;
+class t_user;
+
+template <class Record> class CAccountPage : public CSAPrefsSubDlg
+{
+public:
+    using RecordType = Record;
+
+    explicit CAccountPage(QWidget* parent = nullptr) : CSAPrefsSubDlg(parent) {}
+
+    // Reads the controls and answers the error text, empty when the values are acceptable.
+    // A page that finds an error focuses the offending control before it answers (the dialog
+    // then brings the page to the front and shows the text).
+    virtual QString CheckPage() = 0;
+
+    // Copies the page's values into the record. Runs right after a CheckPage that passed, for
+    // the record that was shown.
+    virtual void SaveAccount(Record& account) = 0;
+
+    // Shows the record's values, or clears the page for nullptr. The controls show the values
+    // when it returns.
+    virtual void LoadAccount(const Record* account) = 0;
+
+    // Enables or disables the controls by whether the dialog has a current account.
+    virtual void UpdateEnabling() = 0;
+
+    // Users dialog only: the general page tells the other pages that the shown user now has a
+    // group (true) or none (false), so values "as the group" become available or fall back
+    // (the speed limit page's ignore boxes). Most pages ignore it.
+    virtual void GroupMembershipChanged(bool /*hasGroup*/) {}
+};
+
+using CUserAccountPage = CAccountPage<t_user>;
+using CGroupAccountPage = CAccountPage<t_group>;
