@@ -1,0 +1,42 @@
+#include "settings/ui/OptionsPage.h"
+
+#include "platform/qt/MessageBoxes.h"
+#include "settings/SettingNumberText.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+COptionsPage::COptionsPage(COptionsDlg& owner) : m_owner(owner) {}
+
+bool COptionsPage::ValidatePage()
+{
+    return true;
+}
+
+void COptionsPage::StorePage() {}
+
+void COptionsPage::LoadPage() {}
+
+std::string COptionsPage::GetSettingNumberText(int n) const
+{
+    return SettingNumberText(m_owner.GetSettingNumber(n));
+}
+
+void COptionsPage::SetSettingNumberFromText(int n, std::string_view text)
+{
+    m_owner.SetSettingNumber(n, SettingNumberFromText(text));
+}
+
+bool COptionsPage::FailOn(QWidget* control, const QString& message)
+{
+    m_owner.ShowPage(this);
+    if (control != nullptr) {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+            edit->selectAll();
+        }
+    }
+    messageboxes::Warning(&m_owner, message);
+    return false;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Base of the settings dialog's pages. A page loads its members from the dialog's settings cache,
+// exchanges them with its controls in DoDataExchange, checks them when OK is pressed and stores
+// them back. LoadPage and StorePage never touch controls: they run whether or not the page was
+// ever shown.
+
+#include "settings/ui/SAPrefsSubDlg.h"
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class COptionsDlg;
+
+class COptionsPage : public CSAPrefsSubDlg
+{
+    Q_OBJECT
+public:
+    explicit COptionsPage(COptionsDlg& owner);
+
+    // Called on OK for every page in registration order, shown or not. On the first bad value the
+    // page reports it with FailOn and returns false. Default: true.
+    virtual bool ValidatePage();
+    // Members -> settings cache, after the dialog closed with OK. Default: nothing.
+    virtual void StorePage();
+    // Settings cache -> members, before the dialog is shown. Default: nothing.
+    virtual void LoadPage();
+
+protected:
+    COptionsDlg& Owner() const { return m_owner; }
+
+    // A number setting as an edit field shows it: the decimal text of its low 32 bits, signed.
+    std::string GetSettingNumberText(int n) const;
+    // Stores the leading integer of an edit field's text as a number setting.
+    void SetSettingNumberFromText(int n, std::string_view text);
+
+    // Brings this page to the front, focuses `control`, shows `message` as a warning; returns
+    // false so a check can `return FailOn(...)`.
+    bool FailOn(QWidget* control, const QString& message);
+
+private:
+    COptionsDlg& m_owner;
+};
