@@ -52,10 +52,13 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
 
 CSAPrefsDialog::~CSAPrefsDialog()
 {
-    // Pages belong to the derived dialog; take them out of the stack so they are not deleted twice.
+    // Pages belong to the derived dialog; take those still alive out of the stack so they are
+    // not deleted twice.
     for (const t_pageentry& entry : m_entries) {
-        m_pages->removeWidget(entry.page);
-        entry.page->setParent(nullptr);
+        if (entry.page) {
+            m_pages->removeWidget(entry.page);
+            entry.page->setParent(nullptr);
+        }
     }
 }
 
@@ -64,7 +67,7 @@ bool CSAPrefsDialog::AddPage(CSAPrefsSubDlg& page, const QString& title, CSAPref
     if (m_started) {
         return false;
     }
-    m_entries.push_back({&page, parent, title});
+    m_entries.push_back({QPointer<CSAPrefsSubDlg>(&page), parent, title});
     page.SetBringToFront([this, &page] { ShowPage(&page); });
     return true;
 }
@@ -86,7 +89,8 @@ void CSAPrefsDialog::SetTitle(const QString& title)
 
 CSAPrefsSubDlg* CSAPrefsDialog::PageAt(int index) const
 {
-    return index >= 0 && index < PageCount() ? m_entries[static_cast<std::size_t>(index)].page : nullptr;
+    return index >= 0 && index < PageCount() ? m_entries[static_cast<std::size_t>(index)].page.data()
+                                             : nullptr;
 }
 
 CSAPrefsSubDlg* CSAPrefsDialog::CurrentPage() const

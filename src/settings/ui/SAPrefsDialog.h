@@ -4,6 +4,7 @@
 // built on it: they construct their pages, register them with AddPage and run exec().
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <map>
 #include <memory>
@@ -65,7 +66,7 @@ protected:
 private:
     struct t_pageentry
     {
-        CSAPrefsSubDlg* page;
+        QPointer<CSAPrefsSubDlg> page; // pages may die before the frame (members of a derived dialog)
         CSAPrefsSubDlg* parent;
         QString title;
     };
