@@ -1,0 +1,93 @@
+#include "settings/ui/OptionsGeneralWelcomemessagePage.h"
+
+#include "platform/qt/DataExchange.h"
+#include "settings/WelcomeMessage.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Setting : int {
+    kWelcomeMessage = 16,
+    kHideWelcomeMessage = 42,
+};
+
+QLabel* Note(const QString& text)
+{
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+COptionsGeneralWelcomemessagePage::COptionsGeneralWelcomemessagePage(COptionsDlg& owner)
+    : COptionsPage(owner), m_messageEdit(new QPlainTextEdit(this)),
+      m_hideCheck(new QCheckBox(QStringLiteral("在日志中隐藏欢迎消息(&H)"), this))
+{
+    m_messageEdit->setObjectName(QStringLiteral("welcomeMessage"));
+    m_messageEdit->setTabChangesFocus(true);
+    m_messageEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_hideCheck->setObjectName(QStringLiteral("hideWelcomeMessage"));
+    connect(m_messageEdit, &QPlainTextEdit::textChanged, this,
+            &COptionsGeneralWelcomemessagePage::keepWithinLimit);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(
+        Note(QStringLiteral("在该页中你可以修改将会被发送到每一个已连接的客户端中的欢迎消息。")));
+    layout->addWidget(Note(QStringLiteral("如果你不输入任何自定义消息，那么将会使用默认的消息。")));
+    auto* caption = new QLabel(QStringLiteral("自定义欢迎消息(&C):"));
+    caption->setBuddy(m_messageEdit);
+    layout->addWidget(caption);
+    layout->addWidget(m_messageEdit, 1);
+    layout->addWidget(m_hideCheck);
+    layout->addWidget(Note(QStringLiteral("欢迎消息使用说明:")));
+    layout->addWidget(Note(QStringLiteral("每行最多输入 75 个字符，多余的字符将会被删除。\n"
+                                          "在消息前和消息后的空行将会被删除。")));
+    layout->addWidget(Note(QStringLiteral("格式说明:")));
+    layout->addWidget(Note(QStringLiteral("%v - 显示 Quarrow Server 的版本")));
+    layout->addWidget(Note(QStringLiteral("%% - 显示字符“%”")));
+}
+
+// Typing or pasting past the limit keeps only what fits: the characters just inserted before
+// the cursor are the ones dropped.
+void COptionsGeneralWelcomemessagePage::keepWithinLimit()
+{
+    const int excess = m_messageEdit->document()->characterCount() - 1 - kMaxLength;
+    if (excess <= 0) {
+        return;
+    }
+    QTextCursor cursor = m_messageEdit->textCursor();
+    const int end = cursor.position();
+    cursor.setPosition(std::max(0, end - excess));
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    if (cursor.selectedText().isEmpty()) {
+        cursor.movePosition(QTextCursor::End);
+        cursor.setPosition(cursor.position() - excess, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    m_messageEdit->setTextCursor(cursor);
+}
+
+void COptionsGeneralWelcomemessagePage::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(m_messageEdit, m_message, kMaxLength);
+    dx.Check(m_hideCheck, m_hide);
+}
+
+void COptionsGeneralWelcomemessagePage::LoadPage()
+{
+    m_message = Owner().GetSettingText(kWelcomeMessage);
+    m_hide = Owner().GetSettingNumber(kHideWelcomeMessage) != 0 ? 1 : 0;
+}
+
+void COptionsGeneralWelcomemessagePage::StorePage()
+{
+    Owner().SetSettingText(kWelcomeMessage, NormaliseWelcomeMessage(m_message));
+    Owner().SetSettingNumber(kHideWelcomeMessage, m_hide != 0 ? 1 : 0);
+}
