@@ -1,0 +1,132 @@
+#include "accounts/ui/AccountIpFilterPage.h"
+
+#include "accounts/AddressListText.h"
+#include "accounts/Group.h"
+#include "accounts/User.h"
+#include "platform/qt/DataExchange.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QVBoxLayout>
+#include <algorithm>
+
+template <class Record> QString CAccountIpFilterPage<Record>::InvalidEntryMessage()
+{
+    return QStringLiteral("无效的 IP 地址/IP 段/掩码");
+}
+
+template <class Record> QString CAccountIpFilterPage<Record>::TooLongMessage()
+{
+    return QStringLiteral("请输入不超过 %1 个字符。").arg(kMaxFieldLength);
+}
+
+template <class Record>
+CAccountIpFilterPage<Record>::CAccountIpFilterPage(CAccountPageHost<Record>& dialog, QWidget* parent)
+    : CAccountPage<Record>(parent), m_dialog(dialog), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_denied = addField(QStringLiteral("不允许下列 IP 地址连接到服务器(黑名单):"),
+                        QStringLiteral("deniedAddresses"));
+    m_allowed =
+        addField(QStringLiteral("允许下列 IP 地址连接到服务器(白名单):"), QStringLiteral("allowedAddresses"));
+    AddNote(
+        QStringLiteral("除了单个 IP 地址之外，还可以使用通配符、IP 段、“IP/子网”格式，或者用斜杠括起来的正则"
+                       "表达式来过滤主机名。默认情况下所有人都可以连接；你可以禁止单个 IP 地址或 IP 段，"
+                       "在禁止所有地址之后，还可以用白名单允许单个 IP 地址或 IP 段连接。"));
+}
+
+template <class Record>
+QPlainTextEdit* CAccountIpFilterPage<Record>::addField(const QString& label, const QString& objectName)
+{
+    auto* edit = new QPlainTextEdit(this);
+    edit->setObjectName(objectName);
+    edit->setTabChangesFocus(true);
+    edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    QObject::connect(edit->document(), &QTextDocument::contentsChange, this,
+                     [this, edit](int position, int, int added) { limitTyping(edit, position, added); });
+    auto* caption = new QLabel(label, this);
+    caption->setBuddy(edit);
+    m_layout->addWidget(caption);
+    m_layout->addWidget(edit, 1);
+    return edit;
+}
+
+// Typing or pasting stops at the limit, as in a limited line field; text that is loaded longer is
+// left whole for the check to report.
+template <class Record>
+void CAccountIpFilterPage<Record>::limitTyping(QPlainTextEdit* edit, int position, int added)
+{
+    const int excess = edit->document()->characterCount() - 1 - kMaxFieldLength;
+    if (m_loading || excess <= 0 || added <= 0) {
+        return;
+    }
+    QTextCursor cursor(edit->document());
+    cursor.setPosition(position + added - std::min(excess, added));
+    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
+    m_loading = true; // the removal is no typing
+    cursor.removeSelectedText();
+    m_loading = false;
+}
+
+template <class Record> void CAccountIpFilterPage<Record>::AddNote(const QString& text)
+{
+    auto* note = new QLabel(text, this);
+    note->setWordWrap(true);
+    m_layout->addWidget(note);
+}
+
+template <class Record> void CAccountIpFilterPage<Record>::DoDataExchange(CDataExchange& dx)
+{
+    for (auto [edit, text] : {std::pair{m_denied, &m_deniedText}, std::pair{m_allowed, &m_allowedText}}) {
+        if (dx.saving() && edit->toPlainText().size() > kMaxFieldLength) {
+            dx.Fail(edit, TooLongMessage());
+        }
+        m_loading = !dx.saving();
+        dx.Text(edit, *text, kMaxFieldLength);
+        m_loading = false;
+    }
+}
+
+template <class Record> QString CAccountIpFilterPage<Record>::CheckPage()
+{
+    for (QPlainTextEdit* edit : {m_denied, m_allowed}) {
+        if (edit->toPlainText().size() > kMaxFieldLength) {
+            edit->setFocus();
+            return TooLongMessage();
+        }
+    }
+    this->UpdateData(true);
+    for (auto [edit, text] : {std::pair{m_denied, &m_deniedText}, std::pair{m_allowed, &m_allowedText}}) {
+        if (FirstRejectedAddressEntry(*text) >= 0) {
+            edit->setFocus();
+            return InvalidEntryMessage();
+        }
+    }
+    return {};
+}
+
+template <class Record> void CAccountIpFilterPage<Record>::SaveAccount(Record& account)
+{
+    this->UpdateData(true);
+    account.deniedAddresses = ParseAddressListText(m_deniedText);
+    account.allowedAddresses = ParseAddressListText(m_allowedText);
+}
+
+template <class Record> void CAccountIpFilterPage<Record>::LoadAccount(const Record* account)
+{
+    m_deniedText = account != nullptr ? FormatAddressListText(account->deniedAddresses) : std::string();
+    m_allowedText = account != nullptr ? FormatAddressListText(account->allowedAddresses) : std::string();
+    this->UpdateData(false);
+}
+
+template <class Record> void CAccountIpFilterPage<Record>::UpdateEnabling()
+{
+    const bool hasAccount = m_dialog.CurrentAccount() != nullptr;
+    m_denied->setEnabled(hasAccount);
+    m_allowed->setEnabled(hasAccount);
+}
+
+template class CAccountIpFilterPage<t_user>;
+template class CAccountIpFilterPage<t_group>;

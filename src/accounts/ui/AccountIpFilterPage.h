@@ -1,0 +1,46 @@
+#pragma once
+// The address filter page of the users and the groups dialog: the deny and the allow list of an
+// account as two free-text fields, one entry per line (any white space separates entries).
+
+#include "accounts/ui/AccountPage.h"
+#include "accounts/ui/AccountPageHost.h"
+
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+class QVBoxLayout;
+
+template <class Record> class CAccountIpFilterPage : public CAccountPage<Record>
+{
+public:
+    // The most characters a field takes.
+    static constexpr int kMaxFieldLength = 20000;
+
+    QString CheckPage() override;
+    void SaveAccount(Record& account) override;
+    void LoadAccount(const Record* account) override;
+    void UpdateEnabling() override;
+
+    static QString InvalidEntryMessage();
+    static QString TooLongMessage();
+
+protected:
+    // The page starts with the two fields and the note for both pages; AddNote adds more below.
+    CAccountIpFilterPage(CAccountPageHost<Record>& dialog, QWidget* parent);
+
+    void DoDataExchange(CDataExchange& dx) override;
+    void AddNote(const QString& text);
+
+private:
+    QPlainTextEdit* addField(const QString& label, const QString& objectName);
+    void limitTyping(QPlainTextEdit* edit, int position, int added);
+
+    CAccountPageHost<Record>& m_dialog;
+    QVBoxLayout* m_layout;
+    QPlainTextEdit* m_denied;
+    QPlainTextEdit* m_allowed;
+    std::string m_deniedText;
+    std::string m_allowedText;
+    bool m_loading = false;
+};

@@ -1,0 +1,336 @@
+#include "accounts/ui/AccountSpeedLimitPage.h"
+
+#include "accounts/Group.h"
+#include "accounts/RuleList.h"
+#include "accounts/User.h"
+#include "accounts/ui/SpeedLimitRuleDlg.h"
+#include "platform/qt/DataExchange.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <functional>
+
+namespace {
+
+// Labels per direction (download, upload); the accelerators differ so both halves can have them.
+struct t_halflabels
+{
+    const char* objectPrefix;
+    const char* title;
+    const char* asGroup;
+    const char* unlimited;
+    const char* fixed;
+    const char* rules;
+    const char* ignore;
+    std::array<const char*, 4> buttons;
+};
+
+constexpr std::array<t_halflabels, 2> kLabels = {{
+    {"download",
+     "下载速度限制",
+     "默认(&T)",
+     "无限制(&I)",
+     "固定速度限制为(&C):",
+     "使用速度限制规则(&S):",
+     "忽略服务器下载速度限制(&B)",
+     {"添加(&A)", "移除(&R)", "上移(&U)", "下移(&O)"}},
+    {"upload",
+     "上传速度限制",
+     "默认(&F)",
+     "无限制(&L)",
+     "固定速度限制为(&N):",
+     "使用速度限制规则(&E):",
+     "忽略服务器上传速度限制(&Y)",
+     {"添加(&D)", "移除(&M)", "上移(&P)", "下移(&W)"}},
+}};
+
+constexpr std::array<const char*, 4> kButtonNames = {"AddRule", "RemoveRule", "RuleUp", "RuleDown"};
+constexpr std::array<const char*, 4> kModeNames = {"AsGroup", "Unlimited", "Fixed", "Rules"};
+
+QString name(int direction, const char* suffix)
+{
+    return QString::fromLatin1(kLabels[direction].objectPrefix) + QString::fromLatin1(suffix);
+}
+
+// The fixed limit as the exchange would read it, or -1 when it would refuse the text.
+std::int64_t enteredLimit(const QLineEdit* edit)
+{
+    bool ok = false;
+    const qlonglong value = edit->text().trimmed().toLongLong(&ok);
+    if (!ok || value < kMinEnteredSpeedLimit || value > kMaxEnteredSpeedLimit) {
+        return -1;
+    }
+    return value;
+}
+
+} // namespace
+
+template <class Record>
+CAccountSpeedLimitPage<Record>::CAccountSpeedLimitPage(CAccountPageHost<Record>& dialog, QWidget* parent)
+    : CAccountPage<Record>(parent), m_dialog(dialog)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int direction : {kDownload, kUpload}) {
+        buildHalf(direction);
+        layout->addWidget(m_halves[direction].box);
+        connectHalf(direction);
+    }
+    LoadAccount(nullptr);
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::buildHalf(int direction)
+{
+    const t_halflabels& labels = kLabels[direction];
+    t_half& half = m_halves[direction];
+    half.box = new QGroupBox(QString::fromUtf8(labels.title), this);
+    half.box->setObjectName(name(direction, "Box"));
+    auto* grid = new QGridLayout(half.box);
+
+    const std::array<const char*, 4> radioLabels = {labels.asGroup, labels.unlimited, labels.fixed,
+                                                    labels.rules};
+    const int firstMode = kPage == t_speedlimitpage::User ? kSpeedAsGroup : kSpeedUnlimited;
+    int row = 0;
+    for (int mode = firstMode; mode <= kSpeedByRules; ++mode) {
+        auto* radio = new QRadioButton(QString::fromUtf8(radioLabels[mode]), half.box);
+        radio->setObjectName(name(direction, kModeNames[mode]));
+        half.radios.push_back(radio);
+        if (mode != kSpeedFixed) {
+            grid->addWidget(radio, row++, 0, 1, 3);
+            continue;
+        }
+        half.fixedLimit = new QLineEdit(half.box);
+        half.fixedLimit->setObjectName(name(direction, "FixedLimit"));
+        half.fixedLimit->setValidator(new QIntValidator(0, kMaxEnteredSpeedLimit, half.fixedLimit));
+        half.fixedLimit->setMaximumWidth(this->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) +
+                                         16);
+        grid->addWidget(radio, row, 0);
+        grid->addWidget(half.fixedLimit, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("kB/秒"), half.box), row++, 2, Qt::AlignLeft);
+    }
+
+    half.ruleList = new QListWidget(half.box);
+    half.ruleList->setObjectName(name(direction, "RuleList"));
+    half.ruleList->setMinimumHeight(this->fontMetrics().height() * 4);
+    auto* buttons = new QVBoxLayout;
+    for (std::size_t i = 0; i < half.ruleButtons.size(); ++i) {
+        half.ruleButtons[i] = new QPushButton(QString::fromUtf8(labels.buttons[i]), half.box);
+        half.ruleButtons[i]->setObjectName(name(direction, kButtonNames[i]));
+        buttons->addWidget(half.ruleButtons[i]);
+    }
+    buttons->addStretch();
+    auto* rules = new QHBoxLayout;
+    rules->addWidget(half.ruleList, 1);
+    rules->addLayout(buttons);
+    grid->addLayout(rules, row++, 0, 1, 4);
+
+    half.ignoreServerLimit = new QCheckBox(QString::fromUtf8(labels.ignore), half.box);
+    half.ignoreServerLimit->setObjectName(name(direction, "IgnoreServerLimit"));
+    grid->addWidget(half.ignoreServerLimit, row, 0, 1, 4);
+    grid->setColumnStretch(3, 1);
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::connectHalf(int direction)
+{
+    t_half& half = m_halves[direction];
+    for (QRadioButton* radio : half.radios) {
+        QObject::connect(radio, &QRadioButton::clicked, this, [this] {
+            readRadios();
+            UpdateEnabling();
+        });
+    }
+    const std::array<std::function<void()>, 4> actions = {
+        [this, direction] { addRule(direction); },
+        [this, direction] {
+            t_half& h = m_halves[direction];
+            changeRules(direction, RemoveRule(h.rules, h.ruleList->currentRow()));
+        },
+        [this, direction] {
+            t_half& h = m_halves[direction];
+            changeRules(direction, MoveRuleUp(h.rules, h.ruleList->currentRow()));
+        },
+        [this, direction] {
+            t_half& h = m_halves[direction];
+            changeRules(direction, MoveRuleDown(h.rules, h.ruleList->currentRow()));
+        },
+    };
+    for (std::size_t i = 0; i < actions.size(); ++i) {
+        QObject::connect(half.ruleButtons[i], &QPushButton::clicked, this, actions[i]);
+    }
+    QObject::connect(half.ruleList, &QListWidget::itemDoubleClicked, this,
+                     [this, direction] { editRule(direction); });
+}
+
+template <class Record> int CAccountSpeedLimitPage<Record>::radioFor(int mode) const
+{
+    return SpeedLimitRadioForMode(kPage, mode);
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::readRadios()
+{
+    for (t_half& half : m_halves) {
+        half.radio = -1;
+        for (std::size_t i = 0; i < half.radios.size(); ++i) {
+            if (half.radios[i]->isChecked()) {
+                half.radio = static_cast<int>(i);
+            }
+        }
+    }
+}
+
+template <class Record> bool CAccountSpeedLimitPage<Record>::fixedFieldActive(int direction) const
+{
+    return m_halves[direction].radio == radioFor(kSpeedFixed);
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::DoDataExchange(CDataExchange& dx)
+{
+    for (int direction : {kDownload, kUpload}) {
+        t_half& half = m_halves[direction];
+        QRadioButton* const* radios = half.radios.data();
+        if (kPage == t_speedlimitpage::User) {
+            dx.Radio({radios[0], radios[1], radios[2], radios[3]}, half.radio);
+        } else {
+            dx.Radio({radios[0], radios[1], radios[2]}, half.radio);
+        }
+        // A field the selected mode does not use keeps its last good value rather than blocking.
+        if (!dx.saving() || fixedFieldActive(direction) || enteredLimit(half.fixedLimit) >= 0) {
+            dx.NumberInRange(half.fixedLimit, half.fixed, kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
+        }
+        dx.Check(half.ignoreServerLimit, half.ignore);
+    }
+}
+
+template <class Record> QString CAccountSpeedLimitPage<Record>::CheckPage()
+{
+    readRadios();
+    for (int direction : {kDownload, kUpload}) {
+        QLineEdit* edit = m_halves[direction].fixedLimit;
+        if (fixedFieldActive(direction) && enteredLimit(edit) < 0) {
+            edit->setFocus();
+            edit->selectAll();
+            return CDataExchange::RangePrompt(kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
+        }
+    }
+    return {};
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::SaveAccount(Record& account)
+{
+    this->UpdateData(true);
+    for (int direction : {kDownload, kUpload}) {
+        const t_half& half = m_halves[direction];
+        account.speedLimitMode[direction] = SpeedLimitModeForRadio(kPage, half.radio);
+        account.fixedSpeedLimit[direction] = StoredFixedSpeedLimit(half.fixed);
+        account.speedLimitRules[direction] = half.rules;
+        account.ignoreServerSpeedLimit[direction] = IgnoreSpeedLimitStoredValue(kPage, half.ignore);
+    }
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::LoadAccount(const Record* account)
+{
+    bool threeState = false;
+    for (int direction : {kDownload, kUpload}) {
+        t_half& half = m_halves[direction];
+        if (account == nullptr) {
+            half.radio = -1;
+            half.fixed = 10;
+            half.rules.clear();
+            half.ignore = 0;
+        } else {
+            half.radio = radioFor(account->speedLimitMode[direction]);
+            half.fixed = account->fixedSpeedLimit[direction];
+            half.rules = account->speedLimitRules[direction];
+            half.ignore = IgnoreSpeedLimitBoxState(kPage, account->ignoreServerSpeedLimit[direction]);
+            if constexpr (kPage == t_speedlimitpage::User) {
+                threeState = !account->groupName.empty();
+            }
+        }
+        // A user without a group may still hold "as the group"; show it rather than lose it.
+        half.ignoreServerLimit->setTristate(threeState || half.ignore == 2);
+    }
+    this->UpdateData(false);
+    for (int direction : {kDownload, kUpload}) {
+        refillRules(direction, -1);
+    }
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::SetIgnoreBoxesThreeState(bool threeState)
+{
+    for (t_half& half : m_halves) {
+        if (!threeState && half.ignoreServerLimit->checkState() == Qt::PartiallyChecked) {
+            half.ignoreServerLimit->setCheckState(Qt::Unchecked);
+        }
+        half.ignoreServerLimit->setTristate(threeState);
+    }
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::UpdateEnabling()
+{
+    const bool hasAccount = m_dialog.CurrentAccount() != nullptr;
+    for (int direction : {kDownload, kUpload}) {
+        t_half& half = m_halves[direction];
+        refillRules(direction, -1);
+        for (QRadioButton* radio : half.radios) {
+            radio->setEnabled(hasAccount);
+        }
+        half.ignoreServerLimit->setEnabled(hasAccount);
+        half.fixedLimit->setEnabled(hasAccount && half.radios[radioFor(kSpeedFixed)]->isChecked());
+        const bool byRules = hasAccount && half.radios[radioFor(kSpeedByRules)]->isChecked();
+        half.ruleList->setEnabled(byRules);
+        for (QPushButton* button : half.ruleButtons) {
+            button->setEnabled(byRules);
+        }
+    }
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::refillRules(int direction, int selection)
+{
+    t_half& half = m_halves[direction];
+    half.ruleList->clear();
+    for (const std::string& line : FormatRuleList(half.rules)) {
+        half.ruleList->addItem(QString::fromStdString(line));
+    }
+    half.ruleList->setCurrentRow(selection);
+}
+
+template <class Record>
+void CAccountSpeedLimitPage<Record>::changeRules(int direction, t_rulelistchange change)
+{
+    if (change.changed) {
+        refillRules(direction, change.selection);
+    }
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::addRule(int direction)
+{
+    CSpeedLimitRuleDlg dialog(this);
+    if (dialog.exec() == QDialog::Accepted) {
+        changeRules(direction, AppendRule(m_halves[direction].rules, dialog.GetSpeedLimit()));
+    }
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::editRule(int direction)
+{
+    t_half& half = m_halves[direction];
+    const int selected = half.ruleList->currentRow();
+    if (!IsRuleIndex(half.rules, selected)) {
+        return;
+    }
+    CSpeedLimitRuleDlg dialog(half.rules[selected], this);
+    if (dialog.exec() == QDialog::Accepted) {
+        changeRules(direction, ReplaceRule(half.rules, selected, dialog.GetSpeedLimit()));
+    }
+}
+
+template class CAccountSpeedLimitPage<t_user>;
+template class CAccountSpeedLimitPage<t_group>;
