@@ -1,0 +1,196 @@
+#include "settings/ui/OptionsAdminInterfacePage.h"
+
+#include "platform/qt/DataExchange.h"
+#include "settings/AdminInterfaceSettings.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Setting {
+    kAdminPort = 17,
+    kAdminPassword = 18,
+    kAdminBindings = 19,
+    kAdminAddresses = 20,
+};
+
+QLabel* note(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+QPlainTextEdit* listEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QPlainTextEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setTabChangesFocus(true);
+    edit->setMinimumHeight(edit->fontMetrics().lineSpacing() * 4);
+    return edit;
+}
+
+QLineEdit* passwordEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+} // namespace
+
+COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
+    : COptionsPage(owner), m_portEdit(new QLineEdit(this)), m_bindingsEdit(listEdit(this, "adminBindings")),
+      m_allowedEdit(listEdit(this, "adminAllowed")),
+      m_changePasswordBox(new QCheckBox(QStringLiteral("更改管理密码(&C):"), this)),
+      m_passwordEdit(passwordEdit(this, "adminPassword")),
+      m_passwordAgainEdit(passwordEdit(this, "adminPasswordAgain"))
+{
+    setObjectName(QStringLiteral("adminInterfacePage"));
+    m_portEdit->setObjectName(QStringLiteral("adminPort"));
+    m_portEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_portEdit));
+    m_portEdit->setMaxLength(5);
+    m_portEdit->setMaximumWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8 + 12);
+    m_changePasswordBox->setObjectName(QStringLiteral("adminChangePassword"));
+
+    auto* important = new QLabel(QStringLiteral("重要:"), this);
+    QFont bold = important->font();
+    bold.setBold(true);
+    important->setFont(bold);
+
+    auto* portLabel = new QLabel(QStringLiteral("管理界面监听端口(&P):"), this);
+    portLabel->setBuddy(m_portEdit);
+    auto* portRow = new QHBoxLayout;
+    portRow->addWidget(portLabel);
+    portRow->addWidget(m_portEdit);
+    portRow->addStretch();
+
+    auto* bindingsLabel = new QLabel(QStringLiteral("将管理界面与下列 IP 地址绑定(&B):"), this);
+    bindingsLabel->setBuddy(m_bindingsEdit);
+    auto* allowedLabel = new QLabel(QStringLiteral("允许连接到管理界面的 &IP 地址:"), this);
+    allowedLabel->setBuddy(m_allowedEdit);
+    auto* lists = new QGridLayout;
+    lists->addWidget(bindingsLabel, 0, 0);
+    lists->addWidget(m_bindingsEdit, 1, 0);
+    lists->addWidget(
+        note(QStringLiteral(
+                 "使用“*”绑定到所有地址。\n“127.0.0.1”为默认绑定地址，它将永远存在并且无法被删除。"),
+             this),
+        2, 0, Qt::AlignTop);
+    lists->addWidget(allowedLabel, 0, 1);
+    lists->addWidget(m_allowedEdit, 1, 1);
+    lists->addWidget(note(QStringLiteral("你可以在 IP 地址中使用通配符。 (例如: "
+                                         "123.234.12?.*)\n服务器总是允许“127.0.0.1”连接到管理界面。"),
+                          this),
+                     2, 1, Qt::AlignTop);
+    lists->setColumnStretch(0, 1);
+    lists->setColumnStretch(1, 1);
+
+    auto* passwordLabel = new QLabel(QStringLiteral("新密码(&N):"), this);
+    passwordLabel->setBuddy(m_passwordEdit);
+    auto* againLabel = new QLabel(QStringLiteral("重新输入新密码(&R):"), this);
+    againLabel->setBuddy(m_passwordAgainEdit);
+    auto* passwords = new QGridLayout;
+    passwords->setContentsMargins(20, 0, 0, 0);
+    passwords->addWidget(passwordLabel, 0, 0);
+    passwords->addWidget(m_passwordEdit, 0, 1);
+    passwords->addWidget(againLabel, 1, 0);
+    passwords->addWidget(m_passwordAgainEdit, 1, 1);
+    passwords->setColumnStretch(2, 1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(important);
+    layout->addWidget(
+        note(QStringLiteral("出于对安全的考虑，管理界面设置仅允许使用本地连接进行更改。如果你当前未使用本地连"
+                            "接 (使用 127.0.0.1 作为服务器 IP)，那么对该页的所有更改都将会被服务器忽略。"),
+             this));
+    layout->addLayout(portRow);
+    layout->addLayout(lists);
+    layout->addWidget(m_changePasswordBox);
+    layout->addLayout(passwords);
+    layout->addWidget(note(QStringLiteral("如果你需要使用远程管理，那么你将必须要设置一个密码。"), this));
+    layout->addWidget(note(QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"), this));
+    layout->addStretch();
+
+    connect(m_changePasswordBox, &QCheckBox::clicked, this, [this] {
+        UpdateData(true);
+        UpdateControlState();
+    });
+    UpdateControlState();
+}
+
+void COptionsAdminInterfacePage::DoDataExchange(CDataExchange& dx)
+{
+    dx.Text(m_portEdit, m_port, 5);
+    dx.Text(m_bindingsEdit, m_bindings);
+    dx.Text(m_allowedEdit, m_allowed);
+    dx.Check(m_changePasswordBox, m_changePassword);
+    dx.Text(m_passwordEdit, m_password);
+    dx.Text(m_passwordAgainEdit, m_passwordAgain);
+    if (!dx.saving()) {
+        m_changePasswordBox->setEnabled(!m_passwordRequired);
+        UpdateControlState();
+    }
+}
+
+void COptionsAdminInterfacePage::UpdateControlState()
+{
+    m_passwordEdit->setEnabled(m_changePasswordBox->isChecked());
+    m_passwordAgainEdit->setEnabled(m_changePasswordBox->isChecked());
+}
+
+void COptionsAdminInterfacePage::LoadPage()
+{
+    m_port = GetSettingNumberText(kAdminPort);
+    m_bindings = Owner().GetSettingText(kAdminBindings);
+    m_allowed = Owner().GetSettingText(kAdminAddresses);
+    // A received password value is never put into a field: the page only learns that the server
+    // wants a new one.
+    m_passwordRequired = !Owner().GetSettingText(kAdminPassword).empty();
+    m_changePassword = m_passwordRequired ? 1 : 0;
+    m_password.clear();
+    m_passwordAgain.clear();
+}
+
+void COptionsAdminInterfacePage::StorePage()
+{
+    SetSettingNumberFromText(kAdminPort, m_port);
+    Owner().SetSettingText(kAdminBindings, NormaliseAdminBindings(m_bindings));
+    Owner().SetSettingText(kAdminAddresses, m_allowed);
+    Owner().SetSettingText(kAdminPassword, AdminPasswordSetting(m_changePassword != 0, m_password));
+}
+
+bool COptionsAdminInterfacePage::ValidatePage()
+{
+    if (!UpdateData(true)) {
+        return false;
+    }
+    t_adminvalues values;
+    values.port = m_port;
+    values.allowedAddresses = m_allowed;
+    values.changePassword = m_changePassword != 0;
+    values.password = m_password;
+    values.passwordAgain = m_passwordAgain;
+    switch (CheckAdminValues(values)) {
+    case AdminCheck::BadPort:
+        return FailOn(m_portEdit, QStringLiteral("管理界面的端口必须在 1 - 65535 之间。"));
+    case AdminCheck::BadAddress:
+        return FailOn(m_allowedEdit, QStringLiteral("无效的 IP 地址/IP 段/掩码"));
+    case AdminCheck::PasswordTooShort:
+        return FailOn(m_passwordEdit, QStringLiteral("管理密码至少需要为 6 个字符。"));
+    case AdminCheck::PasswordMismatch:
+        return FailOn(m_passwordEdit, QStringLiteral("管理密码不匹配。"));
+    case AdminCheck::Ok:
+        break;
+    }
+    return true;
+}

@@ -1,0 +1,150 @@
+#include "settings/ui/OptionsLoggingPage.h"
+
+#include "platform/qt/DataExchange.h"
+#include "settings/SettingNumberText.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Setting {
+    kEnableLogging = 21,
+    kSizeLimit = 22,
+    kFileType = 23,
+    kDeleteTime = 24,
+};
+
+QLineEdit* numberEdit(QWidget* parent, const char* name, int maxLength)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setMaxLength(maxLength);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * (maxLength + 3) + 12);
+    return edit;
+}
+
+} // namespace
+
+COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
+    : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用日志文件(&E)"), this)),
+      m_limitSizeBox(new QCheckBox(QStringLiteral("限制日志文件大小为(&L):"), this)),
+      m_sizeEdit(numberEdit(this, "loggingSize", 6)),
+      m_singleFileRadio(
+          new QRadioButton(QStringLiteral("将所有的日志保存到“Quarro&w Server.log”文件中"), this)),
+      m_dailyFilesRadio(new QRadioButton(
+          QStringLiteral("每天使用一个不同的文件来保存日志(&U) (例如: qsv-2003-02-10.log)"), this)),
+      m_deleteBox(new QCheckBox(QStringLiteral("删除(&D)"), this)),
+      m_daysEdit(numberEdit(this, "loggingDays", 3))
+{
+    setObjectName(QStringLiteral("loggingPage"));
+    m_enableBox->setObjectName(QStringLiteral("loggingEnable"));
+    m_limitSizeBox->setObjectName(QStringLiteral("loggingLimitSize"));
+    m_singleFileRadio->setObjectName(QStringLiteral("loggingSingleFile"));
+    m_dailyFilesRadio->setObjectName(QStringLiteral("loggingDailyFiles"));
+    m_deleteBox->setObjectName(QStringLiteral("loggingDelete"));
+
+    auto* sizeRow = new QHBoxLayout;
+    sizeRow->addWidget(m_limitSizeBox);
+    sizeRow->addWidget(m_sizeEdit);
+    sizeRow->addWidget(new QLabel(QStringLiteral("KB"), this));
+    sizeRow->addStretch();
+
+    auto* typeGroup = new QGroupBox(QStringLiteral("日志文件类型:"), this);
+    typeGroup->setObjectName(QStringLiteral("loggingTypeGroup"));
+    auto* deleteRow = new QHBoxLayout;
+    deleteRow->setContentsMargins(20, 0, 0, 0);
+    deleteRow->addWidget(m_deleteBox);
+    deleteRow->addWidget(m_daysEdit);
+    deleteRow->addWidget(new QLabel(QStringLiteral("天前的日志文件"), typeGroup));
+    deleteRow->addStretch();
+    auto* typeLayout = new QVBoxLayout(typeGroup);
+    typeLayout->addWidget(m_singleFileRadio);
+    typeLayout->addWidget(m_dailyFilesRadio);
+    typeLayout->addLayout(deleteRow);
+
+    auto* folderNote =
+        new QLabel(QStringLiteral("所有的日志文件都将会被保存到“Quarrow Server”目录下的“Logs”\r\n子目录中。")
+                       .remove(QLatin1Char('\r')),
+                   this);
+    folderNote->setWordWrap(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_enableBox);
+    layout->addLayout(sizeRow);
+    layout->addWidget(typeGroup);
+    layout->addWidget(folderNote);
+    layout->addStretch();
+
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(m_enableBox), static_cast<QAbstractButton*>(m_limitSizeBox),
+          static_cast<QAbstractButton*>(m_deleteBox), static_cast<QAbstractButton*>(m_singleFileRadio),
+          static_cast<QAbstractButton*>(m_dailyFilesRadio)}) {
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            UpdateData(true);
+            UpdateControlState();
+        });
+    }
+    UpdateControlState();
+}
+
+void COptionsLoggingPage::DoDataExchange(CDataExchange& dx)
+{
+    dx.Check(m_enableBox, m_enable);
+    dx.Check(m_limitSizeBox, m_limitSize);
+    dx.Text(m_sizeEdit, m_size, 6);
+    int type = m_fileType;
+    dx.Radio({m_singleFileRadio, m_dailyFilesRadio}, type);
+    if (type >= 0) {
+        m_fileType = type; // a type none of the buttons shows is kept as received
+    }
+    dx.Check(m_deleteBox, m_deleteOld);
+    dx.Text(m_daysEdit, m_days, 3);
+    if (!dx.saving()) {
+        UpdateControlState();
+    }
+}
+
+void COptionsLoggingPage::UpdateControlState()
+{
+    const bool enabled = m_enableBox->isChecked();
+    const bool daily = m_dailyFilesRadio->isChecked();
+    m_limitSizeBox->setEnabled(enabled);
+    m_sizeEdit->setEnabled(enabled && m_limitSizeBox->isChecked());
+    m_singleFileRadio->setEnabled(enabled);
+    m_dailyFilesRadio->setEnabled(enabled);
+    m_deleteBox->setEnabled(enabled && daily);
+    m_daysEdit->setEnabled(enabled && daily && m_deleteBox->isChecked());
+}
+
+void COptionsLoggingPage::LoadPage()
+{
+    m_enable = Owner().GetSettingNumber(kEnableLogging) != 0 ? 1 : 0;
+    const std::int64_t size = Owner().GetSettingNumber(kSizeLimit);
+    m_limitSize = size != 0 ? 1 : 0;
+    if (size != 0) {
+        m_size = GetSettingNumberText(kSizeLimit);
+    }
+    m_fileType = static_cast<int>(Owner().GetSettingNumber(kFileType));
+    const std::int64_t days = Owner().GetSettingNumber(kDeleteTime);
+    m_deleteOld = days != 0 ? 1 : 0;
+    if (days != 0) {
+        m_days = GetSettingNumberText(kDeleteTime);
+    }
+}
+
+void COptionsLoggingPage::StorePage()
+{
+    Owner().SetSettingNumber(kEnableLogging, m_enable != 0 ? 1 : 0);
+    Owner().SetSettingNumber(kSizeLimit, m_limitSize != 0 ? SettingNumberFromText(m_size) : 0);
+    Owner().SetSettingNumber(kFileType, m_fileType);
+    Owner().SetSettingNumber(kDeleteTime, m_deleteOld != 0 ? SettingNumberFromText(m_days) : 0);
+}

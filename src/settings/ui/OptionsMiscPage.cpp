@@ -1,0 +1,121 @@
+#include "settings/ui/OptionsMiscPage.h"
+
+#include "local/Options.h"
+#include "platform/qt/DataExchange.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Setting {
+    kShowPassInLog = 11,
+    kBufferSize = 31,
+    kNetworkBufferSize = 49,
+    kAllowSharedWrite = 52,
+    kActiveIgnoreLocal = 54,
+};
+
+QLineEdit* numberEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setMaxLength(6);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 9 + 12);
+    return edit;
+}
+
+QLabel* note(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+COptionsMiscPage::COptionsMiscPage(COptionsDlg& owner)
+    : COptionsPage(owner),
+      m_hidePasswordsBox(new QCheckBox(QStringLiteral("禁止在消息日志中显示密码(&D)"), this)),
+      m_startMinimizedBox(new QCheckBox(QStringLiteral("启动时最小化(&S)"), this)),
+      m_transferBufferEdit(numberEdit(this, "miscTransferBuffer")),
+      m_socketBufferEdit(numberEdit(this, "miscSocketBuffer")),
+      m_sharedWriteBox(new QCheckBox(QStringLiteral("允许下载当前正在被其他进程写入的文件(&A)"), this)),
+      m_ignoreLocalPortBox(new QCheckBox(
+          QStringLiteral("如果远程地址是可路由的，那么在 PORT 命令中则忽略不可路由的 &IP"), this))
+{
+    setObjectName(QStringLiteral("miscPage"));
+    m_hidePasswordsBox->setObjectName(QStringLiteral("miscHidePasswords"));
+    m_startMinimizedBox->setObjectName(QStringLiteral("miscStartMinimized"));
+    m_sharedWriteBox->setObjectName(QStringLiteral("miscSharedWrite"));
+    m_ignoreLocalPortBox->setObjectName(QStringLiteral("miscIgnoreLocalPort"));
+
+    auto* transferLabel = new QLabel(QStringLiteral("内部传输缓存大小(&B):"), this);
+    transferLabel->setBuddy(m_transferBufferEdit);
+    auto* socketLabel = new QLabel(QStringLiteral("&Socket 缓存大小:"), this);
+    socketLabel->setBuddy(m_socketBufferEdit);
+    auto* buffers = new QGridLayout;
+    buffers->addWidget(transferLabel, 0, 0);
+    buffers->addWidget(m_transferBufferEdit, 0, 1);
+    buffers->addWidget(new QLabel(QStringLiteral("(默认: 32768)"), this), 0, 2);
+    buffers->addWidget(socketLabel, 1, 0);
+    buffers->addWidget(m_socketBufferEdit, 1, 1);
+    buffers->addWidget(new QLabel(QStringLiteral("(默认: 65536)"), this), 1, 2);
+    buffers->setColumnStretch(3, 1);
+
+    auto* sharedWriteNote = new QVBoxLayout;
+    sharedWriteNote->setContentsMargins(20, 0, 0, 0);
+    sharedWriteNote->addWidget(note(QStringLiteral("请注意，这样将有可能会导致传输失败"), this));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_hidePasswordsBox);
+    layout->addWidget(m_startMinimizedBox);
+    layout->addSpacing(8);
+    layout->addLayout(buffers);
+    layout->addWidget(note(QStringLiteral("如果传输速度过慢那么请调整上面的数值。"), this));
+    layout->addWidget(
+        note(QStringLiteral("请谨慎更改缓存大小值，错误地将该值设置的过大或过小都有可能对数据吞吐量产生极"
+                            "大的影响。"),
+             this));
+    layout->addSpacing(8);
+    layout->addWidget(m_sharedWriteBox);
+    layout->addLayout(sharedWriteNote);
+    layout->addWidget(m_ignoreLocalPortBox);
+    layout->addStretch();
+}
+
+void COptionsMiscPage::DoDataExchange(CDataExchange& dx)
+{
+    dx.Check(m_hidePasswordsBox, m_hidePasswords);
+    dx.Check(m_startMinimizedBox, m_startMinimized);
+    dx.Text(m_transferBufferEdit, m_transferBuffer, 6);
+    dx.Text(m_socketBufferEdit, m_socketBuffer, 6);
+    dx.Check(m_sharedWriteBox, m_sharedWrite);
+    dx.Check(m_ignoreLocalPortBox, m_ignoreLocalPort);
+}
+
+void COptionsMiscPage::LoadPage()
+{
+    m_hidePasswords = Owner().GetSettingNumber(kShowPassInLog) == 0 ? 1 : 0;
+    m_startMinimized = Owner().Options().GetOptionNumber(COptions::StartMinimized) != 0 ? 1 : 0;
+    m_transferBuffer = GetSettingNumberText(kBufferSize);
+    m_socketBuffer = GetSettingNumberText(kNetworkBufferSize);
+    m_sharedWrite = Owner().GetSettingNumber(kAllowSharedWrite) != 0 ? 1 : 0;
+    m_ignoreLocalPort = Owner().GetSettingNumber(kActiveIgnoreLocal) != 0 ? 1 : 0;
+}
+
+void COptionsMiscPage::StorePage()
+{
+    Owner().SetSettingNumber(kShowPassInLog, m_hidePasswords != 0 ? 0 : 1);
+    Owner().Options().SetOptionNumber(COptions::StartMinimized, m_startMinimized != 0 ? 1 : 0);
+    SetSettingNumberFromText(kBufferSize, m_transferBuffer);
+    SetSettingNumberFromText(kNetworkBufferSize, m_socketBuffer);
+    Owner().SetSettingNumber(kAllowSharedWrite, m_sharedWrite != 0 ? 1 : 0);
+    Owner().SetSettingNumber(kActiveIgnoreLocal, m_ignoreLocalPort != 0 ? 1 : 0);
+}

@@ -1,0 +1,200 @@
+#include "settings/ui/OptionsPasvPage.h"
+
+#include "platform/qt/DataExchange.h"
+#include "settings/PasvSettings.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Setting {
+    kIpType = 12,
+    kAddress = 13,
+    kMinPort = 14,
+    kMaxPort = 15,
+    kUrl = 32,
+    kUseCustomPorts = 33,
+    kNoExternalOnLocal = 53,
+};
+
+QLineEdit* portEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    edit->setMaxLength(5);
+    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8 + 12);
+    return edit;
+}
+
+QLabel* note(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
+    : COptionsPage(owner), m_defaultRadio(new QRadioButton(QStringLiteral("默认(&D)"), this)),
+      m_addressRadio(new QRadioButton(QStringLiteral("使用下列 IP(&U):"), this)),
+      m_urlRadio(new QRadioButton(QStringLiteral("在下列位置中检索外部 IP 地址(&R):"), this)),
+      m_addressEdit(new QLineEdit(this)), m_urlEdit(new QLineEdit(this)),
+      m_noExternalOnLocalBox(new QCheckBox(QStringLiteral("如果是本地连接则不使用外部 IP(&O)"), this)),
+      m_customPortsBox(new QCheckBox(QStringLiteral("使用自定义端口范围(&P):"), this)),
+      m_minPortEdit(portEdit(this, "pasvMinPort")), m_maxPortEdit(portEdit(this, "pasvMaxPort"))
+{
+    setObjectName(QStringLiteral("pasvPage"));
+    m_defaultRadio->setObjectName(QStringLiteral("pasvDefault"));
+    m_addressRadio->setObjectName(QStringLiteral("pasvUseAddress"));
+    m_urlRadio->setObjectName(QStringLiteral("pasvFromUrl"));
+    m_addressEdit->setObjectName(QStringLiteral("pasvAddress"));
+    m_urlEdit->setObjectName(QStringLiteral("pasvUrl"));
+    m_noExternalOnLocalBox->setObjectName(QStringLiteral("pasvNoExternalOnLocal"));
+    m_customPortsBox->setObjectName(QStringLiteral("pasvCustomPorts"));
+
+    auto* addressGroup = new QGroupBox(QStringLiteral("被动模式传输时使用的外部服务器 &IP 地址:"), this);
+    auto* choices = new QVBoxLayout;
+    choices->addWidget(m_defaultRadio);
+    choices->addWidget(m_addressRadio);
+    auto* addressRow = new QVBoxLayout;
+    addressRow->setContentsMargins(20, 0, 0, 0);
+    addressRow->addWidget(m_addressEdit);
+    addressRow->addWidget(note(QStringLiteral("你同样也可以输入主机名称"), addressGroup));
+    choices->addLayout(addressRow);
+    choices->addWidget(m_urlRadio);
+    auto* urlRow = new QVBoxLayout;
+    urlRow->setContentsMargins(20, 0, 0, 0);
+    urlRow->addWidget(m_urlEdit);
+    choices->addLayout(urlRow);
+    choices->addStretch();
+
+    auto* explanation = new QPlainTextEdit(addressGroup);
+    explanation->setObjectName(QStringLiteral("pasvExplanation"));
+    explanation->setReadOnly(true);
+    explanation->setPlainText(QStringLiteral(
+        "如果你的网络当前正在使用一个 NAT "
+        "路由器或正在受到防火墙的保护，那么请使用自定义被动设置来操作服务器。"
+        "因为在这样的情况下，处于路由器的外部是无法直接访问服务器的 IP 地址，所以你必须在这里输入正确的地址。"
+        "使用端口范围来限制将用于穿过路由器的端口号。"));
+    explanation->setMinimumWidth(200);
+
+    auto* top = new QHBoxLayout;
+    top->addLayout(choices, 3);
+    top->addWidget(explanation, 2);
+    auto* groupLayout = new QVBoxLayout(addressGroup);
+    groupLayout->addLayout(top);
+    groupLayout->addWidget(
+        note(QStringLiteral("如果你的外部 IP 地址是动态的，那么在它改变之后，服务器最多可能需要 5 "
+                            "分钟才能察觉；通常在一次传输失败后约 30 秒即可察觉。"),
+             addressGroup));
+    groupLayout->addWidget(m_noExternalOnLocalBox);
+
+    auto* portsRow = new QHBoxLayout;
+    portsRow->addWidget(m_customPortsBox);
+    portsRow->addWidget(m_minPortEdit);
+    portsRow->addWidget(new QLabel(QStringLiteral("-"), this));
+    portsRow->addWidget(m_maxPortEdit);
+    portsRow->addWidget(new QLabel(QStringLiteral("(1-65535)"), this));
+    portsRow->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(addressGroup);
+    layout->addLayout(portsRow);
+    layout->addStretch();
+
+    for (QAbstractButton* button :
+         {static_cast<QAbstractButton*>(m_defaultRadio), static_cast<QAbstractButton*>(m_addressRadio),
+          static_cast<QAbstractButton*>(m_urlRadio), static_cast<QAbstractButton*>(m_customPortsBox)}) {
+        connect(button, &QAbstractButton::clicked, this, [this] {
+            UpdateData(true);
+            UpdateControlState();
+        });
+    }
+    UpdateControlState();
+}
+
+void COptionsPasvPage::DoDataExchange(CDataExchange& dx)
+{
+    int type = m_ipType;
+    dx.Radio({m_defaultRadio, m_addressRadio, m_urlRadio}, type);
+    if (type >= 0) {
+        m_ipType = type; // a type none of the buttons shows is kept as received
+    }
+    dx.Text(m_addressEdit, m_address);
+    dx.Text(m_urlEdit, m_url);
+    dx.Check(m_noExternalOnLocalBox, m_noExternalOnLocal);
+    dx.Check(m_customPortsBox, m_useCustomPorts);
+    dx.Text(m_minPortEdit, m_minPort, 5);
+    dx.Text(m_maxPortEdit, m_maxPort, 5);
+    if (!dx.saving()) {
+        UpdateControlState();
+    }
+}
+
+void COptionsPasvPage::UpdateControlState()
+{
+    m_addressEdit->setEnabled(m_addressRadio->isChecked());
+    m_urlEdit->setEnabled(m_urlRadio->isChecked());
+    m_minPortEdit->setEnabled(m_customPortsBox->isChecked());
+    m_maxPortEdit->setEnabled(m_customPortsBox->isChecked());
+}
+
+void COptionsPasvPage::LoadPage()
+{
+    m_ipType = static_cast<int>(Owner().GetSettingNumber(kIpType));
+    m_address = Owner().GetSettingText(kAddress);
+    m_url = Owner().GetSettingText(kUrl);
+    m_useCustomPorts = Owner().GetSettingNumber(kUseCustomPorts) != 0 ? 1 : 0;
+    m_minPort = GetSettingNumberText(kMinPort);
+    m_maxPort = GetSettingNumberText(kMaxPort);
+    m_noExternalOnLocal = Owner().GetSettingNumber(kNoExternalOnLocal) != 0 ? 1 : 0;
+}
+
+void COptionsPasvPage::StorePage()
+{
+    Owner().SetSettingNumber(kIpType, m_ipType);
+    Owner().SetSettingText(kAddress, m_address);
+    Owner().SetSettingText(kUrl, m_url);
+    Owner().SetSettingNumber(kUseCustomPorts, m_useCustomPorts != 0 ? 1 : 0);
+    SetSettingNumberFromText(kMinPort, m_minPort);
+    SetSettingNumberFromText(kMaxPort, m_maxPort);
+    Owner().SetSettingNumber(kNoExternalOnLocal, m_noExternalOnLocal != 0 ? 1 : 0);
+}
+
+bool COptionsPasvPage::ValidatePage()
+{
+    if (!UpdateData(true)) {
+        return false;
+    }
+    t_pasvvalues values;
+    values.ipType = m_ipType;
+    values.address = m_address;
+    values.url = m_url;
+    values.useCustomPorts = m_useCustomPorts != 0;
+    values.minPort = m_minPort;
+    values.maxPort = m_maxPort;
+    switch (CheckPasvValues(values)) {
+    case PasvCheck::BadAddress:
+        return FailOn(m_addressEdit, QStringLiteral("请输入一个有效的 IP 地址或主机名称!"));
+    case PasvCheck::BadUrl:
+        return FailOn(m_urlEdit, QStringLiteral("请输入 IP 自动探测服务器的完整 URL!"));
+    case PasvCheck::BadPortRange:
+        return FailOn(m_minPortEdit,
+                      QStringLiteral("端口值必须在 1 - 65535 之间。同样，第一个值必须小于或等于第二个值。"));
+    case PasvCheck::Ok:
+        break;
+    }
+    return true;
+}
