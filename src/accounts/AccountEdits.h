@@ -1,0 +1,51 @@
+#pragma once
+// The rules the users and groups dialogs apply to their records, free of any window: how names
+// compare, where a name goes in a sorted list, what a new or copied account holds, and how
+// renaming or removing a group reaches its users.
+
+#include "accounts/Group.h"
+#include "accounts/User.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Account names are compared after folding A-Z to a-z; other bytes compare as they are (the
+// server folds no more than that either).
+std::string FoldAccountName(std::string_view name);
+bool AccountNamesEqual(std::string_view a, std::string_view b);
+
+// Whether `name` equals one of `names`, skipping the entry at `skip` (the one being renamed;
+// pass npos to compare with every entry).
+bool IsAccountNameTaken(const std::vector<std::string>& names, std::string_view name,
+                        std::size_t skip = std::string::npos);
+
+// Ordering of a sorted list box: by folded name, then by the bytes, so the order is total.
+bool AccountNameLess(std::string_view a, std::string_view b);
+// Where `name` goes in `sortedNames` (kept in AccountNameLess order): after every entry that
+// does not sort after it.
+std::size_t SortedInsertPosition(const std::vector<std::string>& sortedNames, std::string_view name);
+// The group names in AccountNameLess order.
+std::vector<std::string> SortedGroupNames(const std::vector<t_group>& groups);
+
+// A new user; with a group, the values a user may take from its group are "as the group".
+t_user NewUserAccount(const std::string& name, const std::string& groupName);
+// A copy of a user under a new name: its limits, password and folders only; everything else
+// starts as for a new user without a group.
+t_user CopyUserAccount(const t_user& source, const std::string& name);
+// A new group, and a complete copy of a group under a new name.
+t_group NewGroupAccount(const std::string& name);
+t_group CopyGroupAccount(const t_group& source, const std::string& name);
+
+// Every user whose group is `oldName` (in any letter case) moves to `newName`.
+void RenameGroupInUsers(std::vector<t_user>& users, std::string_view oldName, const std::string& newName);
+// Whether some user belongs to the group (in any letter case).
+bool IsGroupInUse(const std::vector<t_user>& users, std::string_view groupName);
+// Removing a group that users belong to: either its users are deleted (the others keep their
+// order) or they move to `newGroup` ("" for none), keeping every other value.
+void DeleteUsersOfGroup(std::vector<t_user>& users, std::string_view groupName);
+void AssignUsersOfGroup(std::vector<t_user>& users, std::string_view groupName, const std::string& newGroup);
+
+// After record `erased` left its sequence: every carried index above it moves down by one.
+void ShiftIndicesAfterErase(std::vector<int>& indices, int erased);

@@ -1,0 +1,379 @@
+#include "accounts/ui/AccountPageDialog.h"
+
+#include "platform/qt/MessageBoxes.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <type_traits>
+
+template <class Record>
+CAccountPageDialog<Record>::CAccountPageDialog(QWidget* parent, bool localConnection, const QString& title,
+                                               const QString& listTitle)
+    : CSAPrefsDialog(parent, false), m_localConnection(localConnection), m_list(new QListWidget(this)),
+      m_add(new QPushButton(QStringLiteral("添加(&A)"), this)),
+      m_remove(new QPushButton(QStringLiteral("移除(&R)"), this)),
+      m_rename(new QPushButton(QStringLiteral("更名(&N)"), this)),
+      m_copy(new QPushButton(QStringLiteral("复制(&Y)"), this)), m_menu(new QMenu(this))
+{
+    SetTitle(title);
+    m_list->setObjectName(QStringLiteral("accountList"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setMinimumWidth(150);
+    m_list->installEventFilter(this);
+    m_list->viewport()->installEventFilter(this); // mouse context menus arrive at the viewport
+    m_add->setObjectName(QStringLiteral("add"));
+    m_remove->setObjectName(QStringLiteral("remove"));
+    m_rename->setObjectName(QStringLiteral("rename"));
+    m_copy->setObjectName(QStringLiteral("copy"));
+    for (QPushButton* button : {m_add, m_remove, m_rename, m_copy}) {
+        button->setAutoDefault(false);
+    }
+    QObject::connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { SwitchAccount(); });
+    QObject::connect(m_add, &QPushButton::clicked, this, [this] { OnAdd(); });
+    QObject::connect(m_remove, &QPushButton::clicked, this, [this] { OnRemove(); });
+    QObject::connect(m_rename, &QPushButton::clicked, this, [this] { OnRename(); });
+    QObject::connect(m_copy, &QPushButton::clicked, this, [this] { OnCopy(); });
+
+    m_menu->setObjectName(QStringLiteral("accountMenu"));
+    const struct
+    {
+        const char* name;
+        QString text;
+        void (CAccountPageDialog::*operation)();
+    } items[] = {{"menuAdd", QStringLiteral("添加(&A)"), &CAccountPageDialog::OnAdd},
+                 {"menuCopy", QStringLiteral("复制(&C)"), &CAccountPageDialog::OnCopy},
+                 {"menuRemove", QStringLiteral("移除(&R)"), &CAccountPageDialog::OnRemove},
+                 {"menuRename", QStringLiteral("重命名(&N)"), &CAccountPageDialog::OnRename}};
+    for (const auto& item : items) {
+        QAction* action = m_menu->addAction(item.text);
+        action->setObjectName(QString::fromLatin1(item.name));
+        const auto operation = item.operation;
+        QObject::connect(action, &QAction::triggered, this, [this, operation] { (this->*operation)(); });
+    }
+
+    auto* box = new QGroupBox(listTitle, this);
+    box->setObjectName(QStringLiteral("accountBox"));
+    auto* boxLayout = new QVBoxLayout(box);
+    boxLayout->addWidget(m_list, 1);
+    auto* buttons = new QGridLayout;
+    buttons->addWidget(m_add, 0, 0);
+    buttons->addWidget(m_remove, 0, 1);
+    buttons->addWidget(m_rename, 1, 0);
+    buttons->addWidget(m_copy, 1, 1);
+    boxLayout->addLayout(buttons);
+    sideArea()->addWidget(box, 1);
+}
+
+template <class Record> CAccountPageDialog<Record>::~CAccountPageDialog() = default;
+
+template <class Record> std::vector<Record>& CAccountPageDialog<Record>::Records()
+{
+    if constexpr (std::is_same_v<Record, t_user>) {
+        return m_users;
+    } else {
+        return m_groups;
+    }
+}
+
+template <class Record> std::string& CAccountPageDialog<Record>::NameOf(Record& record)
+{
+    if constexpr (std::is_same_v<Record, t_user>) {
+        return record.userName;
+    } else {
+        return record.groupName;
+    }
+}
+
+template <class Record>
+bool CAccountPageDialog<Record>::ParseAccounts(const std::uint8_t* data, std::size_t length)
+{
+    m_groups.clear();
+    m_users.clear();
+    if (!ParseAccountsBlock(data, length, m_groups, m_users)) {
+        m_groups.clear();
+        m_users.clear();
+        return false;
+    }
+    return true;
+}
+
+template <class Record> bool CAccountPageDialog<Record>::BuildAccounts(std::vector<std::uint8_t>& block) const
+{
+    return BuildAccountsBlock(m_groups, m_users, block);
+}
+
+template <class Record> void CAccountPageDialog<Record>::InstallPages(t_pages pages)
+{
+    m_pages = std::move(pages);
+    AddPage(*m_pages.general, QStringLiteral("常规"));
+    AddPage(*m_pages.sharedFolders, QStringLiteral("共享文件夹"));
+    AddPage(*m_pages.speedLimit, QStringLiteral("速度限制"));
+    AddPage(*m_pages.ipFilter, QStringLiteral("IP 过滤"));
+}
+
+template <class Record> std::array<CAccountPage<Record>*, 4> CAccountPageDialog<Record>::CheckOrder() const
+{
+    return {m_pages.general.get(), m_pages.speedLimit.get(), m_pages.sharedFolders.get(),
+            m_pages.ipFilter.get()};
+}
+
+template <class Record> int CAccountPageDialog<Record>::SelectedLine() const
+{
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.front());
+}
+
+template <class Record> void CAccountPageDialog<Record>::SelectLine(int line)
+{
+    const QSignalBlocker block(m_list);
+    if (line < 0 || line >= m_list->count()) {
+        m_list->clearSelection();
+        return;
+    }
+    m_list->setCurrentRow(line, QItemSelectionModel::ClearAndSelect);
+}
+
+template <class Record> int CAccountPageDialog<Record>::RecordIndexOfLine(int line) const
+{
+    return m_list->item(line)->data(Qt::UserRole).toInt();
+}
+
+template <class Record> Record* CAccountPageDialog<Record>::CurrentAccount()
+{
+    const int line = m_switching ? m_shownIndex : SelectedLine();
+    if (line < 0 || line >= m_list->count()) {
+        return nullptr;
+    }
+    const int index = RecordIndexOfLine(line);
+    std::vector<Record>& records = Records();
+    return index >= 0 && static_cast<std::size_t>(index) < records.size()
+               ? &records[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+template <class Record> void CAccountPageDialog<Record>::NotifyGroupMembershipChanged(bool hasGroup)
+{
+    for (Page* page : CheckOrder()) {
+        page->GroupMembershipChanged(hasGroup);
+    }
+}
+
+template <class Record> int CAccountPageDialog<Record>::InsertLine(const QString& name, int recordIndex)
+{
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(m_list->count()));
+    for (int i = 0; i < m_list->count(); ++i) {
+        names.push_back(m_list->item(i)->text().toStdString());
+    }
+    const int line = static_cast<int>(SortedInsertPosition(names, name.toStdString()));
+    auto* item = new QListWidgetItem(name);
+    item->setData(Qt::UserRole, recordIndex);
+    const QSignalBlocker block(m_list);
+    m_list->insertItem(line, item);
+    if (line <= m_shownIndex) {
+        ++m_shownIndex; // keeps naming the shown account
+    }
+    return line;
+}
+
+template <class Record> void CAccountPageDialog<Record>::StartUpAccounts()
+{
+    StartUp();
+    if (m_accountsStarted) {
+        return;
+    }
+    m_accountsStarted = true;
+    m_shownIndex = -1;
+    std::vector<Record>& records = Records();
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        InsertLine(QString::fromStdString(NameOf(records[i])), static_cast<int>(i));
+    }
+    if (m_list->count() > 0) {
+        SelectLine(0);
+        SwitchAccount();
+    }
+    SetCtrlState();
+}
+
+template <class Record> void CAccountPageDialog<Record>::showEvent(QShowEvent* event)
+{
+    StartUpAccounts();
+    CSAPrefsDialog::showEvent(event);
+}
+
+template <class Record> void CAccountPageDialog<Record>::SetCtrlState()
+{
+    const bool selected = SelectedLine() != -1;
+    m_remove->setEnabled(selected);
+    m_rename->setEnabled(selected);
+    m_copy->setEnabled(selected);
+    for (Page* page : CheckOrder()) {
+        page->UpdateEnabling();
+    }
+}
+
+template <class Record> bool CAccountPageDialog<Record>::CheckAllPages()
+{
+    for (Page* page : CheckOrder()) {
+        const QString error = page->CheckPage();
+        if (!error.isEmpty()) {
+            ShowPage(page);
+            SelectLine(m_shownIndex);
+            messageboxes::Warning(this, error);
+            return false;
+        }
+    }
+    return true;
+}
+
+template <class Record> bool CAccountPageDialog<Record>::SwitchAccount()
+{
+    m_switching = true;
+    if (!CheckAllPages()) {
+        m_switching = false;
+        return false;
+    }
+    if (Record* shown = CurrentAccount()) {
+        for (Page* page : ExchangeOrder()) {
+            page->SaveAccount(*shown);
+        }
+    }
+    m_switching = false;
+    const int selected = SelectedLine();
+    // With nothing selected nothing is shown: the cleared pages must not be stored into the
+    // account shown before at the next switch.
+    m_shownIndex = selected;
+    const Record* next = CurrentAccount();
+    for (Page* page : ExchangeOrder()) {
+        page->LoadAccount(next);
+    }
+    SetCtrlState();
+    return true;
+}
+
+template <class Record> void CAccountPageDialog<Record>::OnOK()
+{
+    StartUpAccounts();
+    if (!CheckAllPages()) {
+        return;
+    }
+    SelectLine(-1);
+    if (!SwitchAccount()) {
+        return;
+    }
+    CSAPrefsDialog::OnOK();
+}
+
+template <class Record> bool CAccountPageDialog<Record>::IsNameTaken(const QString& name, int skipLine)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < m_list->count(); ++i) {
+        names.push_back(m_list->item(i)->text().toStdString());
+    }
+    const std::size_t skip = skipLine < 0 ? std::string::npos : static_cast<std::size_t>(skipLine);
+    if (!IsAccountNameTaken(names, name.toStdString(), skip)) {
+        return false;
+    }
+    messageboxes::Warning(this, TakenNameMessage());
+    return true;
+}
+
+template <class Record> void CAccountPageDialog<Record>::AddRecordAndSelect(Record record)
+{
+    std::vector<Record>& records = Records();
+    const QString name = QString::fromStdString(NameOf(record));
+    records.push_back(std::move(record));
+    const int line = InsertLine(name, static_cast<int>(records.size() - 1));
+    SelectLine(line);
+    SwitchAccount();
+}
+
+template <class Record> std::string CAccountPageDialog<Record>::RenameSelected(const QString& name)
+{
+    const int line = SelectedLine();
+    const int index = RecordIndexOfLine(line);
+    std::string oldName = m_list->item(line)->text().toStdString();
+    {
+        const QSignalBlocker block(m_list);
+        delete m_list->takeItem(line);
+    }
+    if (m_shownIndex > line) {
+        --m_shownIndex;
+    }
+    const int newLine = InsertLine(name, index);
+    SelectLine(newLine);
+    m_shownIndex = newLine;
+    NameOf(Records()[static_cast<std::size_t>(index)]) = name.toStdString();
+    return oldName;
+}
+
+template <class Record> void CAccountPageDialog<Record>::RemoveSelected()
+{
+    const int line = SelectedLine();
+    if (line < 0) {
+        return;
+    }
+    m_shownIndex = -1;
+    const int index = RecordIndexOfLine(line);
+    std::vector<Record>& records = Records();
+    records.erase(records.begin() + index);
+    {
+        const QSignalBlocker block(m_list);
+        for (int i = 0; i < m_list->count(); ++i) {
+            const int carried = RecordIndexOfLine(i);
+            if (carried > index) {
+                m_list->item(i)->setData(Qt::UserRole, carried - 1);
+            }
+        }
+        delete m_list->takeItem(line);
+        m_list->clearSelection();
+    }
+    SwitchAccount();
+}
+
+template <class Record> void CAccountPageDialog<Record>::UpdateContextMenu()
+{
+    const bool selected = SelectedLine() != -1;
+    for (QAction* action : m_menu->actions()) {
+        if (action->objectName() != QLatin1String("menuAdd")) {
+            action->setEnabled(selected);
+        }
+    }
+}
+
+template <class Record> void CAccountPageDialog<Record>::ShowContextMenu(const QPoint& globalPos)
+{
+    UpdateContextMenu();
+    m_menu->exec(globalPos);
+}
+
+template <class Record> bool CAccountPageDialog<Record>::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list || watched == m_list->viewport()) {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+            if (SelectedLine() != -1) {
+                OnRename();
+            }
+            return true;
+        }
+        if (event->type() == QEvent::ContextMenu) {
+            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            ShowContextMenu(menuEvent->reason() == QContextMenuEvent::Mouse ? menuEvent->globalPos()
+                                                                            : QCursor::pos());
+            return true;
+        }
+    }
+    return CSAPrefsDialog::eventFilter(watched, event);
+}
+
+template class CAccountPageDialog<t_user>;
+template class CAccountPageDialog<t_group>;

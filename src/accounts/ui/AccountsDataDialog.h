@@ -1,0 +1,44 @@
+#pragma once
+// How the main window drives the users and the groups dialog: the accounts block in, the
+// modal run, the block back after OK.
+
+#include "session/DataDialog.h"
+
+#include <QPointer>
+
+class CGroupsDlg;
+class CUsersDlg;
+class QWidget;
+
+class UsersDataDialog : public DataDialogInterface
+{
+public:
+    UsersDataDialog(bool isLocal, QWidget* parent);
+    ~UsersDataDialog() override;
+
+    bool ParseBlock(const std::uint8_t* data, std::size_t length) override;
+    bool ShowModal() override;
+    std::optional<std::vector<std::uint8_t>> BuildBlock() override;
+
+    CUsersDlg* dialog() const { return m_dialog; }
+
+private:
+    // The dialog is a child of the main window, which may go first.
+    QPointer<CUsersDlg> m_dialog;
+};
+
+class GroupsDataDialog : public DataDialogInterface
+{
+public:
+    GroupsDataDialog(bool isLocal, QWidget* parent);
+    ~GroupsDataDialog() override;
+
+    bool ParseBlock(const std::uint8_t* data, std::size_t length) override;
+    bool ShowModal() override;
+    std::optional<std::vector<std::uint8_t>> BuildBlock() override;
+
+    CGroupsDlg* dialog() const { return m_dialog; }
+
+private:
+    QPointer<CGroupsDlg> m_dialog;
+};

@@ -1,0 +1,59 @@
+#include "accounts/ui/NewUserDlg.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CNewUserDlg::CNewUserDlg(const std::vector<std::string>& groupNames, QWidget* parent)
+    : QDialog(parent), m_name(new QLineEdit(this)), m_group(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("newUserDialog"));
+    setWindowTitle(QStringLiteral("添加用户帐户"));
+    m_name->setObjectName(QStringLiteral("name"));
+    m_group->setObjectName(QStringLiteral("group"));
+    m_group->addItem(QStringLiteral("<无>"));
+    for (const std::string& name : groupNames) {
+        m_group->addItem(QString::fromStdString(name));
+    }
+    m_group->setCurrentIndex(0);
+
+    auto* nameLabel = new QLabel(QStringLiteral("请输入将要被添加的用户帐户的名称(&N):"), this);
+    nameLabel->setBuddy(m_name);
+    auto* groupLabel = new QLabel(QStringLiteral("该用户为下列组的成员(&G):"), this);
+    groupLabel->setBuddy(m_group);
+
+    auto* buttons = new QDialogButtonBox(this);
+    m_ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
+    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    m_ok->setObjectName(QStringLiteral("ok"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    m_ok->setDefault(true);
+    m_ok->setEnabled(false);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(nameLabel);
+    layout->addWidget(m_name);
+    layout->addSpacing(6);
+    layout->addWidget(groupLabel);
+    layout->addWidget(m_group);
+    layout->addWidget(buttons);
+    setMinimumWidth(320);
+    m_name->setFocus();
+}
+
+QString CNewUserDlg::Name() const
+{
+    return m_name->text();
+}
+
+QString CNewUserDlg::Group() const
+{
+    return m_group->currentIndex() > 0 ? m_group->currentText() : QString();
+}
