@@ -137,12 +137,3 @@ void AssignUsersOfGroup(std::vector<t_user>& users, std::string_view groupName, 
 {
     RenameGroupInUsers(users, groupName, newGroup);
 }
-
-void ShiftIndicesAfterErase(std::vector<int>& indices, int erased)
-{
-    for (int& index : indices) {
-        if (index > erased) {
-            --index;
-        }
-    }
-}

@@ -46,6 +46,3 @@ bool IsGroupInUse(const std::vector<t_user>& users, std::string_view groupName);
 // order) or they move to `newGroup` ("" for none), keeping every other value.
 void DeleteUsersOfGroup(std::vector<t_user>& users, std::string_view groupName);
 void AssignUsersOfGroup(std::vector<t_user>& users, std::string_view groupName, const std::string& newGroup);
-
-// After record `erased` left its sequence: every carried index above it moves down by one.
-void ShiftIndicesAfterErase(std::vector<int>& indices, int erased);
