@@ -28,6 +28,19 @@ void COptionsPage::SetSettingNumberFromText(int n, std::string_view text)
     m_owner.SetSettingNumber(n, SettingNumberFromText(text));
 }
 
+std::string COptionsPage::WithCrLf(std::string_view text)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
+            result += '\r';
+        }
+        result += text[i];
+    }
+    return result;
+}
+
 bool COptionsPage::FailOn(QWidget* control, const QString& message)
 {
     m_owner.ShowPage(this);

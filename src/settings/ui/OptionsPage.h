@@ -35,6 +35,9 @@ protected:
     // Stores the leading integer of an edit field's text as a number setting.
     void SetSettingNumberFromText(int n, std::string_view text);
 
+    // A multi-line field's text as the server keeps it: line breaks as CR LF.
+    static std::string WithCrLf(std::string_view text);
+
     // Brings this page to the front, focuses `control`, shows `message` as a warning; returns
     // false so a check can `return FailOn(...)`.
     bool FailOn(QWidget* control, const QString& message);
