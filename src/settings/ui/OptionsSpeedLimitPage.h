@@ -1,0 +1,57 @@
+#pragma once
+// Server-wide speed limits, one group per direction: none, a constant limit, or the first active
+// rule of an ordered rule list. The page holds the two rule lists while the dialog is open.
+
+#include "accounts/SpeedLimit.h"
+#include "settings/ui/OptionsPage.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+
+class COptionsSpeedLimitPage : public COptionsPage
+{
+    Q_OBJECT
+public:
+    explicit COptionsSpeedLimitPage(COptionsDlg& owner);
+
+    void StorePage() override;
+    void LoadPage() override;
+
+    std::vector<CSpeedLimit>& DownloadRules() { return m_download.rules; }
+    std::vector<CSpeedLimit>& UploadRules() { return m_upload.rules; }
+
+protected:
+    void DoDataExchange(CDataExchange& dx) override;
+
+private:
+    struct t_direction
+    {
+        int type = -1; // 0 none, 1 constant, 2 rules; -1 before loading
+        std::int64_t limit = 10;
+        std::vector<CSpeedLimit> rules;
+        std::array<QRadioButton*, 3> radios{};
+        QLineEdit* limitEdit = nullptr;
+        QListWidget* list = nullptr;
+        QPushButton* add = nullptr;
+        QPushButton* remove = nullptr;
+        QPushButton* up = nullptr;
+        QPushButton* down = nullptr;
+    };
+    struct t_labels;
+
+    QWidget* buildGroup(t_direction& direction, const t_labels& labels);
+    void onTypeClicked();
+    void updateControlState();
+    void refill(t_direction& direction, int selection);
+    void addRule(t_direction& direction);
+    void editRule(t_direction& direction);
+
+    t_direction m_download;
+    t_direction m_upload;
+};

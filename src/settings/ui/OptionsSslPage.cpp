@@ -1,0 +1,242 @@
+#include "settings/ui/OptionsSslPage.h"
+
+#include "net/AsyncSslSocketLayer.h"
+#include "net/ui/GenerateCertificateDlg.h"
+#include "platform/qt/DataExchange.h"
+#include "platform/qt/FileDialogs.h"
+#include "platform/qt/MessageBoxes.h"
+#include "settings/ImplicitPorts.h"
+#include "settings/ui/OptionsDlg.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Setting {
+    kEnable = 43,
+    kAllowExplicit = 44,
+    kKeyFile = 45,
+    kCertificateFile = 46,
+    kImplicitPorts = 47,
+    kForceExplicit = 48,
+    kForceProtP = 50,
+    kKeyPassword = 51,
+};
+
+QCheckBox* checkBox(const QString& text, const char* name, QWidget* parent)
+{
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    return box;
+}
+
+QLineEdit* lineEdit(const char* name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    return edit;
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* push = new QPushButton(text, parent);
+    push->setObjectName(QString::fromLatin1(name));
+    push->setAutoDefault(false);
+    return push;
+}
+
+} // namespace
+
+COptionsSslPage::COptionsSslPage(COptionsDlg& owner)
+    : COptionsPage(owner),
+      m_enableBox(checkBox(QStringLiteral("为 FTP 启用 SSL/TLS 支持(&E) (FTPS)"), "sslEnable", this)),
+      m_keyFileEdit(lineEdit("sslKeyFile", this)),
+      m_browseKey(button(QStringLiteral("浏览(&B)"), "sslBrowseKey", this)),
+      m_certificateFileEdit(lineEdit("sslCertificateFile", this)),
+      m_browseCertificate(button(QStringLiteral("浏览(&R)"), "sslBrowseCertificate", this)),
+      m_passwordEdit(lineEdit("sslKeyPassword", this)),
+      m_allowExplicitBox(
+          checkBox(QStringLiteral("允许 FTP 使用显示加密模式的 TLS(&A)"), "sslAllowExplicit", this)),
+      m_forceExplicitBox(checkBox(QStringLiteral("不允许未加密的 FTP(&D)"), "sslForceExplicit", this)),
+      m_forceProtPBox(checkBox(QStringLiteral("在 SSL/TLS 模式中强制使用“PR&OT P”加密数据通道传输文件"),
+                               "sslForceProtP", this)),
+      m_implicitPortsEdit(lineEdit("sslImplicitPorts", this)),
+      m_generate(button(QStringLiteral("生成新证书(&G)"), "sslGenerate", this))
+{
+    setObjectName(QStringLiteral("sslPage"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+
+    auto* files = new QGridLayout;
+    auto addFileRow = [&](int row, const QString& label, QLineEdit* edit, QWidget* trailing) {
+        auto* text = new QLabel(label, this);
+        text->setBuddy(edit);
+        files->addWidget(text, row, 0);
+        files->addWidget(edit, row, 1);
+        if (trailing != nullptr) {
+            files->addWidget(trailing, row, 2);
+        }
+    };
+    addFileRow(0, QStringLiteral("私钥文件(&P):"), m_keyFileEdit, m_browseKey);
+    addFileRow(1, QStringLiteral("证书文件(&C):"), m_certificateFileEdit, m_browseCertificate);
+    addFileRow(2, QStringLiteral("密钥密码(&K):"), m_passwordEdit, nullptr);
+    files->setContentsMargins(20, 0, 0, 0);
+
+    auto* options = new QVBoxLayout;
+    options->setContentsMargins(20, 0, 0, 0);
+    options->addWidget(m_allowExplicitBox);
+    auto* forceRow = new QVBoxLayout;
+    forceRow->setContentsMargins(20, 0, 0, 0);
+    forceRow->addWidget(m_forceExplicitBox);
+    options->addLayout(forceRow);
+    options->addWidget(m_forceProtPBox);
+    auto* portsLabel =
+        new QLabel(QStringLiteral("在下列端口中监听隐式 SS&L/TLS 连接 (默认端口: 990):"), this);
+    portsLabel->setBuddy(m_implicitPortsEdit);
+    options->addWidget(portsLabel);
+    options->addWidget(m_implicitPortsEdit);
+    auto* note = new QLabel(
+        QStringLiteral("注意: 如果 FTP 使用显示加密模式的 TLS，那么将会共享标准的 FTP 端口"), this);
+    note->setWordWrap(true);
+    options->addWidget(note);
+
+    auto* generateRow = new QHBoxLayout;
+    generateRow->addStretch();
+    generateRow->addWidget(m_generate);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_enableBox);
+    layout->addLayout(files);
+    layout->addLayout(options);
+    layout->addLayout(generateRow);
+    layout->addStretch();
+
+    connect(m_enableBox, &QCheckBox::clicked, this, &COptionsSslPage::updateControlState);
+    connect(m_allowExplicitBox, &QCheckBox::clicked, this, &COptionsSslPage::updateControlState);
+    connect(m_browseKey, &QPushButton::clicked, this, [this] { browseInto(m_keyFileEdit); });
+    connect(m_browseCertificate, &QPushButton::clicked, this, [this] { browseInto(m_certificateFileEdit); });
+    connect(m_generate, &QPushButton::clicked, this, &COptionsSslPage::generateCertificate);
+    updateControlState();
+}
+
+void COptionsSslPage::DoDataExchange(CDataExchange& dx)
+{
+    dx.Check(m_enableBox, m_enable);
+    dx.Text(m_keyFileEdit, m_keyFile);
+    dx.Text(m_certificateFileEdit, m_certificateFile);
+    dx.Text(m_passwordEdit, m_password);
+    dx.Check(m_allowExplicitBox, m_allowExplicit);
+    dx.Check(m_forceExplicitBox, m_forceExplicit);
+    dx.Check(m_forceProtPBox, m_forceProtP);
+    dx.Text(m_implicitPortsEdit, m_implicitPorts);
+    if (!dx.saving()) {
+        updateControlState();
+    }
+}
+
+void COptionsSslPage::updateControlState()
+{
+    const bool enabled = m_enableBox->isChecked();
+    const bool canBrowse = enabled && Owner().IsLocalConnection();
+    for (QWidget* control :
+         {static_cast<QWidget*>(m_keyFileEdit), static_cast<QWidget*>(m_certificateFileEdit),
+          static_cast<QWidget*>(m_passwordEdit), static_cast<QWidget*>(m_allowExplicitBox),
+          static_cast<QWidget*>(m_forceProtPBox), static_cast<QWidget*>(m_implicitPortsEdit)}) {
+        control->setEnabled(enabled);
+    }
+    m_browseKey->setEnabled(canBrowse);
+    m_browseCertificate->setEnabled(canBrowse);
+    m_forceExplicitBox->setEnabled(enabled && m_allowExplicitBox->isChecked());
+}
+
+void COptionsSslPage::browseInto(QLineEdit* edit)
+{
+    UpdateData(true);
+    const std::optional<QString> file =
+        filedialogs::OpenFile(this, QStringLiteral("打开"), edit->text(), QString());
+    if (file) {
+        edit->setText(*file);
+        UpdateData(true);
+    }
+}
+
+void COptionsSslPage::generateCertificate()
+{
+    UpdateData(true);
+    CGenerateCertificateDlg dialog(this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_keyFileEdit->setText(dialog.OutputFile());
+    m_certificateFileEdit->setText(dialog.OutputFile());
+    UpdateData(true);
+}
+
+void COptionsSslPage::LoadPage()
+{
+    m_enable = Owner().GetSettingNumber(kEnable) != 0 ? 1 : 0;
+    m_keyFile = Owner().GetSettingText(kKeyFile);
+    m_password = Owner().GetSettingText(kKeyPassword);
+    m_certificateFile = Owner().GetSettingText(kCertificateFile);
+    m_implicitPorts = Owner().GetSettingText(kImplicitPorts);
+    m_allowExplicit = Owner().GetSettingNumber(kAllowExplicit) != 0 ? 1 : 0;
+    m_forceExplicit = Owner().GetSettingNumber(kForceExplicit) != 0 ? 1 : 0;
+    m_forceProtP = Owner().GetSettingNumber(kForceProtP) != 0 ? 1 : 0;
+}
+
+void COptionsSslPage::StorePage()
+{
+    Owner().SetSettingNumber(kEnable, m_enable != 0 ? 1 : 0);
+    Owner().SetSettingText(kKeyFile, m_keyFile);
+    Owner().SetSettingText(kKeyPassword, m_password);
+    Owner().SetSettingText(kCertificateFile, m_certificateFile);
+    Owner().SetSettingText(kImplicitPorts, m_implicitPorts);
+    Owner().SetSettingNumber(kAllowExplicit, m_allowExplicit != 0 ? 1 : 0);
+    Owner().SetSettingNumber(kForceExplicit, m_forceExplicit != 0 ? 1 : 0);
+    Owner().SetSettingNumber(kForceProtP, m_forceProtP != 0 ? 1 : 0);
+}
+
+bool COptionsSslPage::ValidatePage()
+{
+    UpdateData(true); // text and check boxes only: reading cannot fail
+    const t_implicitports ports = CollectImplicitPorts(m_implicitPorts);
+    if (!ports.valid && m_enable != 0) {
+        return FailOn(m_implicitPortsEdit, QStringLiteral("端口值无效，请输入一个在 1 - 65535 之间的端口。"));
+    }
+    m_implicitPorts = ports.ports;
+    m_implicitPortsEdit->setText(QString::fromStdString(m_implicitPorts));
+    if (m_enable == 0 || !Owner().IsLocalConnection()) {
+        return true; // the server checks files it cannot share with us
+    }
+    return checkCertificateAndKey();
+}
+
+bool COptionsSslPage::checkCertificateAndKey()
+{
+    std::string error;
+    int result = TlsOk;
+    {
+        CAsyncSslSocketLayer layer;
+        result = layer.LoadCertificateAndKey(m_certificateFile, m_keyFile,
+                                             m_password.empty() ? nullptr : m_password.c_str(), &error);
+    }
+    if (result == TlsOk) {
+        return true;
+    }
+    QString message;
+    if (result == TlsLibraryMissing) {
+        message = QStringLiteral("未能载入 SSL 库");
+    } else if (result == TlsInitFailed) {
+        message = QStringLiteral("未能初始化 SSL 库");
+    } else {
+        message = error.empty() ? QStringLiteral("未能设置证书与私钥") : QString::fromStdString(error);
+    }
+    Owner().ShowPage(this);
+    messageboxes::Warning(this, message);
+    return false;
+}
