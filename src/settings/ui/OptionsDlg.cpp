@@ -65,6 +65,8 @@ COptionsDlg::COptionsDlg(COptions& options, bool isLocal, QWidget* parent)
 {
     setObjectName(QStringLiteral("optionsDialog"));
     SetTitle(QStringLiteral("Quarrow Server 选项"));
+    // Room for the largest page with its wrapped notes; the layouts alone undersize them.
+    resize(820, 600);
 #ifdef QUARROW_HAVE_OPTIONSGENERALPAGE
     COptionsPage* general =
         Register(std::make_unique<COptionsGeneralPage>(*this), QStringLiteral("常规设置"), nullptr);
