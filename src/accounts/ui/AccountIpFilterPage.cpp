@@ -7,10 +7,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 #include <QVBoxLayout>
-#include <algorithm>
 
 template <class Record> QString CAccountIpFilterPage<Record>::InvalidEntryMessage()
 {
@@ -44,30 +41,11 @@ QPlainTextEdit* CAccountIpFilterPage<Record>::addField(const QString& label, con
     edit->setObjectName(objectName);
     edit->setTabChangesFocus(true);
     edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QObject::connect(edit->document(), &QTextDocument::contentsChange, this,
-                     [this, edit](int position, int, int added) { limitTyping(edit, position, added); });
     auto* caption = new QLabel(label, this);
     caption->setBuddy(edit);
     m_layout->addWidget(caption);
     m_layout->addWidget(edit, 1);
     return edit;
-}
-
-// Typing or pasting stops at the limit, as in a limited line field; text that is loaded longer is
-// left whole for the check to report.
-template <class Record>
-void CAccountIpFilterPage<Record>::limitTyping(QPlainTextEdit* edit, int position, int added)
-{
-    const int excess = edit->document()->characterCount() - 1 - kMaxFieldLength;
-    if (m_loading || excess <= 0 || added <= 0) {
-        return;
-    }
-    QTextCursor cursor(edit->document());
-    cursor.setPosition(position + added - std::min(excess, added));
-    cursor.setPosition(position + added, QTextCursor::KeepAnchor);
-    m_loading = true; // the removal is no typing
-    cursor.removeSelectedText();
-    m_loading = false;
 }
 
 template <class Record> void CAccountIpFilterPage<Record>::AddNote(const QString& text)
@@ -83,9 +61,7 @@ template <class Record> void CAccountIpFilterPage<Record>::DoDataExchange(CDataE
         if (dx.saving() && edit->toPlainText().size() > kMaxFieldLength) {
             dx.Fail(edit, TooLongMessage());
         }
-        m_loading = !dx.saving();
         dx.Text(edit, *text, kMaxFieldLength);
-        m_loading = false;
     }
 }
 

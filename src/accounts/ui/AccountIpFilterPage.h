@@ -14,7 +14,7 @@ class QVBoxLayout;
 template <class Record> class CAccountIpFilterPage : public CAccountPage<Record>
 {
 public:
-    // The most characters a field takes.
+    // The most characters a field may hold when it is read; a longer text is refused, not cut.
     static constexpr int kMaxFieldLength = 20000;
 
     QString CheckPage() override;
@@ -34,7 +34,6 @@ protected:
 
 private:
     QPlainTextEdit* addField(const QString& label, const QString& objectName);
-    void limitTyping(QPlainTextEdit* edit, int position, int added);
 
     CAccountPageHost<Record>& m_dialog;
     QVBoxLayout* m_layout;
@@ -42,5 +41,4 @@ private:
     QPlainTextEdit* m_allowed;
     std::string m_deniedText;
     std::string m_allowedText;
-    bool m_loading = false;
 };
