@@ -1,9 +1,12 @@
 // The account speed limit and address filter pages: load and store, modes and enabling, the rule
 // list buttons with the rule dialog, the checks and their messages.
+#include "accounts/AccountsBlock.h"
 #include "accounts/LocaleTimeText.h"
+#include "accounts/ui/GroupsDlg.h"
 #include "accounts/ui/GroupsDlgIpFilter.h"
 #include "accounts/ui/GroupsDlgSpeedLimit.h"
 #include "accounts/ui/SpeedLimitRuleDlg.h"
+#include "accounts/ui/UsersDlg.h"
 #include "accounts/ui/UsersDlgIpFilter.h"
 #include "accounts/ui/UsersDlgSpeedLimit.h"
 #include "platform/qt/DataExchange.h"
@@ -127,6 +130,36 @@ void DoubleClickLine(QListWidget* list, int row)
     const QPoint at = list->visualItemRect(list->item(row)).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// Fills an accounts dialog the way the main window does and shows its first account.
+template <class Dialog>
+void Fill(Dialog& dialog, const std::vector<t_group>& groups, const std::vector<t_user>& users)
+{
+    std::vector<std::uint8_t> block;
+    QVERIFY(BuildAccountsBlock(groups, users, block));
+    QVERIFY(dialog.ParseAccounts(block.data(), block.size()));
+    dialog.StartUpAccounts();
+}
+
+t_user User(const char* name, const char* group = "")
+{
+    t_user user;
+    user.userName = name;
+    user.groupName = group;
+    t_sharedfolder home; // the shared folders page wants a home folder
+    home.path = "/srv/ftp";
+    home.isHome = 1;
+    home.readFiles = home.listDirs = 1;
+    user.folders.push_back(home);
+    return user;
+}
+
+t_group Group(const char* name)
+{
+    t_group group;
+    group.groupName = name;
+    return group;
 }
 
 } // namespace
@@ -570,6 +603,102 @@ private slots:
         cursor.removeSelectedText();
         QCOMPARE(shown.page.CheckPage(), QString());
         QCOMPARE(shown.save().deniedAddresses.size(), std::size_t{1500});
+    }
+
+    // --- inside the real dialogs ---
+
+    void usersDialogKeepsEachUsersEdits()
+    {
+        CUsersDlg dialog(nullptr, false);
+        t_user bob = User("bob", "staff");
+        bob.ignoreServerSpeedLimit[kUpload] = 2;
+        Fill(dialog, {Group("staff")}, {bob, User("alice")});
+        auto* speed = dialog.findChild<CUsersDlgSpeedLimit*>();
+        auto* filter = dialog.findChild<CUsersDlgIpFilter*>();
+        QVERIFY(speed != nullptr && filter != nullptr);
+        QCOMPARE(dialog.accountList()->currentItem()->text(), QStringLiteral("alice"));
+        QVERIFY(!speed->findChild<QCheckBox*>("uploadIgnoreServerLimit")->isTristate());
+
+        speed->findChild<QRadioButton*>("uploadFixed")->click();
+        QVERIFY(speed->findChild<QLineEdit*>("uploadFixedLimit")->isEnabled());
+        speed->findChild<QLineEdit*>("uploadFixedLimit")->setText("300");
+        filter->findChild<QPlainTextEdit*>("deniedAddresses")->setPlainText("1.2.3.4\n10.*.*.*");
+
+        dialog.accountList()->setCurrentRow(1); // bob: a group member
+        auto* ignore = speed->findChild<QCheckBox*>("uploadIgnoreServerLimit");
+        QVERIFY(ignore->isTristate());
+        QCOMPARE(ignore->checkState(), Qt::PartiallyChecked);
+        QVERIFY(speed->findChild<QRadioButton*>("uploadAsGroup")->isChecked());
+        QCOMPARE(filter->findChild<QPlainTextEdit*>("deniedAddresses")->toPlainText(), QString());
+        filter->findChild<QPlainTextEdit*>("allowedAddresses")->setPlainText("*");
+
+        dialog.OnOK();
+        QCOMPARE(dialog.result(), int{QDialog::Accepted});
+        QVERIFY(m_messages.isEmpty());
+        const t_user& storedBob = dialog.Users()[0];
+        const t_user& alice = dialog.Users()[1];
+        QCOMPARE(alice.speedLimitMode[kUpload], int{kSpeedFixed});
+        QCOMPARE(alice.fixedSpeedLimit[kUpload], 300);
+        QCOMPARE(alice.deniedAddresses, (std::vector<std::string>{"1.2.3.4", "10.*.*.*"}));
+        QCOMPARE(storedBob.ignoreServerSpeedLimit[kUpload], 2);
+        QCOMPARE(storedBob.allowedAddresses, std::vector<std::string>{"*"});
+    }
+
+    void pageErrorsHoldTheDialogOnTheAccount()
+    {
+        CUsersDlg users(nullptr, false);
+        Fill(users, {}, {User("alice"), User("bob")});
+        users.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&users));
+        auto* filter = users.findChild<CUsersDlgIpFilter*>();
+        auto* allowed = filter->findChild<QPlainTextEdit*>("allowedAddresses");
+        allowed->setPlainText("192.168.0.0/24");
+        users.accountList()->setCurrentRow(1);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("无效的 IP 地址/IP 段/掩码")});
+        QCOMPARE(users.accountList()->currentRow(), 0);
+        QCOMPARE(users.CurrentPage(), filter);
+        QCOMPARE(QApplication::focusWidget(), allowed);
+        users.OnOK();
+        QCOMPARE(m_messages.size(), 2);
+        QVERIFY(users.isVisible());
+
+        m_messages.clear();
+        CGroupsDlg groups(nullptr, false);
+        t_group staff = Group("staff");
+        staff.speedLimitMode[kDownload] = kSpeedFixed;
+        Fill(groups, {staff, Group("guests")}, {});
+        QCOMPARE(groups.accountList()->currentItem()->text(), QStringLiteral("guests"));
+        auto* speed = groups.findChild<CGroupsDlgSpeedLimit*>();
+        QVERIFY(speed->findChild<QRadioButton*>("downloadUnlimited")->isChecked()); // stored mode 0
+        groups.accountList()->setCurrentRow(1);
+        speed->findChild<QLineEdit*>("downloadFixedLimit")->setText("0");
+        groups.OnOK();
+        QCOMPARE(m_messages, QStringList{CDataExchange::RangePrompt(1, 1000000000)});
+        QCOMPARE(groups.CurrentPage(), speed);
+        speed->findChild<QLineEdit*>("downloadFixedLimit")->setText("100000");
+        groups.OnOK();
+        QCOMPARE(groups.result(), int{QDialog::Accepted});
+        QCOMPARE(groups.Groups()[0].fixedSpeedLimit[kDownload], 65535);
+        QCOMPARE(groups.Groups()[1].speedLimitMode[kDownload], int{kSpeedUnlimited}); // never 0 again
+    }
+
+    void dialogScreenshots()
+    {
+        CUsersDlg users(nullptr, false);
+        t_user user = User("张三", "staff");
+        user.speedLimitMode[kDownload] = kSpeedByRules;
+        user.speedLimitRules[kDownload] = {Rule(120), Rule(8)};
+        user.deniedAddresses = {"*"};
+        user.allowedAddresses = {"192.168.*.*", "10.0.0.1-10.0.0.99"};
+        Fill(users, {Group("staff")}, {user, User("李四")});
+        users.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&users));
+        const QString dir = qEnvironmentVariable("QUARROW_ARTIFACTS", QDir::tempPath());
+        QDir().mkpath(dir);
+        users.ShowPage(users.findChild<CUsersDlgSpeedLimit*>());
+        QVERIFY(users.grab().save(dir + "/accountpages2_usersdlg_speedlimit.png"));
+        users.ShowPage(users.findChild<CUsersDlgIpFilter*>());
+        QVERIFY(users.grab().save(dir + "/accountpages2_usersdlg_ipfilter.png"));
     }
 
     // --- how the pages look ---
