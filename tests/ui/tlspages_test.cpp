@@ -1,19 +1,31 @@
 // The certificate dialog (checks, what it asks to be generated, a real generation) and the speed
 // limit, compression, TLS and autoban pages of the settings dialog (load and store, checks,
 // control states, the rule list buttons).
+#include "accounts/RuleList.h"
+#include "accounts/ui/SpeedLimitRuleDlg.h"
+#include "local/Options.h"
 #include "net/AsyncSslSocketLayer.h"
 #include "net/ui/GenerateCertificateDlg.h"
+#include "platform/qt/DataExchange.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
+#include "settings/ui/OptionsAutobanPage.h"
+#include "settings/ui/OptionsCompressionPage.h"
+#include "settings/ui/OptionsDlg.h"
+#include "settings/ui/OptionsSpeedLimitPage.h"
+#include "settings/ui/OptionsSslPage.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <future>
 #include <sys/stat.h>
@@ -36,7 +48,106 @@ void saveScreenshot(QWidget& widget, const QString& name)
     QVERIFY(widget.grab().save(dir + "/" + name + ".png"));
 }
 
+QString focusedName()
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr ? focused->objectName() : QStringLiteral("(none)");
+}
+
+// Answers the next modal dialog of type T once it is up.
+template <typename T> void answerModal(std::function<void(T&)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            answer(*dialog);
+        } else {
+            answerModal<T>(answer);
+        }
+    });
+}
+
+// A settings dialog with its pages built, and one page of it loaded from the cache.
+class SettingsFixture
+{
+public:
+    explicit SettingsFixture(bool isLocal = true)
+        : m_options(std::filesystem::path(m_dir.path().toStdString()) / "interface.xml",
+                    std::filesystem::path(m_dir.path().toStdString()) / "key"),
+          m_dialog(m_options, isLocal)
+    {
+        m_dialog.StartUp();
+    }
+    COptionsDlg& dialog() { return m_dialog; }
+    QString dir() const { return m_dir.path(); }
+
+    template <typename Page> Page& page()
+    {
+        for (const auto& page : m_dialog.Pages()) {
+            if (auto* mine = dynamic_cast<Page*>(page.get())) {
+                return *mine;
+            }
+        }
+        qFatal("page not registered");
+    }
+    template <typename Page> Page& load()
+    {
+        Page& p = page<Page>();
+        p.LoadPage();
+        p.UpdateData(false);
+        return p;
+    }
+    // What OK does for a page after its check passed, then the store after the dialog closed.
+    template <typename Page> void store()
+    {
+        Page& p = page<Page>();
+        QVERIFY(p.UpdateData(true));
+        p.StorePage();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    COptions m_options;
+    COptionsDlg m_dialog;
+};
+
+CSpeedLimit ruleOf(int speed)
+{
+    CSpeedLimit rule;
+    rule.speed = speed;
+    rule.weekdays = CSpeedLimit::kAllWeekdays;
+    return rule;
+}
+
+std::vector<int> speedsOf(const std::vector<CSpeedLimit>& rules)
+{
+    std::vector<int> speeds;
+    for (const CSpeedLimit& rule : rules) {
+        speeds.push_back(rule.speed);
+    }
+    return speeds;
+}
+
+QStringList linesOf(QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i) {
+        lines << list->item(i)->text();
+    }
+    return lines;
+}
+
+QStringList expectedLines(const std::vector<CSpeedLimit>& rules)
+{
+    QStringList lines;
+    for (const std::string& line : FormatRuleList(rules)) {
+        lines << QString::fromStdString(line);
+    }
+    return lines;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::vector<int>)
 
 class TlsPagesTest : public QObject
 {
@@ -92,7 +203,7 @@ private slots:
         QVERIFY(!dialog.IsGenerating());
         QVERIFY(!generated);
         QVERIFY(dialog.isVisible());
-        QTRY_COMPARE(QApplication::focusWidget()->objectName(), focused);
+        QTRY_COMPARE(focusedName(), focused);
     }
 
     void certificateRequestCarriesEveryField_data()
@@ -243,6 +354,514 @@ private slots:
         CAsyncSslSocketLayer layer;
         std::string error;
         QCOMPARE(layer.LoadCertificateAndKey(path.toStdString(), path.toStdString(), nullptr, &error), 0);
+    }
+
+    // --- speed limit page ---
+
+    void speedLimitsLoadAndStore()
+    {
+        SettingsFixture f;
+        f.dialog().SetSettingNumber(27, 2);
+        f.dialog().SetSettingNumber(28, 1);
+        f.dialog().SetSettingNumber(29, 500);
+        f.dialog().SetSettingNumber(30, 70000);
+        f.dialog().DownloadRules() = {ruleOf(100), ruleOf(200)};
+        f.dialog().UploadRules() = {ruleOf(300)};
+        auto& page = f.load<COptionsSpeedLimitPage>();
+        QVERIFY(child<QRadioButton>(page, "downloadRules")->isChecked());
+        QVERIFY(child<QRadioButton>(page, "uploadConstant")->isChecked());
+        QCOMPARE(child<QLineEdit>(page, "downloadLimit")->text(), QStringLiteral("500"));
+        QCOMPARE(child<QLineEdit>(page, "uploadLimit")->text(), QStringLiteral("70000"));
+        QCOMPARE(linesOf(child<QListWidget>(page, "downloadList")),
+                 expectedLines(f.dialog().DownloadRules()));
+        QCOMPARE(linesOf(child<QListWidget>(page, "uploadList")), expectedLines(f.dialog().UploadRules()));
+        // Each direction enables only what its type uses.
+        QVERIFY(!child<QLineEdit>(page, "downloadLimit")->isEnabled());
+        QVERIFY(child<QListWidget>(page, "downloadList")->isEnabled());
+        QVERIFY(child<QPushButton>(page, "downloadAdd")->isEnabled());
+        QVERIFY(child<QLineEdit>(page, "uploadLimit")->isEnabled());
+        QVERIFY(!child<QListWidget>(page, "uploadList")->isEnabled());
+        QVERIFY(!child<QPushButton>(page, "uploadDown")->isEnabled());
+
+        child<QRadioButton>(page, "downloadNone")->click();
+        QVERIFY(!child<QListWidget>(page, "downloadList")->isEnabled());
+        child<QLineEdit>(page, "uploadLimit")->setText("1000000000");
+        f.dialog().DownloadRules().clear(); // the page holds its own lists until it stores them
+        f.store<COptionsSpeedLimitPage>();
+        QCOMPARE(f.dialog().GetSettingNumber(27), 0);
+        QCOMPARE(f.dialog().GetSettingNumber(28), 1);
+        QCOMPARE(f.dialog().GetSettingNumber(29), 500);
+        QCOMPARE(f.dialog().GetSettingNumber(30), 1000000000);
+        // Rules of a direction that does not use them are kept and sent.
+        QVERIFY((speedsOf(f.dialog().DownloadRules()) == std::vector<int>{100, 200}));
+        QVERIFY((speedsOf(f.dialog().UploadRules()) == std::vector<int>{300}));
+    }
+
+    void speedLimitOutOfRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("above") << "1000000001" << false;
+        QTest::newRow("not a number") << "fast" << false;
+        QTest::newRow("smallest") << "1" << true;
+        QTest::newRow("largest") << "1000000000" << true;
+    }
+    void speedLimitOutOfRangeIsRefused()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+        SettingsFixture f;
+        f.dialog().SetSettingNumber(29, 10);
+        f.dialog().SetSettingNumber(30, 10);
+        auto& page = f.load<COptionsSpeedLimitPage>(); // both types "none": the fields are disabled
+        child<QLineEdit>(page, "downloadLimit")->setText(text);
+        QCOMPARE(page.UpdateData(true), accepted);
+        // A click on a type reads the controls too.
+        child<QRadioButton>(page, "uploadRules")->click();
+        const QStringList expected =
+            accepted ? QStringList{} : QStringList{2, CDataExchange::RangePrompt(1, 1000000000)};
+        QCOMPARE(m_prompts, expected);
+        QVERIFY(child<QListWidget>(page, "uploadList")->isEnabled());
+    }
+
+    void ruleListButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<std::vector<int>>("speeds");
+        QTest::addColumn<int>("selected");
+        // Start: rules 100, 200, 300.
+        QTest::newRow("add appends") << "Add" << 1 << std::vector<int>{100, 200, 300, 42} << -1;
+        QTest::newRow("remove") << "Remove" << 1 << std::vector<int>{100, 300} << -1;
+        QTest::newRow("remove without selection") << "Remove" << -1 << std::vector<int>{100, 200, 300} << -1;
+        QTest::newRow("up") << "Up" << 1 << std::vector<int>{200, 100, 300} << 0;
+        QTest::newRow("up at the top") << "Up" << 0 << std::vector<int>{100, 200, 300} << 0;
+        QTest::newRow("down") << "Down" << 1 << std::vector<int>{100, 300, 200} << 2;
+        QTest::newRow("down at the bottom") << "Down" << 2 << std::vector<int>{100, 200, 300} << 2;
+        QTest::newRow("edit replaces") << "edit" << 1 << std::vector<int>{100, 42, 300} << 1;
+        QTest::newRow("edit cancelled") << "editCancel" << 1 << std::vector<int>{100, 200, 300} << 1;
+    }
+    void ruleListButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, row);
+        QFETCH(std::vector<int>, speeds);
+        QFETCH(int, selected);
+        for (const char* direction : {"download", "upload"}) {
+            SettingsFixture f;
+            f.dialog().SetSettingNumber(27, 2);
+            f.dialog().SetSettingNumber(28, 2);
+            f.dialog().SetSettingNumber(29, 10);
+            f.dialog().SetSettingNumber(30, 10);
+            const std::vector<CSpeedLimit> start = {ruleOf(100), ruleOf(200), ruleOf(300)};
+            f.dialog().DownloadRules() = start;
+            f.dialog().UploadRules() = start;
+            auto& page = f.load<COptionsSpeedLimitPage>();
+            const QString prefix = QString::fromLatin1(direction);
+            auto* list = page.findChild<QListWidget*>(prefix + "List");
+            list->setCurrentRow(row);
+            int editedSpeed = -1;
+            if (button == "Add" || button.startsWith("edit")) {
+                const bool cancel = button == "editCancel";
+                answerModal<CSpeedLimitRuleDlg>([&, cancel](CSpeedLimitRuleDlg& dialog) {
+                    auto* speed = dialog.findChild<QLineEdit*>("speed");
+                    editedSpeed = speed->text().toInt();
+                    speed->setText("42");
+                    dialog.findChild<QPushButton*>(cancel ? "cancel" : "ok")->click();
+                });
+            }
+            if (button.startsWith("edit")) {
+                QListWidgetItem* item = list->item(row);
+                emit list->itemDoubleClicked(item);
+                QCOMPARE(editedSpeed, 200); // the editor was loaded with the line's rule
+            } else {
+                page.findChild<QPushButton*>(prefix + button)->click();
+            }
+            if (button == "Add") {
+                QCOMPARE(editedSpeed, 8); // a new rule
+            }
+            f.store<COptionsSpeedLimitPage>();
+            const auto& rules = prefix == "download" ? f.dialog().DownloadRules() : f.dialog().UploadRules();
+            const auto& other = prefix == "download" ? f.dialog().UploadRules() : f.dialog().DownloadRules();
+            QVERIFY2(speedsOf(rules) == speeds, direction);
+            QVERIFY2(other == start, direction);
+            QCOMPARE(list->currentRow(), selected);
+            QCOMPARE(linesOf(list), expectedLines(rules));
+        }
+    }
+
+    // --- compression page ---
+
+    void compressionLoadsAndStores()
+    {
+        SettingsFixture f;
+        f.dialog().SetSettingNumber(34, 1);
+        f.dialog().SetSettingNumber(35, 3);
+        f.dialog().SetSettingNumber(36, 9);
+        f.dialog().SetSettingNumber(37, 0);
+        f.dialog().SetSettingText(38, "10.0.0.1\r\n10.0.0.2");
+        auto& page = f.load<COptionsCompressionPage>();
+        QVERIFY(child<QCheckBox>(page, "compressionEnable")->isChecked());
+        QCOMPARE(child<QLineEdit>(page, "compressionMinLevel")->text(), QStringLiteral("3"));
+        QCOMPARE(child<QLineEdit>(page, "compressionMaxLevel")->maxLength(), 1);
+        QVERIFY(child<QCheckBox>(page, "compressionSkipLocal")->isChecked()); // 37 is inverted
+        QVERIFY(page.ValidatePage());
+        f.store<COptionsCompressionPage>();
+        QCOMPARE(f.dialog().GetSettingNumber(34), 1);
+        QCOMPARE(f.dialog().GetSettingNumber(35), 3);
+        QCOMPARE(f.dialog().GetSettingNumber(36), 9);
+        QCOMPARE(f.dialog().GetSettingNumber(37), 0);
+        QCOMPARE(f.dialog().GetSettingText(38), std::string("10.0.0.1\n10.0.0.2"));
+
+        child<QCheckBox>(page, "compressionSkipLocal")->setChecked(false);
+        child<QCheckBox>(page, "compressionEnable")->setChecked(false);
+        f.store<COptionsCompressionPage>();
+        QCOMPARE(f.dialog().GetSettingNumber(34), 0);
+        QCOMPARE(f.dialog().GetSettingNumber(37), 1);
+    }
+
+    void compressionChecks_data()
+    {
+        QTest::addColumn<QString>("minLevel");
+        QTest::addColumn<QString>("maxLevel");
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("focused");
+        const QString minPrompt = QStringLiteral("压缩最小等级必须在 1 - 8 之间");
+        const QString maxPrompt = QStringLiteral("压缩最大等级必须在 8 - 9 之间");
+        const QString listPrompt = QStringLiteral("输入的 IP 地址无效(IP 段/掩码)。");
+        QTest::newRow("1/8") << "1"
+                             << "8"
+                             << "" << QString() << QString();
+        QTest::newRow("8/9 with a list") << "8"
+                                         << "9"
+                                         << "192.168.*.*\n10.0.0.1-10.0.0.9" << QString() << QString();
+        QTest::newRow("lowest 0") << "0"
+                                  << "9"
+                                  << "" << minPrompt << "compressionMinLevel";
+        QTest::newRow("lowest 9") << "9"
+                                  << "9"
+                                  << "" << minPrompt << "compressionMinLevel";
+        QTest::newRow("highest 7") << "1"
+                                   << "7"
+                                   << "" << maxPrompt << "compressionMaxLevel";
+        QTest::newRow("lowest reported first") << "0"
+                                               << "7"
+                                               << "*" << minPrompt << "compressionMinLevel";
+        QTest::newRow("star") << "1"
+                              << "9"
+                              << "*" << listPrompt << "compressionDisallowed";
+        QTest::newRow("leading line break") << "1"
+                                            << "9"
+                                            << "\n192.168.*.*" << listPrompt << "compressionDisallowed";
+    }
+    void compressionChecks()
+    {
+        QFETCH(QString, minLevel);
+        QFETCH(QString, maxLevel);
+        QFETCH(QString, list);
+        QFETCH(QString, prompt);
+        QFETCH(QString, focused);
+        SettingsFixture f;
+        f.dialog().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dialog()));
+        auto& page = f.load<COptionsCompressionPage>();
+        child<QLineEdit>(page, "compressionMinLevel")->setText(minLevel);
+        child<QLineEdit>(page, "compressionMaxLevel")->setText(maxLevel);
+        child<QPlainTextEdit>(page, "compressionDisallowed")->setPlainText(list);
+        QCOMPARE(page.ValidatePage(), prompt.isEmpty());
+        QCOMPARE(m_prompts, prompt.isEmpty() ? QStringList{} : QStringList{prompt});
+        if (!prompt.isEmpty()) {
+            QCOMPARE(f.dialog().CurrentPage(), &page);
+            QTRY_COMPARE(focusedName(), focused);
+        }
+    }
+
+    // --- TLS page ---
+
+    void tlsLoadsAndStores()
+    {
+        SettingsFixture f;
+        f.dialog().SetSettingNumber(43, 1);
+        f.dialog().SetSettingNumber(44, 1);
+        f.dialog().SetSettingText(45, "/etc/ftp/key.pem");
+        f.dialog().SetSettingText(46, "/etc/ftp/cert.pem");
+        f.dialog().SetSettingText(47, "991 990");
+        f.dialog().SetSettingNumber(48, 0);
+        f.dialog().SetSettingNumber(50, 1);
+        f.dialog().SetSettingText(51, "geheim");
+        auto& page = f.load<COptionsSslPage>();
+        QLineEdit* password = child<QLineEdit>(page, "sslKeyPassword");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(password->text(), QStringLiteral("geheim"));
+        QCOMPARE(child<QLineEdit>(page, "sslKeyFile")->text(), QStringLiteral("/etc/ftp/key.pem"));
+        QVERIFY(child<QCheckBox>(page, "sslForceProtP")->isChecked());
+        child<QCheckBox>(page, "sslForceExplicit")->setChecked(true);
+        password->setText("neu");
+        f.store<COptionsSslPage>();
+        const std::pair<int, std::int64_t> numbers[] = {{43, 1}, {44, 1}, {48, 1}, {50, 1}};
+        for (const auto& [n, value] : numbers) {
+            QCOMPARE(f.dialog().GetSettingNumber(n), value);
+        }
+        QCOMPARE(f.dialog().GetSettingText(45), std::string("/etc/ftp/key.pem"));
+        QCOMPARE(f.dialog().GetSettingText(46), std::string("/etc/ftp/cert.pem"));
+        QCOMPARE(f.dialog().GetSettingText(47), std::string("991 990")); // only the check rewrites it
+        QCOMPARE(f.dialog().GetSettingText(51), std::string("neu"));
+    }
+
+    void tlsControlStates_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<bool>("explicitTls");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<bool>("fields");
+        QTest::addColumn<bool>("browse");
+        QTest::addColumn<bool>("forceExplicit");
+        QTest::newRow("off") << false << true << true << false << false << false;
+        QTest::newRow("on, local") << true << false << true << true << true << false;
+        QTest::newRow("on, explicit") << true << true << true << true << true << true;
+        QTest::newRow("on, remote") << true << true << false << true << false << true;
+    }
+    void tlsControlStates()
+    {
+        QFETCH(bool, tls);
+        QFETCH(bool, explicitTls);
+        QFETCH(bool, local);
+        QFETCH(bool, fields);
+        QFETCH(bool, browse);
+        QFETCH(bool, forceExplicit);
+        SettingsFixture f(local);
+        f.dialog().SetSettingNumber(44, explicitTls ? 1 : 0);
+        auto& page = f.load<COptionsSslPage>();
+        if (tls) {
+            child<QCheckBox>(page, "sslEnable")->click(); // the click applies the states
+        }
+        for (const char* name : {"sslKeyFile", "sslCertificateFile", "sslKeyPassword", "sslAllowExplicit",
+                                 "sslForceProtP", "sslImplicitPorts"}) {
+            QVERIFY2(child<QWidget>(page, name)->isEnabled() == fields, name);
+        }
+        QCOMPARE(child<QWidget>(page, "sslBrowseKey")->isEnabled(), browse);
+        QCOMPARE(child<QWidget>(page, "sslBrowseCertificate")->isEnabled(), browse);
+        QCOMPARE(child<QWidget>(page, "sslForceExplicit")->isEnabled(), forceExplicit);
+        QVERIFY(child<QWidget>(page, "sslGenerate")->isEnabled());
+        if (tls) {
+            child<QCheckBox>(page, "sslAllowExplicit")->click();
+            QCOMPARE(child<QWidget>(page, "sslForceExplicit")->isEnabled(), !explicitTls);
+        }
+    }
+
+    void tlsImplicitPorts_data()
+    {
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("ports");
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("full-width comma") << true << "990，991" << true << "990 991";
+        QTest::newRow("off drops the bad tail") << false << "990 abc 21" << true << "990";
+        QTest::newRow("on refuses a bad port") << true << "990 abc" << false << "990 abc";
+        QTest::newRow("on, empty") << true << "" << true << "";
+    }
+    void tlsImplicitPorts()
+    {
+        QFETCH(bool, tls);
+        QFETCH(QString, ports);
+        QFETCH(bool, passes);
+        QFETCH(QString, shown);
+        SettingsFixture f(false); // remote: the files are not checked here
+        f.dialog().SetSettingNumber(43, tls ? 1 : 0);
+        f.dialog().SetSettingText(45, "/no/such/key");
+        f.dialog().SetSettingText(46, "/no/such/cert");
+        auto& page = f.load<COptionsSslPage>();
+        QLineEdit* edit = child<QLineEdit>(page, "sslImplicitPorts");
+        edit->setText(ports);
+        QCOMPARE(page.ValidatePage(), passes);
+        QCOMPARE(edit->text(), shown);
+        const QStringList prompts =
+            passes ? QStringList{}
+                   : QStringList{QStringLiteral("端口值无效，请输入一个在 1 - 65535 之间的端口。")};
+        QCOMPARE(m_prompts, prompts);
+        if (passes) {
+            f.store<COptionsSslPage>();
+            QCOMPARE(QString::fromStdString(f.dialog().GetSettingText(47)), shown);
+        }
+    }
+
+    void tlsChecksTheFilesOnALocalConnection()
+    {
+        SettingsFixture f;
+        const std::string pair = (f.dir() + "/pair.pem").toStdString();
+        const std::string other = (f.dir() + "/other.pem").toStdString();
+        std::string error;
+        QVERIFY(CAsyncSslSocketLayer::CreateSelfSignedCertificate(pair, 2048, "DE", "", "", "", "", "a", "",
+                                                                  error));
+        QVERIFY(CAsyncSslSocketLayer::CreateSelfSignedCertificate(other, 2048, "DE", "", "", "", "", "b", "",
+                                                                  error));
+        struct Case
+        {
+            std::string key;
+            std::string certificate;
+            QString prompt;
+        };
+        const Case cases[] = {
+            {pair, pair, QString()},
+            {pair, "/no/such/cert", QStringLiteral("无法载入证书文件。")},
+            {"/no/such/key", pair, QStringLiteral("无法载入密钥文件。")},
+            {other, pair, QStringLiteral("私钥与证书公钥不匹配。")},
+        };
+        f.dialog().SetSettingNumber(43, 1);
+        for (const Case& c : cases) {
+            m_prompts.clear();
+            f.dialog().SetSettingText(45, c.key);
+            f.dialog().SetSettingText(46, c.certificate);
+            auto& page = f.load<COptionsSslPage>();
+            f.dialog().ShowPage(f.dialog().PageAt(0));
+            QCOMPARE(page.ValidatePage(), c.prompt.isEmpty());
+            QCOMPARE(m_prompts, c.prompt.isEmpty() ? QStringList{} : QStringList{c.prompt});
+            if (!c.prompt.isEmpty()) {
+                QCOMPARE(f.dialog().CurrentPage(), &page);
+            }
+        }
+        // TLS off: nothing is checked.
+        f.dialog().SetSettingNumber(43, 0);
+        m_prompts.clear();
+        QVERIFY(f.load<COptionsSslPage>().ValidatePage());
+        QVERIFY(m_prompts.isEmpty());
+    }
+
+    void tlsBrowseAndGenerateFillTheFileFields()
+    {
+        SettingsFixture f;
+        f.dialog().SetSettingNumber(43, 1);
+        auto& page = f.load<COptionsSslPage>();
+        filedialogs::SetNextAnswer(QStringLiteral("/srv/key.pem"));
+        child<QPushButton>(page, "sslBrowseKey")->click();
+        filedialogs::SetNextAnswer(QStringLiteral("/srv/cert.pem"));
+        child<QPushButton>(page, "sslBrowseCertificate")->click();
+        QCOMPARE(child<QLineEdit>(page, "sslKeyFile")->text(), QStringLiteral("/srv/key.pem"));
+        QCOMPARE(child<QLineEdit>(page, "sslCertificateFile")->text(), QStringLiteral("/srv/cert.pem"));
+
+        const QString generated = f.dir() + "/generated.pem";
+        answerModal<CGenerateCertificateDlg>([generated](CGenerateCertificateDlg& dialog) {
+            dialog.findChild<QLineEdit*>("country")->setText("de");
+            dialog.findChild<QLineEdit*>("file")->setText(generated);
+            dialog.findChild<QPushButton*>("generate")->click();
+        });
+        child<QPushButton>(page, "sslGenerate")->click(); // returns when the dialog has closed
+        QCOMPARE(child<QLineEdit>(page, "sslKeyFile")->text(), generated);
+        QCOMPARE(child<QLineEdit>(page, "sslCertificateFile")->text(), generated);
+        QVERIFY(page.ValidatePage()); // the new pair passes the local check
+        f.store<COptionsSslPage>();
+        QCOMPARE(QString::fromStdString(f.dialog().GetSettingText(45)), generated);
+    }
+
+    // --- autoban page ---
+
+    void autobanLoadsAndStores()
+    {
+        SettingsFixture f;
+        auto& fresh = f.page<COptionsAutobanPage>();
+        fresh.UpdateData(false);
+        QCOMPARE(child<QLineEdit>(fresh, "autobanAttempts")->text(), QStringLiteral("5"));
+        QCOMPARE(child<QLineEdit>(fresh, "autobanHours")->text(), QStringLiteral("1"));
+
+        for (const int banType : {0, 1}) {
+            f.dialog().SetSettingNumber(55, 1);
+            f.dialog().SetSettingNumber(56, 20);
+            f.dialog().SetSettingNumber(57, banType);
+            f.dialog().SetSettingNumber(58, 48);
+            auto& page = f.load<COptionsAutobanPage>();
+            QVERIFY(!child<QRadioButton>(page, "autobanPermanently")->isVisibleTo(&page));
+            QCOMPARE(child<QLineEdit>(page, "autobanAttempts")->maxLength(), 3);
+            child<QLineEdit>(page, "autobanHours")->setText("72h");
+            f.dialog().SetSettingNumber(57, 7);
+            f.store<COptionsAutobanPage>();
+            QCOMPARE(f.dialog().GetSettingNumber(55), 1);
+            QCOMPARE(f.dialog().GetSettingNumber(56), 20);
+            QCOMPARE(f.dialog().GetSettingNumber(57), banType); // kept as received
+            QCOMPARE(f.dialog().GetSettingNumber(58), 72);
+        }
+    }
+
+    void autobanChecks_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("attempts");
+        QTest::addColumn<int>("banType");
+        QTest::addColumn<QString>("hours");
+        QTest::addColumn<QString>("prompt");
+        QTest::addColumn<QString>("focused");
+        const QString attempts = QStringLiteral("登录失败值必须在 5 - 999 之间。");
+        const QString hours = QStringLiteral("禁止时间值必须在 1 - 999 之间。");
+        QTest::newRow("off") << false << "0" << 0 << "0" << QString() << QString();
+        QTest::newRow("four attempts") << true << "4" << 0 << "1" << attempts << "autobanAttempts";
+        QTest::newRow("five attempts") << true << "5" << 0 << "1" << QString() << QString();
+        QTest::newRow("no hours") << true << "10" << 0 << "0" << hours << "autobanHours";
+        QTest::newRow("permanent skips hours") << true << "10" << 1 << "0" << QString() << QString();
+    }
+    void autobanChecks()
+    {
+        QFETCH(bool, enabled);
+        QFETCH(QString, attempts);
+        QFETCH(int, banType);
+        QFETCH(QString, hours);
+        QFETCH(QString, prompt);
+        QFETCH(QString, focused);
+        SettingsFixture f;
+        f.dialog().show();
+        QVERIFY(QTest::qWaitForWindowActive(&f.dialog()));
+        f.dialog().SetSettingNumber(55, enabled ? 1 : 0);
+        f.dialog().SetSettingNumber(57, banType);
+        auto& page = f.load<COptionsAutobanPage>();
+        child<QLineEdit>(page, "autobanAttempts")->setText(attempts);
+        child<QLineEdit>(page, "autobanHours")->setText(hours);
+        QCOMPARE(page.ValidatePage(), prompt.isEmpty());
+        QCOMPARE(m_prompts, prompt.isEmpty() ? QStringList{} : QStringList{prompt});
+        if (!prompt.isEmpty()) {
+            QCOMPARE(f.dialog().CurrentPage(), &page);
+            QTRY_COMPARE(focusedName(), focused);
+        }
+    }
+
+    void pageScreenshots()
+    {
+        SettingsFixture f;
+        f.dialog().SetSettingNumber(27, 2);
+        f.dialog().SetSettingNumber(28, 1);
+        f.dialog().SetSettingNumber(29, 100);
+        f.dialog().SetSettingNumber(30, 50);
+        CSpeedLimit night = ruleOf(512);
+        night.fromEnabled = 1;
+        night.fromTime = {22, 0, 0};
+        night.toEnabled = 1;
+        night.toTime = {6, 0, 0};
+        night.weekdays = 0x1F;
+        f.dialog().DownloadRules() = {night, ruleOf(64)};
+        f.dialog().SetSettingNumber(35, 1);
+        f.dialog().SetSettingNumber(36, 9);
+        f.dialog().SetSettingText(38, "192.168.*.*\n10.0.0.1-10.0.0.9");
+        f.dialog().SetSettingNumber(43, 1);
+        f.dialog().SetSettingNumber(44, 1);
+        f.dialog().SetSettingText(45, "/etc/quarrow/server.pem");
+        f.dialog().SetSettingText(46, "/etc/quarrow/server.pem");
+        f.dialog().SetSettingText(47, "990");
+        f.dialog().SetSettingText(51, "secret");
+        f.dialog().SetSettingNumber(55, 1);
+        f.dialog().SetSettingNumber(56, 10);
+        f.dialog().SetSettingNumber(58, 24);
+        f.dialog().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.dialog()));
+        const std::pair<COptionsPage*, const char*> pages[] = {
+            {&f.load<COptionsSpeedLimitPage>(), "page-speedlimit"},
+            {&f.load<COptionsCompressionPage>(), "page-compression"},
+            {&f.load<COptionsSslPage>(), "page-ssl"},
+            {&f.load<COptionsAutobanPage>(), "page-autoban"},
+        };
+        for (const auto& [page, name] : pages) {
+            QVERIFY(f.dialog().ShowPage(page));
+            QTest::qWait(20);
+            saveScreenshot(f.dialog(), QString::fromLatin1(name));
+        }
     }
 };
 
