@@ -10,6 +10,7 @@
 #include "settings/ui/OptionsGeneralPage.h"
 #include "settings/ui/OptionsGeneralWelcomemessagePage.h"
 #include "settings/ui/OptionsIpFilterPage.h"
+#include "settings/ui/OptionsPage.h"
 #include "settings/ui/SAPrefsStatic.h"
 
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QtTest>
 #include <functional>
 #include <map>
+#include <typeinfo>
 #include <variant>
 
 namespace {
@@ -217,6 +219,11 @@ private slots:
         QCOMPARE(general->child(1)->text(0), QStringLiteral("IP 绑定"));
         QCOMPARE(general->child(2)->text(0), QStringLiteral("IP 过滤"));
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Quarrow Server 选项"));
+        QCOMPARE(dialog->PageCount(), 14);
+        for (int i = 0; i < dialog->PageCount(); ++i) {
+            const CSAPrefsSubDlg& page = *dialog->PageAt(i);
+            QVERIFY2(typeid(page) != typeid(COptionsPage), "an empty stand-in page");
+        }
         QVERIFY(dynamic_cast<COptionsGeneralPage*>(dialog->PageAt(0)) != nullptr);
         QVERIFY(dynamic_cast<COptionsIpFilterPage*>(dialog->PageAt(3)) != nullptr);
     }

@@ -1,64 +1,20 @@
 #include "settings/ui/OptionsDlg.h"
 
-#include "settings/ui/OptionsPage.h"
-
-// Pages still being written register as empty pages until their headers exist.
-#if __has_include("settings/ui/OptionsGeneralPage.h")
-#include "settings/ui/OptionsGeneralPage.h"
-#define QUARROW_HAVE_OPTIONSGENERALPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsGeneralWelcomemessagePage.h")
-#include "settings/ui/OptionsGeneralWelcomemessagePage.h"
-#define QUARROW_HAVE_OPTIONSGENERALWELCOMEMESSAGEPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsGeneralIpbindingsPage.h")
-#include "settings/ui/OptionsGeneralIpbindingsPage.h"
-#define QUARROW_HAVE_OPTIONSGENERALIPBINDINGSPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsIpFilterPage.h")
-#include "settings/ui/OptionsIpFilterPage.h"
-#define QUARROW_HAVE_OPTIONSIPFILTERPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsPasvPage.h")
-#include "settings/ui/OptionsPasvPage.h"
-#define QUARROW_HAVE_OPTIONSPASVPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsSecurityPage.h")
-#include "settings/ui/OptionsSecurityPage.h"
-#define QUARROW_HAVE_OPTIONSSECURITYPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsMiscPage.h")
-#include "settings/ui/OptionsMiscPage.h"
-#define QUARROW_HAVE_OPTIONSMISCPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsAdminInterfacePage.h")
 #include "settings/ui/OptionsAdminInterfacePage.h"
-#define QUARROW_HAVE_OPTIONSADMININTERFACEPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsLoggingPage.h")
-#include "settings/ui/OptionsLoggingPage.h"
-#define QUARROW_HAVE_OPTIONSLOGGINGPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsGSSPage.h")
-#include "settings/ui/OptionsGSSPage.h"
-#define QUARROW_HAVE_OPTIONSGSSPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsSpeedLimitPage.h")
-#include "settings/ui/OptionsSpeedLimitPage.h"
-#define QUARROW_HAVE_OPTIONSSPEEDLIMITPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsCompressionPage.h")
-#include "settings/ui/OptionsCompressionPage.h"
-#define QUARROW_HAVE_OPTIONSCOMPRESSIONPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsSslPage.h")
-#include "settings/ui/OptionsSslPage.h"
-#define QUARROW_HAVE_OPTIONSSSLPAGE 1
-#endif
-#if __has_include("settings/ui/OptionsAutobanPage.h")
 #include "settings/ui/OptionsAutobanPage.h"
-#define QUARROW_HAVE_OPTIONSAUTOBANPAGE 1
-#endif
+#include "settings/ui/OptionsCompressionPage.h"
+#include "settings/ui/OptionsGSSPage.h"
+#include "settings/ui/OptionsGeneralIpbindingsPage.h"
+#include "settings/ui/OptionsGeneralPage.h"
+#include "settings/ui/OptionsGeneralWelcomemessagePage.h"
+#include "settings/ui/OptionsIpFilterPage.h"
+#include "settings/ui/OptionsLoggingPage.h"
+#include "settings/ui/OptionsMiscPage.h"
+#include "settings/ui/OptionsPage.h"
+#include "settings/ui/OptionsPasvPage.h"
+#include "settings/ui/OptionsSecurityPage.h"
+#include "settings/ui/OptionsSpeedLimitPage.h"
+#include "settings/ui/OptionsSslPage.h"
 
 COptionsDlg::COptionsDlg(COptions& options, bool isLocal, QWidget* parent)
     : CSAPrefsDialog(parent), m_options(options), m_isLocal(isLocal)
@@ -67,78 +23,21 @@ COptionsDlg::COptionsDlg(COptions& options, bool isLocal, QWidget* parent)
     SetTitle(QStringLiteral("Quarrow Server 选项"));
     // Room for the largest page with its wrapped notes; the layouts alone undersize them.
     resize(820, 600);
-#ifdef QUARROW_HAVE_OPTIONSGENERALPAGE
     COptionsPage* general =
         Register(std::make_unique<COptionsGeneralPage>(*this), QStringLiteral("常规设置"), nullptr);
-#else
-    COptionsPage* general =
-        Register(std::make_unique<COptionsPage>(*this), QStringLiteral("常规设置"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSGENERALWELCOMEMESSAGEPAGE
     Register(std::make_unique<COptionsGeneralWelcomemessagePage>(*this), QStringLiteral("欢迎消息"), general);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("欢迎消息"), general);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSGENERALIPBINDINGSPAGE
     Register(std::make_unique<COptionsGeneralIpbindingsPage>(*this), QStringLiteral("IP 绑定"), general);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("IP 绑定"), general);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSIPFILTERPAGE
     Register(std::make_unique<COptionsIpFilterPage>(*this), QStringLiteral("IP 过滤"), general);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("IP 过滤"), general);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSPASVPAGE
     Register(std::make_unique<COptionsPasvPage>(*this), QStringLiteral("被动模式设置"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("被动模式设置"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSSECURITYPAGE
     Register(std::make_unique<COptionsSecurityPage>(*this), QStringLiteral("安全设置"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("安全设置"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSMISCPAGE
     Register(std::make_unique<COptionsMiscPage>(*this), QStringLiteral("其他"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("其他"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSADMININTERFACEPAGE
     Register(std::make_unique<COptionsAdminInterfacePage>(*this), QStringLiteral("管理接口设置"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("管理接口设置"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSLOGGINGPAGE
     Register(std::make_unique<COptionsLoggingPage>(*this), QStringLiteral("日志"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("日志"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSGSSPAGE
     Register(std::make_unique<COptionsGSSPage>(*this), QStringLiteral("GSS 设置"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("GSS 设置"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSSPEEDLIMITPAGE
     Register(std::make_unique<COptionsSpeedLimitPage>(*this), QStringLiteral("速度限制"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("速度限制"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSCOMPRESSIONPAGE
     Register(std::make_unique<COptionsCompressionPage>(*this), QStringLiteral("文件传输压缩"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("文件传输压缩"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSSSLPAGE
     Register(std::make_unique<COptionsSslPage>(*this), QStringLiteral("SSL/TLS 设置"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("SSL/TLS 设置"), nullptr);
-#endif
-#ifdef QUARROW_HAVE_OPTIONSAUTOBANPAGE
     Register(std::make_unique<COptionsAutobanPage>(*this), QStringLiteral("自动禁止"), nullptr);
-#else
-    Register(std::make_unique<COptionsPage>(*this), QStringLiteral("自动禁止"), nullptr);
-#endif
 }
 
 COptionsDlg::~COptionsDlg() = default;
