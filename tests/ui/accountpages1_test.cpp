@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -231,6 +232,7 @@ private slots:
     void folderChecks_data();
     void folderChecks();
     void noAccountDisablesEverything();
+    void contextMenuGreysWithoutASelection();
 
     void pagesInsideTheUsersDialog();
     void screenshots();
@@ -876,6 +878,32 @@ void AccountPages1Test::noAccountDisablesEverything()
     QCOMPARE(p.page.CheckPage(), QString());
     QTest::mouseClick(p.get<QPushButton>("addButton"), Qt::LeftButton);
     QCOMPARE(p.record.folders.size(), std::size_t(1));
+}
+
+void AccountPages1Test::contextMenuGreysWithoutASelection()
+{
+    UserFolders p;
+    t_user user = User("alice");
+    user.folders = {Folder("/a", true)};
+    p.load(user);
+    auto* list = p.get<QTreeWidget>("folderList");
+    const QStringList names = {"menuAdd", "menuRemove", "menuRename", "menuHome", "menuAliases"};
+    auto enabledItems = [&] {
+        QList<bool> enabled;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu != nullptr);
+            for (const QString& name : names) {
+                enabled << menu->findChild<QAction*>(name)->isEnabled();
+            }
+            menu->close();
+        });
+        emit list->customContextMenuRequested(QPoint(5, 5));
+        return enabled;
+    };
+    QCOMPARE(enabledItems(), (QList<bool>{true, false, false, false, false}));
+    list->setCurrentItem(list->topLevelItem(0));
+    QCOMPARE(enabledItems(), (QList<bool>{true, true, true, true, true}));
 }
 
 // ---- inside the real dialogs ----

@@ -431,7 +431,10 @@ template <class Record> void CSharedFoldersPage<Record>::choosePath(QTreeWidgetI
         m_list->editItem(line, 0);
         return;
     }
-    const std::optional<QString> chosen = filedialogs::Folder(this, ChooseFolderTitle(), line->text(0));
+    // Starts at the folder's path; a new line's placeholder text is no place to start from.
+    const t_sharedfolder* current = folderOf(line);
+    const QString start = current != nullptr ? QString::fromStdString(current->path) : QString();
+    const std::optional<QString> chosen = filedialogs::Folder(this, ChooseFolderTitle(), start);
     if (!chosen || chosen->isEmpty()) {
         return;
     }
