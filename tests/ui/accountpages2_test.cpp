@@ -1,5 +1,6 @@
 // The account speed limit and address filter pages: load and store, modes and enabling, the rule
 // list buttons with the rule dialog, the checks and their messages.
+#include "AccountPageFixture.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/LocaleTimeText.h"
 #include "accounts/ui/GroupsDlg.h"
@@ -26,60 +27,7 @@
 
 namespace {
 
-template <class Record> class FakeHost : public CAccountPageHost<Record>
-{
-public:
-    Record* current = nullptr;
-    Record* CurrentAccount() override { return current; }
-    std::vector<std::string> GroupNames() const override { return {}; }
-    bool IsLocalConnection() const override { return false; }
-    bool ShowPage(CSAPrefsSubDlg*) override { return true; }
-    void UpdateDialogEnabling() override {}
-    void NotifyGroupMembershipChanged(bool) override {}
-};
-
-// A page on a fake dialog that shows `record` the way the dialog does: load, then enabling.
-template <class Page, class Record> struct Shown
-{
-    FakeHost<Record> host;
-    Page page{host};
-    Record record;
-
-    void load(const Record& shown)
-    {
-        record = shown;
-        host.current = &record;
-        page.LoadAccount(&record);
-        page.UpdateEnabling();
-    }
-    void clear()
-    {
-        host.current = nullptr;
-        page.LoadAccount(nullptr);
-        page.UpdateEnabling();
-    }
-    Record save()
-    {
-        Record stored = record;
-        page.SaveAccount(stored);
-        return stored;
-    }
-    template <class Widget> Widget* get(const char* name) const
-    {
-        auto* widget = page.template findChild<Widget*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return widget;
-    }
-    void showActive()
-    {
-        page.resize(520, 560);
-        page.show();
-        page.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&page));
-    }
-};
+template <class Page, class Record> using Shown = ShownAccountPage<Page, Record>;
 
 using UserSpeed = Shown<CUsersDlgSpeedLimit, t_user>;
 using GroupSpeed = Shown<CGroupsDlgSpeedLimit, t_group>;
