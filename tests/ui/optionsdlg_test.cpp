@@ -431,6 +431,11 @@ private slots:
         const ShowOutcome outcome = RunShow(*dialog, [&] {
             auto* message = Find<QPlainTextEdit>(*dialog, "welcomeMessage");
             QCOMPARE(message->toPlainText(), QStringLiteral("欢迎\nline two"));
+            message->setFocus();
+            message->moveCursor(QTextCursor::End);
+            QTest::keyClick(message, Qt::Key_Return); // a line break, not OK
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(message->toPlainText(), QStringLiteral("欢迎\nline two\n"));
             message->setPlainText("\n\n" + longLine + "\n\nend   \n\n");
             Find<QCheckBox>(*dialog, "hideWelcomeMessage")->setChecked(true);
         });
@@ -539,6 +544,17 @@ private slots:
         Settings expected = ServerDefaults();
         expected[18] = std::string("*");
         QCOMPARE(Differences(*adapter.BuildBlock(), Block(expected)), QString());
+    }
+
+    void dataDialogOutlivedByNoParent()
+    {
+        auto parent = std::make_unique<QWidget>();
+        OptionsDataDialog adapter(*m_options, true, parent.get());
+        parent.reset(); // the window goes first and takes the dialog with it
+        const std::vector<std::uint8_t> block = Block(ServerDefaults());
+        QVERIFY(!adapter.ParseBlock(block.data(), block.size()));
+        QVERIFY(!adapter.ShowModal());
+        QVERIFY(!adapter.BuildBlock().has_value());
     }
 
     void screenshots()
