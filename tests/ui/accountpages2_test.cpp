@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -579,6 +580,17 @@ private slots:
         QVERIFY(speed->findChild<QRadioButton*>("uploadAsGroup")->isChecked());
         QCOMPARE(filter->findChild<QPlainTextEdit*>("deniedAddresses")->toPlainText(), QString());
         filter->findChild<QPlainTextEdit*>("allowedAddresses")->setPlainText("*");
+
+        // The general page's group choice reaches the ignore boxes.
+        auto* groupCombo = dialog.findChild<QComboBox*>("groupCombo");
+        groupCombo->setCurrentIndex(0); // "<无>"
+        emit groupCombo->activated(0);
+        QVERIFY(!ignore->isTristate());
+        QCOMPARE(ignore->checkState(), Qt::Unchecked);
+        groupCombo->setCurrentIndex(1);
+        emit groupCombo->activated(1);
+        QVERIFY(ignore->isTristate());
+        ignore->setCheckState(Qt::PartiallyChecked);
 
         dialog.OnOK();
         QCOMPARE(dialog.result(), int{QDialog::Accepted});
