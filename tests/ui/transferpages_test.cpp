@@ -124,7 +124,6 @@ private slots:
         m_options = std::make_unique<COptions>(std::filesystem::path(m_dir.filePath("ui.xml").toStdString()),
                                                std::filesystem::path(m_dir.filePath("key").toStdString()));
         m_dialog = std::make_unique<COptionsDlg>(*m_options, true);
-        m_dialog->resize(760, 560);
         m_prompts.clear();
         messageboxes::SetAnswerer([this](const messageboxes::Request& request) {
             m_prompts << request.text;
@@ -692,6 +691,44 @@ private slots:
         QCOMPARE(dialog().GetSettingNumber(6), 1); // untouched security page: FXP allowed stays allowed
     }
 
+    // OK without opening a page: every setting of these pages comes back as it was received
+    // (the password setting as "keep").
+    void dialogOkKeepsEveryValue()
+    {
+        setServerDefaults(dialog());
+        const std::pair<int, std::int64_t> numbers[] = {
+            {6, 0},      {7, 1},      {8, 1},  {9, 0},     {11, 1}, {12, 2},  {14, 40000},
+            {15, 40100}, {17, 4},     {21, 1}, {22, 2048}, {23, 1}, {24, 30}, {25, 1},
+            {26, 0},     {31, 16384}, {33, 1}, {49, 4096}, {52, 1}, {53, 1},  {54, 0},
+        };
+        const std::pair<int, std::string> texts[] = {
+            {13, "ftp.example.org"},
+            {19, "10.0.0.1 10.0.0.2"},
+            {20, "10.0.0.*\n192.168.0.0/255.255.0.0"},
+            {32, "http://ip.example.org/ip.php"},
+        };
+        for (const auto& [n, value] : numbers) {
+            dialog().SetSettingNumber(n, value);
+        }
+        for (const auto& [n, value] : texts) {
+            dialog().SetSettingText(n, value);
+        }
+        QTimer::singleShot(0, this, [this] {
+            dialog().findChild<QPushButton*>(QStringLiteral("ok"))->click();
+            if (dialog().isVisible()) {
+                dialog().reject();
+            }
+        });
+        QVERIFY2(dialog().Show(), qPrintable(m_prompts.join(QLatin1Char('|'))));
+        for (const auto& [n, value] : numbers) {
+            QVERIFY2(dialog().GetSettingNumber(n) == value, qPrintable(QStringLiteral("setting %1").arg(n)));
+        }
+        for (const auto& [n, value] : texts) {
+            QCOMPARE(dialog().GetSettingText(n), value);
+        }
+        QCOMPARE(dialog().GetSettingText(18), std::string("*"));
+    }
+
     void screenshots()
     {
         dialog().SetSettingNumber(12, 1);
@@ -702,7 +739,7 @@ private slots:
         dialog().SetSettingNumber(31, 32768);
         dialog().SetSettingNumber(49, 65536);
         dialog().SetSettingNumber(17, 14147);
-        dialog().SetSettingText(18, "*");
+        dialog().SetSettingText(18, "");
         dialog().SetSettingText(19, "192.168.0.2");
         dialog().SetSettingText(20, "192.168.*.*\n10.0.0.1-10.0.0.99");
         dialog().SetSettingNumber(21, 1);
