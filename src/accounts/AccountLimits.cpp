@@ -30,9 +30,7 @@ std::int64_t ReadLimitText(std::string_view text)
     }
     std::int64_t value = 0;
     for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        if (value < kSaturation) {
-            value = value * 10 + (text[pos] - '0');
-        }
+        value = value <= kSaturation / 10 ? value * 10 + (text[pos] - '0') : kSaturation;
     }
     value = std::min(value, kSaturation);
     return negative ? -value : value;
