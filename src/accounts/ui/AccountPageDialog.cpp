@@ -238,7 +238,8 @@ template <class Record> bool CAccountPageDialog<Record>::CheckAllPages()
 template <class Record> bool CAccountPageDialog<Record>::SwitchAccount()
 {
     m_switching = true;
-    if (!CheckAllPages()) {
+    // With nothing shown there is nothing to check: the pages are cleared and store nowhere.
+    if (m_shownIndex != -1 && !CheckAllPages()) {
         m_switching = false;
         return false;
     }

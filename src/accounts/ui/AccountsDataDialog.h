@@ -2,12 +2,12 @@
 // How the main window drives the users and the groups dialog: the accounts block in, the
 // modal run, the block back after OK.
 
+#include "accounts/ui/GroupsDlg.h"
+#include "accounts/ui/UsersDlg.h"
 #include "session/DataDialog.h"
 
 #include <QPointer>
 
-class CGroupsDlg;
-class CUsersDlg;
 class QWidget;
 
 class UsersDataDialog : public DataDialogInterface
