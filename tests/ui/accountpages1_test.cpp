@@ -11,6 +11,7 @@
 #include "accounts/ui/UsersDlgSharedFolders.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
+#include "ui/AccountPageFixture.h"
 #include "views/ui/Icons.h"
 
 #include <QApplication>
@@ -28,70 +29,20 @@
 
 namespace {
 
-template <class Record> class FakeHost : public CAccountPageHost<Record>
+// A page shown the way the dialog shows it, and laid out so clicks land on the controls.
+template <class Page, class Record> struct Shown : ShownAccountPage<Page, Record>
 {
-public:
-    Record* current = nullptr;
-    std::vector<std::string> groups;
-    bool local = false;
-    int dialogEnablings = 0;
-    std::vector<bool> membershipNotices;
+    using ShownAccountPage<Page, Record>::ShownAccountPage;
 
-    Record* CurrentAccount() override { return current; }
-    std::vector<std::string> GroupNames() const override { return groups; }
-    bool IsLocalConnection() const override { return local; }
-    bool ShowPage(CSAPrefsSubDlg*) override { return true; }
-    void UpdateDialogEnabling() override { ++dialogEnablings; }
-    void NotifyGroupMembershipChanged(bool hasGroup) override { membershipNotices.push_back(hasGroup); }
-};
-
-// A page on a fake dialog that shows `record` the way the dialog does: load, then enabling.
-template <class Page, class Record> struct Shown
-{
-    FakeHost<Record> host;
-    Page page{host};
-    Record record;
-
-    explicit Shown(std::vector<std::string> groups = {}, bool local = false)
-    {
-        host.groups = std::move(groups);
-        host.local = local;
-    }
     void load(const Record& shown)
     {
-        record = shown;
-        host.current = &record;
-        page.LoadAccount(&record);
-        page.UpdateEnabling();
-        if (!page.isVisible()) {
-            page.show(); // laid out, so clicks land on the controls
+        ShownAccountPage<Page, Record>::load(shown);
+        if (!this->page.isVisible()) {
+            this->page.show();
             QApplication::processEvents();
         }
     }
-    void clear()
-    {
-        host.current = nullptr;
-        page.LoadAccount(nullptr);
-        page.UpdateEnabling();
-    }
-    // Check, then store into the shown record, as the dialog does on a switch.
-    QString checkAndSave()
-    {
-        const QString error = page.CheckPage();
-        if (error.isEmpty()) {
-            page.SaveAccount(record);
-        }
-        return error;
-    }
-    template <class Widget> Widget* get(const char* name) const
-    {
-        auto* widget = page.template findChild<Widget*>(QString::fromLatin1(name));
-        if (widget == nullptr) {
-            qFatal("no control %s", name);
-        }
-        return widget;
-    }
-    QCheckBox* box(const char* name) const { return get<QCheckBox>(name); }
+    QCheckBox* box(const char* name) const { return this->template get<QCheckBox>(name); }
 };
 
 using UserGeneral = Shown<CUsersDlgGeneral, t_user>;
@@ -446,6 +397,12 @@ void AccountPages1Test::userGeneralEnabling()
     QVERIFY(p.get<QWidget>("passwordEdit")->isEnabled());
     ClickBox(p.box("passwordBox"));
     QVERIFY(!p.get<QWidget>("passwordEdit")->isEnabled());
+    // Unchecked while no account is current (the shown one was just removed).
+    ClickBox(p.box("passwordBox"));
+    p.host.current = nullptr;
+    QCOMPARE(p.page.CheckPage(), QString());
+    p.host.current = &p.record;
+    QCOMPARE(p.page.CheckPage(), QStringLiteral("不允许使用空密码。请输入一个密码!"));
     QCOMPARE(p.get<QComboBox>("groupCombo")->count(), 2);
     QCOMPARE(p.get<QComboBox>("groupCombo")->itemText(0), QStringLiteral("<无>"));
 }

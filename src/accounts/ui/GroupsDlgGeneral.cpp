@@ -43,6 +43,9 @@ void CGroupsDlgGeneral::LoadAccount(const t_group* account)
 
 QString CGroupsDlgGeneral::CheckPage()
 {
+    if (m_dialog.CurrentAccount() == nullptr) {
+        return {}; // nothing shown, or the shown account was just removed
+    }
     UpdateData(true);
     return m_fields.Check();
 }

@@ -122,6 +122,9 @@ void CUsersDlgGeneral::LoadAccount(const t_user* account)
 
 QString CUsersDlgGeneral::CheckPage()
 {
+    if (m_dialog.CurrentAccount() == nullptr) {
+        return {}; // nothing shown, or the shown account was just removed
+    }
     UpdateData(true);
     if (m_hasPassword && m_passwordEdit->text().isEmpty()) {
         m_passwordEdit->setFocus();
