@@ -1,23 +1,17 @@
 #include "accounts/ui/AccountSpeedLimitPage.h"
 
 #include "accounts/Group.h"
-#include "accounts/RuleList.h"
 #include "accounts/User.h"
-#include "accounts/ui/SpeedLimitRuleDlg.h"
 #include "platform/qt/DataExchange.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
-#include <functional>
 
 namespace {
 
@@ -31,7 +25,7 @@ struct t_halflabels
     const char* fixed;
     const char* rules;
     const char* ignore;
-    std::array<const char*, 4> buttons;
+    CSpeedLimitRuleList::t_controls ruleList;
 };
 
 constexpr std::array<t_halflabels, 2> kLabels = {{
@@ -42,7 +36,9 @@ constexpr std::array<t_halflabels, 2> kLabels = {{
      "固定速度限制为(&C):",
      "使用速度限制规则(&S):",
      "忽略服务器下载速度限制(&B)",
-     {"添加(&A)", "移除(&R)", "上移(&U)", "下移(&O)"}},
+     {"downloadRuleList",
+      {"添加(&A)", "移除(&R)", "上移(&U)", "下移(&O)"},
+      {"downloadAddRule", "downloadRemoveRule", "downloadRuleUp", "downloadRuleDown"}}},
     {"upload",
      "上传速度限制",
      "默认(&F)",
@@ -50,10 +46,11 @@ constexpr std::array<t_halflabels, 2> kLabels = {{
      "固定速度限制为(&N):",
      "使用速度限制规则(&E):",
      "忽略服务器上传速度限制(&Y)",
-     {"添加(&D)", "移除(&M)", "上移(&P)", "下移(&W)"}},
+     {"uploadRuleList",
+      {"添加(&D)", "移除(&M)", "上移(&P)", "下移(&W)"},
+      {"uploadAddRule", "uploadRemoveRule", "uploadRuleUp", "uploadRuleDown"}}},
 }};
 
-constexpr std::array<const char*, 4> kButtonNames = {"AddRule", "RemoveRule", "RuleUp", "RuleDown"};
 constexpr std::array<const char*, 4> kModeNames = {"AsGroup", "Unlimited", "Fixed", "Rules"};
 
 QString name(int direction, const char* suffix)
@@ -118,20 +115,8 @@ template <class Record> void CAccountSpeedLimitPage<Record>::buildHalf(int direc
         grid->addWidget(new QLabel(QStringLiteral("kB/秒"), half.box), row++, 2, Qt::AlignLeft);
     }
 
-    half.ruleList = new QListWidget(half.box);
-    half.ruleList->setObjectName(name(direction, "RuleList"));
-    half.ruleList->setMinimumHeight(this->fontMetrics().height() * 4);
-    auto* buttons = new QVBoxLayout;
-    for (std::size_t i = 0; i < half.ruleButtons.size(); ++i) {
-        half.ruleButtons[i] = new QPushButton(QString::fromUtf8(labels.buttons[i]), half.box);
-        half.ruleButtons[i]->setObjectName(name(direction, kButtonNames[i]));
-        buttons->addWidget(half.ruleButtons[i]);
-    }
-    buttons->addStretch();
-    auto* rules = new QHBoxLayout;
-    rules->addWidget(half.ruleList, 1);
-    rules->addLayout(buttons);
-    grid->addLayout(rules, row++, 0, 1, 4);
+    half.ruleList = new CSpeedLimitRuleList(labels.ruleList, half.box);
+    grid->addWidget(half.ruleList, row++, 0, 1, 4);
 
     half.ignoreServerLimit = new QCheckBox(QString::fromUtf8(labels.ignore), half.box);
     half.ignoreServerLimit->setObjectName(name(direction, "IgnoreServerLimit"));
@@ -148,26 +133,6 @@ template <class Record> void CAccountSpeedLimitPage<Record>::connectHalf(int dir
             UpdateEnabling();
         });
     }
-    const std::array<std::function<void()>, 4> actions = {
-        [this, direction] { addRule(direction); },
-        [this, direction] {
-            t_half& h = m_halves[direction];
-            changeRules(direction, RemoveRule(h.rules, h.ruleList->currentRow()));
-        },
-        [this, direction] {
-            t_half& h = m_halves[direction];
-            changeRules(direction, MoveRuleUp(h.rules, h.ruleList->currentRow()));
-        },
-        [this, direction] {
-            t_half& h = m_halves[direction];
-            changeRules(direction, MoveRuleDown(h.rules, h.ruleList->currentRow()));
-        },
-    };
-    for (std::size_t i = 0; i < actions.size(); ++i) {
-        QObject::connect(half.ruleButtons[i], &QPushButton::clicked, this, actions[i]);
-    }
-    QObject::connect(half.ruleList, &QListWidget::itemDoubleClicked, this,
-                     [this, direction] { editRule(direction); });
 }
 
 template <class Record> int CAccountSpeedLimitPage<Record>::radioFor(int mode) const
@@ -231,7 +196,7 @@ template <class Record> void CAccountSpeedLimitPage<Record>::SaveAccount(Record&
         const t_half& half = m_halves[direction];
         account.speedLimitMode[direction] = SpeedLimitModeForRadio(kPage, half.radio);
         account.fixedSpeedLimit[direction] = StoredFixedSpeedLimit(half.fixed);
-        account.speedLimitRules[direction] = half.rules;
+        account.speedLimitRules[direction] = half.ruleList->Rules();
         account.ignoreServerSpeedLimit[direction] = IgnoreSpeedLimitStoredValue(kPage, half.ignore);
     }
 }
@@ -244,12 +209,12 @@ template <class Record> void CAccountSpeedLimitPage<Record>::LoadAccount(const R
         if (account == nullptr) {
             half.radio = -1;
             half.fixed = 10;
-            half.rules.clear();
+            half.ruleList->SetRules({});
             half.ignore = 0;
         } else {
             half.radio = radioFor(account->speedLimitMode[direction]);
             half.fixed = account->fixedSpeedLimit[direction];
-            half.rules = account->speedLimitRules[direction];
+            half.ruleList->SetRules(account->speedLimitRules[direction]);
             half.ignore = IgnoreSpeedLimitBoxState(kPage, account->ignoreServerSpeedLimit[direction]);
             if constexpr (kPage == t_speedlimitpage::User) {
                 threeState = !account->groupName.empty();
@@ -259,9 +224,6 @@ template <class Record> void CAccountSpeedLimitPage<Record>::LoadAccount(const R
         half.ignoreServerLimit->setTristate(threeState || half.ignore == 2);
     }
     this->UpdateData(false);
-    for (int direction : {kDownload, kUpload}) {
-        refillRules(direction, -1);
-    }
 }
 
 template <class Record> void CAccountSpeedLimitPage<Record>::SetIgnoreBoxesThreeState(bool threeState)
@@ -279,56 +241,13 @@ template <class Record> void CAccountSpeedLimitPage<Record>::UpdateEnabling()
     const bool hasAccount = m_dialog.CurrentAccount() != nullptr;
     for (int direction : {kDownload, kUpload}) {
         t_half& half = m_halves[direction];
-        refillRules(direction, -1);
+        half.ruleList->Refill();
         for (QRadioButton* radio : half.radios) {
             radio->setEnabled(hasAccount);
         }
         half.ignoreServerLimit->setEnabled(hasAccount);
         half.fixedLimit->setEnabled(hasAccount && half.radios[radioFor(kSpeedFixed)]->isChecked());
-        const bool byRules = hasAccount && half.radios[radioFor(kSpeedByRules)]->isChecked();
-        half.ruleList->setEnabled(byRules);
-        for (QPushButton* button : half.ruleButtons) {
-            button->setEnabled(byRules);
-        }
-    }
-}
-
-template <class Record> void CAccountSpeedLimitPage<Record>::refillRules(int direction, int selection)
-{
-    t_half& half = m_halves[direction];
-    half.ruleList->clear();
-    for (const std::string& line : FormatRuleList(half.rules)) {
-        half.ruleList->addItem(QString::fromStdString(line));
-    }
-    half.ruleList->setCurrentRow(selection);
-}
-
-template <class Record>
-void CAccountSpeedLimitPage<Record>::changeRules(int direction, t_rulelistchange change)
-{
-    if (change.changed) {
-        refillRules(direction, change.selection);
-    }
-}
-
-template <class Record> void CAccountSpeedLimitPage<Record>::addRule(int direction)
-{
-    CSpeedLimitRuleDlg dialog(this);
-    if (dialog.exec() == QDialog::Accepted) {
-        changeRules(direction, AppendRule(m_halves[direction].rules, dialog.GetSpeedLimit()));
-    }
-}
-
-template <class Record> void CAccountSpeedLimitPage<Record>::editRule(int direction)
-{
-    t_half& half = m_halves[direction];
-    const int selected = half.ruleList->currentRow();
-    if (!IsRuleIndex(half.rules, selected)) {
-        return;
-    }
-    CSpeedLimitRuleDlg dialog(half.rules[selected], this);
-    if (dialog.exec() == QDialog::Accepted) {
-        changeRules(direction, ReplaceRule(half.rules, selected, dialog.GetSpeedLimit()));
+        half.ruleList->setEnabled(hasAccount && half.radios[radioFor(kSpeedByRules)]->isChecked());
     }
 }
 

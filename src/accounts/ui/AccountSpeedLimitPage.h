@@ -4,10 +4,10 @@
 // extra "as the group" mode and three-state ignore boxes while the user belongs to a group.
 
 #include "accounts/AccountSpeedLimitValues.h"
-#include "accounts/RuleList.h"
 #include "accounts/SpeedLimit.h"
 #include "accounts/ui/AccountPage.h"
 #include "accounts/ui/AccountPageHost.h"
+#include "accounts/ui/SpeedLimitRuleList.h"
 
 #include <array>
 #include <cstdint>
@@ -17,8 +17,6 @@
 class QCheckBox;
 class QGroupBox;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QRadioButton;
 
 template <class Record> class CAccountSpeedLimitPage : public CAccountPage<Record>
@@ -30,7 +28,10 @@ public:
     void UpdateEnabling() override;
 
     // The rules a direction's list shows (the page's working copy).
-    const std::vector<CSpeedLimit>& Rules(int direction) const { return m_halves[direction].rules; }
+    const std::vector<CSpeedLimit>& Rules(int direction) const
+    {
+        return m_halves[direction].ruleList->Rules();
+    }
 
 protected:
     explicit CAccountSpeedLimitPage(CAccountPageHost<Record>& dialog, QWidget* parent);
@@ -51,13 +52,11 @@ private:
         std::vector<QRadioButton*> radios; // in mode order; the group page has no "as the group"
         QLineEdit* fixedLimit = nullptr;
         QCheckBox* ignoreServerLimit = nullptr;
-        QListWidget* ruleList = nullptr;
-        std::array<QPushButton*, 4> ruleButtons{}; // add, remove, up, down
+        CSpeedLimitRuleList* ruleList = nullptr;
 
         int radio = -1;
         std::int64_t fixed = 10;
         int ignore = 0;
-        std::vector<CSpeedLimit> rules;
     };
 
     void buildHalf(int direction);
@@ -65,10 +64,6 @@ private:
     void readRadios();
     int radioFor(int mode) const;
     bool fixedFieldActive(int direction) const;
-    void refillRules(int direction, int selection);
-    void addRule(int direction);
-    void editRule(int direction);
-    void changeRules(int direction, t_rulelistchange change);
 
     CAccountPageHost<Record>& m_dialog;
     std::array<t_half, 2> m_halves;
