@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -128,6 +129,19 @@ inline std::string Describe(const std::vector<t_fakeline>& lines)
     return all;
 }
 
+// The real frame, counting the replies it gets by ID.
+class EndToEndFrame : public CMainFrame
+{
+public:
+    using CMainFrame::CMainFrame;
+    void ParseReply(int commandId, const unsigned char* payload, std::size_t length) override
+    {
+        ++replies[commandId];
+        CMainFrame::ParseReply(commandId, payload, length);
+    }
+    std::map<int, int> replies;
+};
+
 // One session under test: construct it, start the stand-in, connect. The destructor closes the
 // session and checks that the stand-in ends cleanly.
 class EndToEndSession
@@ -141,7 +155,7 @@ public:
         CMessageLoop::ForThread().SetClockForTesting(
             [this] { return CMessageLoop::Clock::now() + m_clockOffset; });
         options = new COptions(folder.File("Quarrow Server Interface.xml"), folder.File("key"));
-        frame = std::make_unique<CMainFrame>(std::unique_ptr<COptions>(options), users, window);
+        frame = std::make_unique<EndToEndFrame>(std::unique_ptr<COptions>(options), users, window);
         frame->SetReconnectDelayForTesting(kReconnectDelayMs);
     }
 
@@ -177,12 +191,14 @@ public:
         frame->OnCreate(kVersionLine);
     }
 
-    // Connects and waits until logged on with the server's state word in.
+    // Connects and waits until logged on with the server's state word and full list in.
     void LogOn(const std::string& password = "")
     {
         Connect(password);
-        ASSERT_TRUE(Pump([&] { return frame->IsLoggedOn() && frame->ServerState() != 0; }))
-            << Describe(window.lines);
+        // Logged on is the server's reply 0: with a challenge the socket counts itself logged on
+        // as soon as it has answered.
+        ASSERT_TRUE(Pump([&] { return frame->replies[0] > 0; })) << Describe(window.lines);
+        Sync();
     }
 
     // Runs the loop until done() holds or the time is up; returns done().
@@ -202,13 +218,13 @@ public:
     // Moves the timers' clock forward.
     void AdvanceClock(std::chrono::milliseconds by) { m_clockOffset += by; }
 
-    // Asks for the state word and waits for the first state word to arrive after the asking:
-    // anything the server was sent before has been answered by then.
-    void SyncState()
+    // Sends a keep-alive and waits for its answer: the server has then answered everything it
+    // was sent before, and the interface has handled those answers.
+    void Sync()
     {
-        const std::size_t looks = window.trayLooks.size();
-        ASSERT_TRUE(frame->SendCommand(2));
-        ASSERT_TRUE(Pump([&] { return window.trayLooks.size() > looks; })) << Describe(window.lines);
+        const int answered = frame->replies[8];
+        ASSERT_TRUE(frame->SendCommand(8));
+        ASSERT_TRUE(Pump([&] { return frame->replies[8] > answered; })) << Describe(window.lines);
     }
 
     // Waits until the stand-in's own full list holds `count` sessions.
@@ -252,7 +268,7 @@ public:
     EndToEndWindow window;
     CUsersListCtrl users;
     COptions* options = nullptr; // owned by the frame
-    std::unique_ptr<CMainFrame> frame;
+    std::unique_ptr<EndToEndFrame> frame;
 
 private:
     std::chrono::milliseconds m_clockOffset{0};

@@ -148,7 +148,7 @@ TEST(SessionEndToEnd, EachServerFaultShowsItsLinesAndEndsTheConnectionOrNot)
         } else {
             ASSERT_TRUE(s.Pump([&] { return s.frame->IsLoggedOn() && s.frame->ServerState() != 0; }))
                 << Describe(s.window.lines);
-            s.SyncState();
+            s.Sync();
             EXPECT_EQ(s.window.lines, expected) << Describe(s.window.lines);
             EXPECT_TRUE(s.frame->HasSocket());
             EXPECT_FALSE(s.frame->IsReconnectArmed());
@@ -205,7 +205,7 @@ TEST(SessionEndToEnd, TheFullListShowsTheSessionsAlreadyConnected)
     // full list can have brought them.
     ASSERT_TRUE(s.Pump([&] { return s.users.RowCount() == 4; })) << Describe(s.window.lines);
     EXPECT_EQ(s.ListedIds(), s.standinIds);
-    s.SyncState();
+    s.Sync();
     EXPECT_EQ(s.window.trayLooks.back(), (TrayLook{TrayIcon::Green, TrayIcon::Green, 0}));
     for (const auto& line : s.window.lines) {
         EXPECT_EQ(line.text.find("协议错误"), std::string::npos) << line.text;
