@@ -115,16 +115,6 @@ QString Differences(const std::vector<std::uint8_t>& actual, const std::vector<s
     return out.join(QStringLiteral("; "));
 }
 
-template <class Page> Page* FindPage(COptionsDlg& dialog)
-{
-    for (const auto& page : dialog.Pages()) {
-        if (auto* found = dynamic_cast<Page*>(page.get())) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 template <class Control> Control* Find(COptionsDlg& dialog, const char* name)
 {
     auto* control = dialog.findChild<Control*>(QLatin1String(name));
