@@ -40,8 +40,8 @@ TEST(SessionEndToEnd, LogsOnWithTheRightPasswordOrWithoutAChallenge)
             WriteTextFile(s.folder.File("pw"), std::string(c.passwordFile) + "\n");
             args.insert(args.end(), {"--password-file", s.folder.File("pw")});
         }
-        s.StartStandin(args, c.env);
-        s.LogOn(c.savedPassword);
+        ASSERT_NO_FATAL_FAILURE(s.StartStandin(args, c.env));
+        ASSERT_NO_FATAL_FAILURE(s.LogOn(c.savedPassword));
         EXPECT_EQ(s.frame->ServerState(), CMainFrame::kStateActive);
         const std::vector<t_fakeline> expected = {{kVersionLine, 0}, kConnecting, kAwaitingAuth, kLoggedOn};
         EXPECT_EQ(s.window.lines, expected) << Describe(s.window.lines);
@@ -124,7 +124,7 @@ TEST(SessionEndToEnd, EachServerFaultShowsItsLinesAndEndsTheConnectionOrNot)
             WriteTextFile(s.folder.File("pw"), std::string(c.passwordFile) + "\n");
             args.insert(args.end(), {"--password-file", s.folder.File("pw")});
         }
-        s.StartStandin(args);
+        ASSERT_NO_FATAL_FAILURE(s.StartStandin(args));
         s.Connect(c.savedPassword);
 
         std::vector<t_fakeline> expected = {{kVersionLine, 0}, kConnecting, kAwaitingAuth};
@@ -139,7 +139,9 @@ TEST(SessionEndToEnd, EachServerFaultShowsItsLinesAndEndsTheConnectionOrNot)
                 FirstLines(s.window.lines, expected.size()) == expected ||
                 (c.sendMayFail && FirstLines(s.window.lines, sendFailed.size()) == sendFailed);
             EXPECT_TRUE(asExpected) << Describe(s.window.lines);
-            EXPECT_FALSE(s.frame->IsLoggedOn());
+            // Nothing has run since that line: the connection is gone and the retry waits.
+            EXPECT_FALSE(s.frame->HasSocket());
+            EXPECT_TRUE(s.frame->IsReconnectArmed());
             // The reconnect is armed and comes: the same fault again, on a new connection.
             ASSERT_TRUE(s.Pump([&] { return s.window.Count(kReconnecting.text) > 0; }))
                 << Describe(s.window.lines);
@@ -148,7 +150,7 @@ TEST(SessionEndToEnd, EachServerFaultShowsItsLinesAndEndsTheConnectionOrNot)
         } else {
             ASSERT_TRUE(s.Pump([&] { return s.frame->IsLoggedOn() && s.frame->ServerState() != 0; }))
                 << Describe(s.window.lines);
-            s.Sync();
+            ASSERT_NO_FATAL_FAILURE(s.Sync());
             EXPECT_EQ(s.window.lines, expected) << Describe(s.window.lines);
             EXPECT_TRUE(s.frame->HasSocket());
             EXPECT_FALSE(s.frame->IsReconnectArmed());
@@ -160,7 +162,7 @@ TEST(SessionEndToEnd, AWrongPasswordIsRetriedAndLogsOnOnceTheSavedPasswordIsRigh
 {
     EndToEndSession s;
     WriteTextFile(s.folder.File("pw"), "s3cret-admin\n");
-    s.StartStandin(QuietArgs({"--password-file", s.folder.File("pw")}));
+    ASSERT_NO_FATAL_FAILURE(s.StartStandin(QuietArgs({"--password-file", s.folder.File("pw")})));
     s.Connect("guessed");
     ASSERT_TRUE(s.Pump([&] { return s.frame->IsReconnectArmed(); })) << Describe(s.window.lines);
     EXPECT_FALSE(s.frame->HasSocket()) << "the closed connection is deleted";
@@ -178,7 +180,7 @@ TEST(SessionEndToEnd, AWrongPasswordIsRetriedAndLogsOnOnceTheSavedPasswordIsRigh
 TEST(SessionEndToEnd, AStalledServerLogsNothingInWhileTheKeepAliveGoesOn)
 {
     EndToEndSession s;
-    s.StartStandin(QuietArgs({"--fault", "stall"}));
+    ASSERT_NO_FATAL_FAILURE(s.StartStandin(QuietArgs({"--fault", "stall"})));
     s.Connect("");
     ASSERT_TRUE(s.Pump([&] { return s.window.Count(kAwaitingAuth.text) > 0; })) << Describe(s.window.lines);
     for (int tick = 1; tick <= 2; ++tick) {
@@ -198,14 +200,14 @@ TEST(SessionEndToEnd, AStalledServerLogsNothingInWhileTheKeepAliveGoesOn)
 TEST(SessionEndToEnd, TheFullListShowsTheSessionsAlreadyConnected)
 {
     EndToEndSession s;
-    s.StartStandin(BusyArgs());
-    s.WaitForStandinSessions(4);
-    s.LogOn();
+    ASSERT_NO_FATAL_FAILURE(s.StartStandin(BusyArgs()));
+    ASSERT_NO_FATAL_FAILURE(s.WaitForStandinSessions(4));
+    ASSERT_NO_FATAL_FAILURE(s.LogOn());
     // With four sessions at most, staying two minutes, none comes or goes meanwhile: only the
     // full list can have brought them.
     ASSERT_TRUE(s.Pump([&] { return s.users.RowCount() == 4; })) << Describe(s.window.lines);
     EXPECT_EQ(s.ListedIds(), s.standinIds);
-    s.Sync();
+    ASSERT_NO_FATAL_FAILURE(s.Sync());
     EXPECT_EQ(s.window.trayLooks.back(), (TrayLook{TrayIcon::Green, TrayIcon::Green, 0}));
     for (const auto& line : s.window.lines) {
         EXPECT_EQ(line.text.find("协议错误"), std::string::npos) << line.text;
@@ -222,9 +224,9 @@ TEST(SessionEndToEnd, KickAndBanEndTheSessionTheyName)
     for (const Case c : {Case{"kick", false}, Case{"ban", true}}) {
         SCOPED_TRACE(c.name);
         EndToEndSession s;
-        s.StartStandin(BusyArgs());
-        s.WaitForStandinSessions(4);
-        s.LogOn();
+        ASSERT_NO_FATAL_FAILURE(s.StartStandin(BusyArgs()));
+        ASSERT_NO_FATAL_FAILURE(s.WaitForStandinSessions(4));
+        ASSERT_NO_FATAL_FAILURE(s.LogOn());
         ASSERT_TRUE(s.Pump([&] { return s.users.RowCount() == 4; })) << Describe(s.window.lines);
         const t_connection target = *s.users.ConnectionAt(1);
         const auto payloads = c.ban ? s.users.BanPayloads({1}) : s.users.KickPayloads({1});
