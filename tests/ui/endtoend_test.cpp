@@ -10,10 +10,13 @@
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -101,6 +104,43 @@ private slots:
             QStringLiteral("Quarrow Server v0.9.33 beta")));
         QTest::qWait(4000); // logins, progress and speeds fill in
         save(window, "main-window");
+
+        // Each exchange opens its dialog; settings go back with OK, the account dialogs are cancelled.
+        struct Exchange
+        {
+            const char* action;
+            const char* screenshot;
+            bool accept;
+            const char* resultLine;
+        };
+        const Exchange exchanges[] = {{"settings", "settings-dialog", true, "成功发送设置"},
+                                      {"users", "users-dialog", true, "成功发送帐户设置"},
+                                      {"groups", "groups-dialog", false, nullptr}};
+        for (const Exchange& exchange : exchanges) {
+            bool seen = false;
+            // Polls from the dialog's own modal loop: a handler that waited here would sit below it.
+            QTimer poll;
+            poll.setInterval(50);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr || !dialog->isVisible()) {
+                    return;
+                }
+                poll.stop();
+                save(*dialog, exchange.screenshot);
+                seen = true;
+                exchange.accept ? dialog->accept() : dialog->reject();
+            });
+            poll.start();
+            window.action(exchange.action)->trigger();
+            QTRY_VERIFY_WITH_TIMEOUT(seen, 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(frame.PendingDialog(), 0, 10000);
+            if (exchange.resultLine != nullptr) {
+                QTRY_VERIFY_WITH_TIMEOUT(window.statusView()->ctrl()->toPlainText().contains(
+                                             QString::fromUtf8(exchange.resultLine)),
+                                         10000);
+            }
+        }
 
         QMenu* trayMenu = window.findChild<QMenu*>("trayMenu");
         QVERIFY(trayMenu != nullptr);

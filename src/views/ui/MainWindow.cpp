@@ -1,13 +1,14 @@
 #include "views/ui/MainWindow.h"
 
+#include "accounts/ui/AccountsDataDialog.h"
 #include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "session/MainFrame.h"
 #include "session/ui/ConnectDialogWindow.h"
 #include "session/ui/OfflineAskWindow.h"
+#include "settings/ui/OptionsDataDialog.h"
 #include "views/VersionText.h"
 #include "views/ui/AboutBox.h"
-#include "views/ui/DataDialogPlaceholder.h"
 #include "views/ui/Icons.h"
 #include "views/ui/Led.h"
 #include "views/ui/StatusCtrl.h"
@@ -373,9 +374,17 @@ void MainWindow::UpdateCommands()
     }
 }
 
-std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind kind, bool)
+std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind kind, bool isLocal)
 {
-    return std::make_unique<DataDialogPlaceholder>(kind, this);
+    switch (kind) {
+    case DataDialogKind::Settings:
+        return std::make_unique<OptionsDataDialog>(m_frame->Options(), isLocal, this);
+    case DataDialogKind::Users:
+        return std::make_unique<UsersDataDialog>(isLocal, this);
+    case DataDialogKind::Groups:
+        return std::make_unique<GroupsDataDialog>(isLocal, this);
+    }
+    return nullptr;
 }
 
 void MainWindow::ShowAboutBox()
