@@ -512,7 +512,7 @@ private slots:
         QCOMPARE(f.dialog().GetSettingNumber(35), 3);
         QCOMPARE(f.dialog().GetSettingNumber(36), 9);
         QCOMPARE(f.dialog().GetSettingNumber(37), 0);
-        QCOMPARE(f.dialog().GetSettingText(38), std::string("10.0.0.1\n10.0.0.2"));
+        QCOMPARE(f.dialog().GetSettingText(38), std::string("10.0.0.1\r\n10.0.0.2"));
 
         child<QCheckBox>(page, "compressionSkipLocal")->setChecked(false);
         child<QCheckBox>(page, "compressionEnable")->setChecked(false);

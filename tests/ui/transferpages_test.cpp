@@ -388,7 +388,7 @@ private slots:
         page->StorePage();
         QCOMPARE(dialog().GetSettingNumber(17), 14148);
         QCOMPARE(dialog().GetSettingText(19), std::string("10.0.0.1"));
-        QCOMPARE(dialog().GetSettingText(20), std::string("10.0.0.*\n  10.1.1.1")); // as typed
+        QCOMPARE(dialog().GetSettingText(20), std::string("10.0.0.*\r\n  10.1.1.1")); // as typed, CR LF breaks
         QCOMPARE(dialog().GetSettingText(18), std::string("*"));                    // keep the password
     }
 

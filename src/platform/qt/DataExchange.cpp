@@ -80,12 +80,21 @@ void CDataExchange::Text(QPlainTextEdit* edit, std::string& value, int maxLength
     if (m_failed) {
         return;
     }
+    // The server's multi-line texts break lines with CR LF, as a Windows edit field reports them,
+    // while the field here shows bare line feeds: a text goes back with the breaks it came with
+    // (CR LF for one that had none yet).
     if (!saving()) {
-        edit->setPlainText(fromUtf8(value));
+        const QString text = fromUtf8(value);
+        const bool crlf = text.contains(QStringLiteral("\r\n")) || !text.contains(QLatin1Char('\n'));
+        edit->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         edit->setProperty("maxLength", maxLength);
+        edit->setProperty("crlfLineBreaks", crlf);
         return;
     }
     QString text = edit->toPlainText();
+    if (edit->property("crlfLineBreaks").toBool()) {
+        text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    }
     if (maxLength > 0 && text.size() > maxLength) {
         text.truncate(maxLength);
     }
