@@ -6,11 +6,14 @@ CSAPrefsStatic::CSAPrefsStatic(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("captionBar"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // A bar of one line: never squeezed away when the dialog is small.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(sizeHint().height());
 }
 
 QSize CSAPrefsStatic::sizeHint() const
 {
-    return {200, 24};
+    return {200, qMax(24, fontMetrics().height() + 8)};
 }
 
 void CSAPrefsStatic::SetTitle(const QString& title)
