@@ -43,7 +43,7 @@ void printHelp(const COptions& options)
 int main(int argc, char** argv)
 {
     auto options = std::make_unique<COptions>();
-    const std::string commandLine = JoinCommandLine(argc - 1, argv + 1);
+    const std::string commandLine = JoinCommandLine(argc, argv);
     if (HandleAdminPortCommandLine(commandLine, *options)) {
         return 0;
     }

@@ -7,7 +7,7 @@
 
 class COptions;
 
-// The program's arguments (without the program name) joined by single blanks.
+// main()'s argc and argv: the arguments after the program name, joined by single blanks.
 std::string JoinCommandLine(int argc, const char* const* argv);
 
 // True when the command line selects the mode (it begins with "/adminport ", case-sensitive);
