@@ -122,6 +122,18 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 0);
     }
 
+    void speedWindowMovesOnEverySecond()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        QVERIFY(apply(list, Payload().u8(0).be16(1).record(9, "a", "x")));
+        QVERIFY(apply(list, Payload().u8(1).u8(3).le32(9).u8(2).text("C:\\f").text("/f")));
+        QVERIFY(apply(list, Payload().u8(1).u8(4).le32(9).le64(4000)));
+        const CSpeedRing& ring = list.ConnectionAt(0)->speedRing;
+        QCOMPARE(ring.Cursor(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ring.Cursor() >= 1, 3000);
+    }
+
     void headerClicksToggleAndMoveTheMark()
     {
         CUsersListCtrl list;

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <QTimerEvent>
 #include <QToolTip>
 
 namespace {
@@ -69,6 +70,16 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     }
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { SetSortColumn(section, -1); });
     updateSortMark();
+    m_speedTimer.start(CUsersListCtrl::kSpeedTimerIntervalMs, this);
+}
+
+void CUsersView::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == m_speedTimer.timerId()) {
+        list().OnSpeedTimer();
+    } else {
+        QTreeView::timerEvent(event);
+    }
 }
 
 CUsersListCtrl& CUsersView::list() const

@@ -2,6 +2,7 @@
 // The connection list pane: a virtual list over CUsersListCtrl with sort marks, row images,
 // multi-selection, tool tips for cut texts and the kick and ban menu.
 
+#include <QBasicTimer>
 #include <QTreeView>
 #include <array>
 #include <cstdint>
@@ -36,6 +37,7 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
@@ -44,4 +46,5 @@ private:
 
     UsersListModel* m_model;
     CommandSender m_send;
+    QBasicTimer m_speedTimer; // the list's one-second speed window
 };
