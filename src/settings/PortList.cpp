@@ -20,10 +20,23 @@ std::size_t SeparatorAt(std::string_view text, std::size_t pos)
     return 0;
 }
 
+std::string JoinPorts(const std::set<int>& ports)
+{
+    std::string result;
+    for (const int port : ports) {
+        if (!result.empty()) {
+            result += ' ';
+        }
+        result += std::to_string(port);
+    }
+    return result;
+}
+
 } // namespace
 
-std::optional<std::string> NormalisePortList(std::string_view text)
+t_portlist ReadPortList(std::string_view text)
 {
+    t_portlist result;
     std::set<int> ports;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -37,16 +50,20 @@ std::optional<std::string> NormalisePortList(std::string_view text)
         }
         const std::int64_t port = SettingNumberFromText(text.substr(start, pos - start));
         if (port < 1 || port > 65535) {
-            return std::nullopt;
+            result.valid = false;
+            break;
         }
         ports.insert(static_cast<int>(port));
     }
-    std::string result;
-    for (const int port : ports) {
-        if (!result.empty()) {
-            result += ' ';
-        }
-        result += std::to_string(port);
-    }
+    result.ports = JoinPorts(ports);
     return result;
+}
+
+std::optional<std::string> NormalisePortList(std::string_view text)
+{
+    t_portlist list = ReadPortList(text);
+    if (!list.valid) {
+        return std::nullopt;
+    }
+    return std::move(list.ports);
 }

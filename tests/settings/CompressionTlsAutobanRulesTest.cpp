@@ -2,7 +2,7 @@
 // without compression, the implicit TLS ports, and the autoban limits.
 #include "settings/AutobanSettings.h"
 #include "settings/CompressionSettings.h"
-#include "settings/ImplicitPorts.h"
+#include "settings/PortList.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,7 @@ class ImplicitPortsTest : public testing::TestWithParam<PortsCase>
 
 TEST_P(ImplicitPortsTest, CollectsPortsUpToTheFirstBadOne)
 {
-    const t_implicitports result = CollectImplicitPorts(GetParam().text);
+    const t_portlist result = ReadPortList(GetParam().text);
     EXPECT_EQ(result.ports, GetParam().ports) << GetParam().text;
     EXPECT_EQ(result.valid, GetParam().valid) << GetParam().text;
 }

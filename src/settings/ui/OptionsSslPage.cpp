@@ -5,7 +5,7 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
-#include "settings/ImplicitPorts.h"
+#include "settings/PortList.h"
 #include "settings/ui/OptionsDlg.h"
 
 #include <QCheckBox>
@@ -204,7 +204,7 @@ void COptionsSslPage::StorePage()
 bool COptionsSslPage::ValidatePage()
 {
     UpdateData(true); // text and check boxes only: reading cannot fail
-    const t_implicitports ports = CollectImplicitPorts(m_implicitPorts);
+    const t_portlist ports = ReadPortList(m_implicitPorts);
     if (!ports.valid && m_enable != 0) {
         return FailOn(m_implicitPortsEdit, QStringLiteral("端口值无效，请输入一个在 1 - 65535 之间的端口。"));
     }
