@@ -1,5 +1,6 @@
 #include "accounts/ui/AccountPageDialog.h"
 
+#include "accounts/ui/EnterSomething.h"
 #include "platform/qt/MessageBoxes.h"
 
 #include <QAction>
@@ -286,6 +287,62 @@ template <class Record> bool CAccountPageDialog<Record>::IsNameTaken(const QStri
     }
     messageboxes::Warning(this, TakenNameMessage());
     return true;
+}
+
+template <class Record>
+std::optional<QString> CAccountPageDialog<Record>::AskFreeName(int textId, int skipLine)
+{
+    CEnterSomething dialog(textId, CEnterSomething::kOneLinePrompt, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    const QString name = dialog.Text();
+    if (IsNameTaken(name, skipLine)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+template <class Record> void CAccountPageDialog<Record>::OnCopy()
+{
+    if (!CheckAllPages()) {
+        return;
+    }
+    const int line = SelectedLine();
+    if (line < 0) {
+        return;
+    }
+    constexpr bool kUsers = std::is_same_v<Record, t_user>;
+    const std::optional<QString> name =
+        AskFreeName(kUsers ? CEnterSomething::kCopyUser : CEnterSomething::kCopyGroup);
+    if (!name) {
+        return;
+    }
+    // From the stored record: edits on the pages reach the source by the switch that follows.
+    const Record& source = Records()[static_cast<std::size_t>(RecordIndexOfLine(line))];
+    if constexpr (kUsers) {
+        AddRecordAndSelect(CopyUserAccount(source, name->toStdString()));
+    } else {
+        AddRecordAndSelect(CopyGroupAccount(source, name->toStdString()));
+    }
+}
+
+template <class Record> void CAccountPageDialog<Record>::OnRename()
+{
+    if (!CheckAllPages()) {
+        return;
+    }
+    const int line = SelectedLine();
+    if (line < 0) {
+        return;
+    }
+    const std::optional<QString> name = AskFreeName(CEnterSomething::kRenameAccount, line);
+    if (!name) {
+        return;
+    }
+    const std::string oldName = RenameSelected(*name);
+    AccountRenamed(oldName, name->toStdString());
+    SwitchAccount();
 }
 
 template <class Record> void CAccountPageDialog<Record>::AddRecordAndSelect(Record record)

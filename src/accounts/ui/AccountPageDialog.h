@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,17 @@ public:
     };
     // Builds the four pages for a dialog (tests pass their own).
     using PageFactory = std::function<t_pages(CAccountPageHost<Record>&)>;
+    // The factory of a dialog's own pages.
+    template <class General, class SharedFolders, class SpeedLimit, class IpFilter>
+    static t_pages MakePagesOf(CAccountPageHost<Record>& dialog)
+    {
+        t_pages pages;
+        pages.general = std::make_unique<General>(dialog);
+        pages.sharedFolders = std::make_unique<SharedFolders>(dialog);
+        pages.speedLimit = std::make_unique<SpeedLimit>(dialog);
+        pages.ipFilter = std::make_unique<IpFilter>(dialog);
+        return pages;
+    }
 
     ~CAccountPageDialog() override;
 
@@ -67,9 +79,10 @@ public:
 
     // The operations of the buttons and the context menu.
     virtual void OnAdd() = 0;
-    virtual void OnCopy() = 0;
-    virtual void OnRename() = 0;
     virtual void OnRemove() = 0;
+    // Copies the selected account's stored record under a new name.
+    void OnCopy();
+    void OnRename();
 
     QListWidget* accountList() const { return m_list; }
     QMenu* contextMenu() const { return m_menu; }
@@ -88,6 +101,8 @@ protected:
 
     // The message for a name that is taken.
     virtual QString TakenNameMessage() const = 0;
+    // After the selected account was renamed, before the pages show it again.
+    virtual void AccountRenamed(const std::string& /*oldName*/, const std::string& /*newName*/) {}
 
     std::vector<Record>& Records();
     static std::string& NameOf(Record& record);
@@ -101,6 +116,9 @@ protected:
     // Shows the taken-name message and answers true when `name` equals a line's name (the line
     // `skipLine` left out).
     bool IsNameTaken(const QString& name, int skipLine = -1);
+    // Asks for a name with one of CEnterSomething's texts; nullopt when cancelled or when the name
+    // is taken (the message shown).
+    std::optional<QString> AskFreeName(int textId, int skipLine = -1);
     // Appends the record, adds its line in sorted place, selects it and runs the selection
     // change.
     void AddRecordAndSelect(Record record);

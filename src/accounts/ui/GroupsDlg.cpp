@@ -1,30 +1,11 @@
 #include "accounts/ui/GroupsDlg.h"
 
-#include "accounts/ui/AccountPagePlaceholder.h"
 #include "accounts/ui/DeleteGroupInUseDlg.h"
 #include "accounts/ui/EnterSomething.h"
-
-// Pages are picked up as their files land; until then an empty page holds the place.
-#if __has_include("accounts/ui/GroupsDlgGeneral.h")
 #include "accounts/ui/GroupsDlgGeneral.h"
-#else
-using CGroupsDlgGeneral = CAccountPagePlaceholder<t_group>;
-#endif
-#if __has_include("accounts/ui/GroupsDlgSharedFolders.h")
-#include "accounts/ui/GroupsDlgSharedFolders.h"
-#else
-using CGroupsDlgSharedFolders = CAccountPagePlaceholder<t_group>;
-#endif
-#if __has_include("accounts/ui/GroupsDlgSpeedLimit.h")
-#include "accounts/ui/GroupsDlgSpeedLimit.h"
-#else
-using CGroupsDlgSpeedLimit = CAccountPagePlaceholder<t_group>;
-#endif
-#if __has_include("accounts/ui/GroupsDlgIpFilter.h")
 #include "accounts/ui/GroupsDlgIpFilter.h"
-#else
-using CGroupsDlgIpFilter = CAccountPagePlaceholder<t_group>;
-#endif
+#include "accounts/ui/GroupsDlgSharedFolders.h"
+#include "accounts/ui/GroupsDlgSpeedLimit.h"
 
 CGroupsDlg::CGroupsDlg(QWidget* parent, bool localConnection)
     : CGroupsDlg(parent, localConnection, &MakePages)
@@ -39,12 +20,8 @@ CGroupsDlg::CGroupsDlg(QWidget* parent, bool localConnection, const PageFactory&
 
 CGroupsDlg::t_pages CGroupsDlg::MakePages(CAccountPageHost<t_group>& dialog)
 {
-    t_pages pages;
-    pages.general = std::make_unique<CGroupsDlgGeneral>(dialog);
-    pages.sharedFolders = std::make_unique<CGroupsDlgSharedFolders>(dialog);
-    pages.speedLimit = std::make_unique<CGroupsDlgSpeedLimit>(dialog);
-    pages.ipFilter = std::make_unique<CGroupsDlgIpFilter>(dialog);
-    return pages;
+    return MakePagesOf<CGroupsDlgGeneral, CGroupsDlgSharedFolders, CGroupsDlgSpeedLimit, CGroupsDlgIpFilter>(
+        dialog);
 }
 
 QString CGroupsDlg::TakenNameText()
@@ -57,58 +34,14 @@ void CGroupsDlg::OnAdd()
     if (!CheckAllPages()) {
         return;
     }
-    CEnterSomething dialog(CEnterSomething::kAddGroup, CEnterSomething::kOneLinePrompt, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
+    if (const std::optional<QString> name = AskFreeName(CEnterSomething::kAddGroup)) {
+        AddRecordAndSelect(NewGroupAccount(name->toStdString()));
     }
-    const QString name = dialog.Text();
-    if (IsNameTaken(name)) {
-        return;
-    }
-    AddRecordAndSelect(NewGroupAccount(name.toStdString()));
 }
 
-void CGroupsDlg::OnCopy()
+void CGroupsDlg::AccountRenamed(const std::string& oldName, const std::string& newName)
 {
-    if (!CheckAllPages()) {
-        return;
-    }
-    const int line = SelectedLine();
-    if (line < 0) {
-        return;
-    }
-    CEnterSomething dialog(CEnterSomething::kCopyGroup, CEnterSomething::kOneLinePrompt, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const QString name = dialog.Text();
-    if (IsNameTaken(name)) {
-        return;
-    }
-    const t_group& source = m_groups[static_cast<std::size_t>(RecordIndexOfLine(line))];
-    AddRecordAndSelect(CopyGroupAccount(source, name.toStdString()));
-}
-
-void CGroupsDlg::OnRename()
-{
-    if (!CheckAllPages()) {
-        return;
-    }
-    const int line = SelectedLine();
-    if (line < 0) {
-        return;
-    }
-    CEnterSomething dialog(CEnterSomething::kRenameAccount, CEnterSomething::kOneLinePrompt, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    const QString name = dialog.Text();
-    if (IsNameTaken(name, line)) {
-        return;
-    }
-    const std::string oldName = RenameSelected(name);
-    RenameGroupInUsers(m_users, oldName, name.toStdString());
-    SwitchAccount();
+    RenameGroupInUsers(m_users, oldName, newName);
 }
 
 void CGroupsDlg::OnRemove()

@@ -18,10 +18,9 @@ public:
     static QString TakenNameText();
 
     void OnAdd() override;
-    void OnCopy() override;
-    void OnRename() override;
     void OnRemove() override;
 
 protected:
     QString TakenNameMessage() const override { return TakenNameText(); }
+    void AccountRenamed(const std::string& oldName, const std::string& newName) override;
 };

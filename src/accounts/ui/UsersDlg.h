@@ -18,9 +18,7 @@ public:
     static QString TakenNameText();
 
     void OnAdd() override;
-    void OnCopy() override;
-    void OnRename() override;
-    void OnRemove() override;
+    void OnRemove() override { RemoveSelected(); }
 
 protected:
     QString TakenNameMessage() const override { return TakenNameText(); }
