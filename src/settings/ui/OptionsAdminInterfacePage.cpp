@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/AdminInterfaceSettings.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,13 +21,6 @@ enum Setting {
     kAdminBindings = 19,
     kAdminAddresses = 20,
 };
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 QPlainTextEdit* listEdit(QWidget* parent, const char* name)
 {
@@ -48,18 +42,13 @@ QLineEdit* passwordEdit(QWidget* parent, const char* name)
 } // namespace
 
 COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
-    : COptionsPage(owner), m_portEdit(new QLineEdit(this)), m_bindingsEdit(listEdit(this, "adminBindings")),
-      m_allowedEdit(listEdit(this, "adminAllowed")),
+    : COptionsPage(owner), m_portEdit(pagelayout::DigitsEdit(this, "adminPort", 5)),
+      m_bindingsEdit(listEdit(this, "adminBindings")), m_allowedEdit(listEdit(this, "adminAllowed")),
       m_changePasswordBox(new QCheckBox(QStringLiteral("更改管理密码(&C):"), this)),
       m_passwordEdit(passwordEdit(this, "adminPassword")),
       m_passwordAgainEdit(passwordEdit(this, "adminPasswordAgain"))
 {
     setObjectName(QStringLiteral("adminInterfacePage"));
-    m_portEdit->setObjectName(QStringLiteral("adminPort"));
-    m_portEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_portEdit));
-    m_portEdit->setMaxLength(5);
-    m_portEdit->setMaximumWidth(m_portEdit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8 + 12);
     m_changePasswordBox->setObjectName(QStringLiteral("adminChangePassword"));
 
     auto* important = new QLabel(QStringLiteral("重要:"), this);
@@ -82,16 +71,18 @@ COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
     lists->addWidget(bindingsLabel, 0, 0);
     lists->addWidget(m_bindingsEdit, 1, 0);
     lists->addWidget(
-        note(QStringLiteral(
-                 "使用“*”绑定到所有地址。\n“127.0.0.1”为默认绑定地址，它将永远存在并且无法被删除。"),
-             this),
+        pagelayout::Note(
+            QStringLiteral(
+                "使用“*”绑定到所有地址。\n“127.0.0.1”为默认绑定地址，它将永远存在并且无法被删除。"),
+            this),
         2, 0, Qt::AlignTop);
     lists->addWidget(allowedLabel, 0, 1);
     lists->addWidget(m_allowedEdit, 1, 1);
-    lists->addWidget(note(QStringLiteral("你可以在 IP 地址中使用通配符。 (例如: "
-                                         "123.234.12?.*)\n服务器总是允许“127.0.0.1”连接到管理界面。"),
-                          this),
-                     2, 1, Qt::AlignTop);
+    lists->addWidget(
+        pagelayout::Note(QStringLiteral("你可以在 IP 地址中使用通配符。 (例如: "
+                                        "123.234.12?.*)\n服务器总是允许“127.0.0.1”连接到管理界面。"),
+                         this),
+        2, 1, Qt::AlignTop);
     lists->setColumnStretch(0, 1);
     lists->setColumnStretch(1, 1);
 
@@ -99,8 +90,7 @@ COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
     passwordLabel->setBuddy(m_passwordEdit);
     auto* againLabel = new QLabel(QStringLiteral("重新输入新密码(&R):"), this);
     againLabel->setBuddy(m_passwordAgainEdit);
-    auto* passwords = new QGridLayout;
-    passwords->setContentsMargins(20, 0, 0, 0);
+    auto* passwords = pagelayout::Indent(new QGridLayout);
     passwords->addWidget(passwordLabel, 0, 0);
     passwords->addWidget(m_passwordEdit, 0, 1);
     passwords->addWidget(againLabel, 1, 0);
@@ -109,16 +99,18 @@ COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(important);
-    layout->addWidget(
-        note(QStringLiteral("出于对安全的考虑，管理界面设置仅允许使用本地连接进行更改。如果你当前未使用本地连"
-                            "接 (使用 127.0.0.1 作为服务器 IP)，那么对该页的所有更改都将会被服务器忽略。"),
-             this));
+    layout->addWidget(pagelayout::Note(
+        QStringLiteral("出于对安全的考虑，管理界面设置仅允许使用本地连接进行更改。如果你当前未使用本地连"
+                       "接 (使用 127.0.0.1 作为服务器 IP)，那么对该页的所有更改都将会被服务器忽略。"),
+        this));
     layout->addLayout(portRow);
     layout->addLayout(lists);
     layout->addWidget(m_changePasswordBox);
     layout->addLayout(passwords);
-    layout->addWidget(note(QStringLiteral("如果你需要使用远程管理，那么你将必须要设置一个密码。"), this));
-    layout->addWidget(note(QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"), this));
+    layout->addWidget(
+        pagelayout::Note(QStringLiteral("如果你需要使用远程管理，那么你将必须要设置一个密码。"), this));
+    layout->addWidget(
+        pagelayout::Note(QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"), this));
     layout->addStretch();
 
     connect(m_changePasswordBox, &QCheckBox::clicked, this, [this] {

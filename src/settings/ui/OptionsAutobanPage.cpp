@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/AutobanSettings.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -20,26 +21,12 @@ enum Setting {
     kHours = 58,
 };
 
-QLineEdit* countEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
-    return edit;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 COptionsAutobanPage::COptionsAutobanPage(COptionsDlg& owner)
     : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用自动禁止(&E)"), this)),
-      m_attemptsEdit(countEdit("autobanAttempts", this)), m_hoursEdit(countEdit("autobanHours", this)),
+      m_attemptsEdit(pagelayout::NarrowEdit(this, "autobanAttempts", 4)),
+      m_hoursEdit(pagelayout::NarrowEdit(this, "autobanHours", 4)),
       m_banForTime(new QRadioButton(QStringLiteral("禁止(&F)"), this)),
       m_banPermanently(new QRadioButton(QStringLiteral("永久禁止(&P)"), this))
 {
@@ -53,8 +40,7 @@ COptionsAutobanPage::COptionsAutobanPage(COptionsDlg& owner)
 
     auto* attemptsLabel = new QLabel(QStringLiteral("禁止在一小时内登录失败(&B)"), this);
     attemptsLabel->setBuddy(m_attemptsEdit);
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(20, 0, 0, 0);
+    auto* grid = pagelayout::Indent(new QGridLayout);
     grid->addWidget(attemptsLabel, 0, 0);
     grid->addWidget(m_attemptsEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("次的 IP 地址。 (最小值: 10)"), this), 0, 2);
@@ -65,12 +51,12 @@ COptionsAutobanPage::COptionsAutobanPage(COptionsDlg& owner)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        note(QStringLiteral("Quarrow Server 在客户端多次登录失败之后已经会拒绝该客户端继续登录。"
-                            "自动禁止可以在一段时间内禁止那些登录失败次数过多的 IP 地址。"),
-             this));
-    layout->addWidget(note(QStringLiteral("注意: 攻击者可以利用自动禁止功能进行拒绝服务攻击，"
-                                          "例如使用他人的 IP 地址故意登录失败。"),
-                           this));
+        pagelayout::Note(QStringLiteral("Quarrow Server 在客户端多次登录失败之后已经会拒绝该客户端继续登录。"
+                                        "自动禁止可以在一段时间内禁止那些登录失败次数过多的 IP 地址。"),
+                         this));
+    layout->addWidget(pagelayout::Note(QStringLiteral("注意: 攻击者可以利用自动禁止功能进行拒绝服务攻击，"
+                                                      "例如使用他人的 IP 地址故意登录失败。"),
+                                       this));
     layout->addWidget(m_enableBox);
     layout->addLayout(grid);
     layout->addWidget(m_banForTime);

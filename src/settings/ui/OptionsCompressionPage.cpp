@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/CompressionSettings.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,27 +22,12 @@ enum Setting {
     kDisallowed = 38,
 };
 
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QLineEdit* levelEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
-    return edit;
-}
-
 } // namespace
 
 COptionsCompressionPage::COptionsCompressionPage(COptionsDlg& owner)
     : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用 MODE Z 支持"), this)),
-      m_minLevelEdit(levelEdit("compressionMinLevel", this)),
-      m_maxLevelEdit(levelEdit("compressionMaxLevel", this)),
+      m_minLevelEdit(pagelayout::NarrowEdit(this, "compressionMinLevel", 2)),
+      m_maxLevelEdit(pagelayout::NarrowEdit(this, "compressionMaxLevel", 2)),
       m_skipLocalBox(new QCheckBox(QStringLiteral("忽略私有 IP 地址段"), this)),
       m_disallowedEdit(new QPlainTextEdit(this))
 {
@@ -55,25 +41,28 @@ COptionsCompressionPage::COptionsCompressionPage(COptionsDlg& owner)
     levels->addRow(QStringLiteral("允许的最小压缩等级 (1-8):"), m_minLevelEdit);
     levels->addRow(QStringLiteral("允许的最大压缩等级 (8-9):"), m_maxLevelEdit);
 
-    auto* link = note(QStringLiteral("MODE Z 协议说明: <a href=\"https://datatracker.ietf.org/doc/html/"
-                                     "draft-preston-ftpext-deflate\">draft-preston-ftpext-deflate</a>"),
-                      this);
+    auto* link =
+        pagelayout::Note(QStringLiteral("MODE Z 协议说明: <a href=\"https://datatracker.ietf.org/doc/html/"
+                                        "draft-preston-ftpext-deflate\">draft-preston-ftpext-deflate</a>"),
+                         this);
     link->setOpenExternalLinks(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(note(QStringLiteral("使用 MODE Z FTP 协议扩展将可以对文件进行压缩传输。"), this));
+    layout->addWidget(
+        pagelayout::Note(QStringLiteral("使用 MODE Z FTP 协议扩展将可以对文件进行压缩传输。"), this));
     layout->addWidget(link);
     layout->addWidget(m_enableBox);
     layout->addLayout(levels);
-    layout->addWidget(note(QStringLiteral("为了能够节约 CPU 资源，建议不要在本地网络中使用 MODE Z。"), this));
+    layout->addWidget(
+        pagelayout::Note(QStringLiteral("为了能够节约 CPU 资源，建议不要在本地网络中使用 MODE Z。"), this));
     layout->addWidget(m_skipLocalBox);
     auto* listLabel = new QLabel(QStringLiteral("对于下列 IP 地址不使用 MODE Z:"), this);
     listLabel->setBuddy(m_disallowedEdit);
     layout->addWidget(listLabel);
     layout->addWidget(m_disallowedEdit, 1);
-    layout->addWidget(
-        note(QStringLiteral("你可以输入包含通配符的 IP 地址、IP 地址段或者使用“IP/子网”语法。"), this));
-    layout->addWidget(note(
+    layout->addWidget(pagelayout::Note(
+        QStringLiteral("你可以输入包含通配符的 IP 地址、IP 地址段或者使用“IP/子网”语法。"), this));
+    layout->addWidget(pagelayout::Note(
         QStringLiteral("同样，你也可以通过输入正则表达式(开头和结尾加上斜线“\\”)来过滤主机名称。"), this));
 }
 

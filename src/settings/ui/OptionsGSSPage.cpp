@@ -2,6 +2,7 @@
 
 #include "platform/qt/DataExchange.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,13 +14,6 @@ enum Setting {
     kUseGss = 25,
     kPromptPassword = 26,
 };
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -35,9 +29,9 @@ COptionsGSSPage::COptionsGSSPage(COptionsDlg& owner)
     layout->addWidget(m_useGssBox);
     layout->addWidget(m_promptPasswordBox);
     layout->addSpacing(8);
-    layout->addWidget(note(QStringLiteral("建议使用 Kerberos 2.2 beta 2 或更高的版本。"), this));
-    layout->addWidget(
-        note(QStringLiteral("如果使用 Kerberos 2.1 版本，那么服务器很可能会在身份验证期间崩溃。"), this));
+    layout->addWidget(pagelayout::Note(QStringLiteral("建议使用 Kerberos 2.2 beta 2 或更高的版本。"), this));
+    layout->addWidget(pagelayout::Note(
+        QStringLiteral("如果使用 Kerberos 2.1 版本，那么服务器很可能会在身份验证期间崩溃。"), this));
     layout->addStretch();
 }
 

@@ -4,6 +4,7 @@
 #include "settings/PortList.h"
 #include "settings/SettingNumberText.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -33,13 +34,6 @@ QLineEdit* NumberField(QWidget* parent, const char* name)
     return edit;
 }
 
-QLabel* Hint(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
-
 // One labelled field with a hint to its right (or below when `hintBelow`).
 void AddRow(QGridLayout* grid, const QString& label, QLineEdit* field, const QString& hint,
             bool hintBelow = false)
@@ -53,9 +47,9 @@ void AddRow(QGridLayout* grid, const QString& label, QLineEdit* field, const QSt
         return;
     }
     if (hintBelow) {
-        grid->addWidget(Hint(hint), row + 1, 1, 1, 2);
+        grid->addWidget(pagelayout::Note(hint), row + 1, 1, 1, 2);
     } else {
-        grid->addWidget(Hint(hint), row, 2);
+        grid->addWidget(pagelayout::Note(hint), row, 2);
     }
 }
 

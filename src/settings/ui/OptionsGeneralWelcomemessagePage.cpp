@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/WelcomeMessage.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -16,13 +17,6 @@ enum Setting : int {
     kWelcomeMessage = 16,
     kHideWelcomeMessage = 42,
 };
-
-QLabel* Note(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -39,19 +33,20 @@ COptionsGeneralWelcomemessagePage::COptionsGeneralWelcomemessagePage(COptionsDlg
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
-        Note(QStringLiteral("在该页中你可以修改将会被发送到每一个已连接的客户端中的欢迎消息。")));
-    layout->addWidget(Note(QStringLiteral("如果你不输入任何自定义消息，那么将会使用默认的消息。")));
+        pagelayout::Note(QStringLiteral("在该页中你可以修改将会被发送到每一个已连接的客户端中的欢迎消息。")));
+    layout->addWidget(
+        pagelayout::Note(QStringLiteral("如果你不输入任何自定义消息，那么将会使用默认的消息。")));
     auto* caption = new QLabel(QStringLiteral("自定义欢迎消息(&C):"));
     caption->setBuddy(m_messageEdit);
     layout->addWidget(caption);
     layout->addWidget(m_messageEdit, 1);
     layout->addWidget(m_hideCheck);
-    layout->addWidget(Note(QStringLiteral("欢迎消息使用说明:")));
-    layout->addWidget(Note(QStringLiteral("每行最多输入 75 个字符，多余的字符将会被删除。\n"
-                                          "在消息前和消息后的空行将会被删除。")));
-    layout->addWidget(Note(QStringLiteral("格式说明:")));
-    layout->addWidget(Note(QStringLiteral("%v - 显示 Quarrow Server 的版本")));
-    layout->addWidget(Note(QStringLiteral("%% - 显示字符“%”")));
+    layout->addWidget(pagelayout::Note(QStringLiteral("欢迎消息使用说明:")));
+    layout->addWidget(pagelayout::Note(QStringLiteral("每行最多输入 75 个字符，多余的字符将会被删除。\n"
+                                                      "在消息前和消息后的空行将会被删除。")));
+    layout->addWidget(pagelayout::Note(QStringLiteral("格式说明:")));
+    layout->addWidget(pagelayout::Note(QStringLiteral("%v - 显示 Quarrow Server 的版本")));
+    layout->addWidget(pagelayout::Note(QStringLiteral("%% - 显示字符“%”")));
 }
 
 // Typing or pasting past the limit keeps only what fits: the characters just inserted before

@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/FilterList.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -14,13 +15,6 @@ enum Setting : int {
     kAllowed = 40,
     kBlocked = 41,
 };
-
-QLabel* Note(const QString& text)
-{
-    auto* label = new QLabel(text);
-    label->setWordWrap(true);
-    return label;
-}
 
 QString FilterSyntaxNote()
 {
@@ -53,13 +47,13 @@ COptionsIpFilterPage::COptionsIpFilterPage(COptionsDlg& owner)
         label->setBuddy(edit);
         grid->addWidget(label, row++, 0, 1, 2);
         grid->addWidget(edit, row, 0);
-        grid->addWidget(Note(FilterSyntaxNote()), row++, 1, Qt::AlignTop);
+        grid->addWidget(pagelayout::Note(FilterSyntaxNote()), row++, 1, Qt::AlignTop);
         grid->setRowStretch(row - 1, 1);
     }
-    grid->addWidget(
-        Note(QStringLiteral("默认情况下，每一个人都可以连接到该服务器。你可以禁止单个 IP 地址或整个 IP "
-                            "段。如果你禁止所有地址，你也可以使用“白名单”来允许个别的地址或地址段访问。")),
-        row, 0, 1, 2);
+    grid->addWidget(pagelayout::Note(QStringLiteral(
+                        "默认情况下，每一个人都可以连接到该服务器。你可以禁止单个 IP 地址或整个 IP "
+                        "段。如果你禁止所有地址，你也可以使用“白名单”来允许个别的地址或地址段访问。")),
+                    row, 0, 1, 2);
 }
 
 void COptionsIpFilterPage::DoDataExchange(CDataExchange& dx)

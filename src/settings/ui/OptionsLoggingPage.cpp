@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/SettingNumberText.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -22,28 +23,18 @@ enum Setting {
     kDeleteTime = 24,
 };
 
-QLineEdit* numberEdit(QWidget* parent, const char* name, int maxLength)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setMaxLength(maxLength);
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * (maxLength + 3) + 12);
-    return edit;
-}
-
 } // namespace
 
 COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
     : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用日志文件(&E)"), this)),
       m_limitSizeBox(new QCheckBox(QStringLiteral("限制日志文件大小为(&L):"), this)),
-      m_sizeEdit(numberEdit(this, "loggingSize", 6)),
+      m_sizeEdit(pagelayout::DigitsEdit(this, "loggingSize", 6)),
       m_singleFileRadio(
           new QRadioButton(QStringLiteral("将所有的日志保存到“Quarro&w Server.log”文件中"), this)),
       m_dailyFilesRadio(new QRadioButton(
           QStringLiteral("每天使用一个不同的文件来保存日志(&U) (例如: qsv-2003-02-10.log)"), this)),
       m_deleteBox(new QCheckBox(QStringLiteral("删除(&D)"), this)),
-      m_daysEdit(numberEdit(this, "loggingDays", 3))
+      m_daysEdit(pagelayout::DigitsEdit(this, "loggingDays", 3))
 {
     setObjectName(QStringLiteral("loggingPage"));
     m_enableBox->setObjectName(QStringLiteral("loggingEnable"));
@@ -60,8 +51,7 @@ COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
 
     auto* typeGroup = new QGroupBox(QStringLiteral("日志文件类型:"), this);
     typeGroup->setObjectName(QStringLiteral("loggingTypeGroup"));
-    auto* deleteRow = new QHBoxLayout;
-    deleteRow->setContentsMargins(20, 0, 0, 0);
+    auto* deleteRow = pagelayout::Indent(new QHBoxLayout);
     deleteRow->addWidget(m_deleteBox);
     deleteRow->addWidget(m_daysEdit);
     deleteRow->addWidget(new QLabel(QStringLiteral("天前的日志文件"), typeGroup));
@@ -71,11 +61,10 @@ COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
     typeLayout->addWidget(m_dailyFilesRadio);
     typeLayout->addLayout(deleteRow);
 
-    auto* folderNote =
-        new QLabel(QStringLiteral("所有的日志文件都将会被保存到“Quarrow Server”目录下的“Logs”\r\n子目录中。")
-                       .remove(QLatin1Char('\r')),
-                   this);
-    folderNote->setWordWrap(true);
+    auto* folderNote = pagelayout::Note(
+        QStringLiteral("所有的日志文件都将会被保存到“Quarrow Server”目录下的“Logs”\r\n子目录中。")
+            .remove(QLatin1Char('\r')),
+        this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_enableBox);

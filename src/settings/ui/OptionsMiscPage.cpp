@@ -3,12 +3,12 @@
 #include "local/Options.h"
 #include "platform/qt/DataExchange.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -21,31 +21,14 @@ enum Setting {
     kActiveIgnoreLocal = 54,
 };
 
-QLineEdit* numberEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setMaxLength(6);
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 9 + 12);
-    return edit;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 COptionsMiscPage::COptionsMiscPage(COptionsDlg& owner)
     : COptionsPage(owner),
       m_hidePasswordsBox(new QCheckBox(QStringLiteral("禁止在消息日志中显示密码(&D)"), this)),
       m_startMinimizedBox(new QCheckBox(QStringLiteral("启动时最小化(&S)"), this)),
-      m_transferBufferEdit(numberEdit(this, "miscTransferBuffer")),
-      m_socketBufferEdit(numberEdit(this, "miscSocketBuffer")),
+      m_transferBufferEdit(pagelayout::DigitsEdit(this, "miscTransferBuffer", 6)),
+      m_socketBufferEdit(pagelayout::DigitsEdit(this, "miscSocketBuffer", 6)),
       m_sharedWriteBox(new QCheckBox(QStringLiteral("允许下载当前正在被其他进程写入的文件(&A)"), this)),
       m_ignoreLocalPortBox(new QCheckBox(
           QStringLiteral("如果远程地址是可路由的，那么在 PORT 命令中则忽略不可路由的 &IP"), this))
@@ -69,23 +52,20 @@ COptionsMiscPage::COptionsMiscPage(COptionsDlg& owner)
     buffers->addWidget(new QLabel(QStringLiteral("(默认: 65536)"), this), 1, 2);
     buffers->setColumnStretch(3, 1);
 
-    auto* sharedWriteNote = new QVBoxLayout;
-    sharedWriteNote->setContentsMargins(20, 0, 0, 0);
-    sharedWriteNote->addWidget(note(QStringLiteral("请注意，这样将有可能会导致传输失败"), this));
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_hidePasswordsBox);
     layout->addWidget(m_startMinimizedBox);
     layout->addSpacing(8);
     layout->addLayout(buffers);
-    layout->addWidget(note(QStringLiteral("如果传输速度过慢那么请调整上面的数值。"), this));
-    layout->addWidget(
-        note(QStringLiteral("请谨慎更改缓存大小值，错误地将该值设置的过大或过小都有可能对数据吞吐量产生极"
-                            "大的影响。"),
-             this));
+    layout->addWidget(pagelayout::Note(QStringLiteral("如果传输速度过慢那么请调整上面的数值。"), this));
+    layout->addWidget(pagelayout::Note(
+        QStringLiteral("请谨慎更改缓存大小值，错误地将该值设置的过大或过小都有可能对数据吞吐量产生极"
+                       "大的影响。"),
+        this));
     layout->addSpacing(8);
     layout->addWidget(m_sharedWriteBox);
-    layout->addLayout(sharedWriteNote);
+    layout->addLayout(
+        pagelayout::Indented(pagelayout::Note(QStringLiteral("请注意，这样将有可能会导致传输失败"), this)));
     layout->addWidget(m_ignoreLocalPortBox);
     layout->addStretch();
 }

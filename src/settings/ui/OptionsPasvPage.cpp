@@ -3,6 +3,7 @@
 #include "platform/qt/DataExchange.h"
 #include "settings/PasvSettings.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -12,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,23 +27,6 @@ enum Setting {
     kNoExternalOnLocal = 53,
 };
 
-QLineEdit* portEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-    edit->setMaxLength(5);
-    edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 8 + 12);
-    return edit;
-}
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
@@ -53,7 +36,8 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
       m_addressEdit(new QLineEdit(this)), m_urlEdit(new QLineEdit(this)),
       m_noExternalOnLocalBox(new QCheckBox(QStringLiteral("如果是本地连接则不使用外部 IP(&O)"), this)),
       m_customPortsBox(new QCheckBox(QStringLiteral("使用自定义端口范围(&P):"), this)),
-      m_minPortEdit(portEdit(this, "pasvMinPort")), m_maxPortEdit(portEdit(this, "pasvMaxPort"))
+      m_minPortEdit(pagelayout::DigitsEdit(this, "pasvMinPort", 5)),
+      m_maxPortEdit(pagelayout::DigitsEdit(this, "pasvMaxPort", 5))
 {
     setObjectName(QStringLiteral("pasvPage"));
     m_defaultRadio->setObjectName(QStringLiteral("pasvDefault"));
@@ -68,16 +52,12 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
     auto* choices = new QVBoxLayout;
     choices->addWidget(m_defaultRadio);
     choices->addWidget(m_addressRadio);
-    auto* addressRow = new QVBoxLayout;
-    addressRow->setContentsMargins(20, 0, 0, 0);
+    auto* addressRow = pagelayout::Indent(new QVBoxLayout);
     addressRow->addWidget(m_addressEdit);
-    addressRow->addWidget(note(QStringLiteral("你同样也可以输入主机名称"), addressGroup));
+    addressRow->addWidget(pagelayout::Note(QStringLiteral("你同样也可以输入主机名称"), addressGroup));
     choices->addLayout(addressRow);
     choices->addWidget(m_urlRadio);
-    auto* urlRow = new QVBoxLayout;
-    urlRow->setContentsMargins(20, 0, 0, 0);
-    urlRow->addWidget(m_urlEdit);
-    choices->addLayout(urlRow);
+    choices->addLayout(pagelayout::Indented(m_urlEdit));
     choices->addStretch();
 
     auto* explanation = new QPlainTextEdit(addressGroup);
@@ -95,10 +75,10 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
     top->addWidget(explanation, 2);
     auto* groupLayout = new QVBoxLayout(addressGroup);
     groupLayout->addLayout(top);
-    groupLayout->addWidget(
-        note(QStringLiteral("如果你的外部 IP 地址是动态的，那么在它改变之后，服务器最多可能需要 5 "
-                            "分钟才能察觉；通常在一次传输失败后约 30 秒即可察觉。"),
-             addressGroup));
+    groupLayout->addWidget(pagelayout::Note(
+        QStringLiteral("如果你的外部 IP 地址是动态的，那么在它改变之后，服务器最多可能需要 5 "
+                       "分钟才能察觉；通常在一次传输失败后约 30 秒即可察觉。"),
+        addressGroup));
     groupLayout->addWidget(m_noExternalOnLocalBox);
 
     auto* portsRow = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/DataExchange.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,21 +19,6 @@ enum Setting {
     kStrictIncoming = 8,
     kStrictOutgoing = 9,
 };
-
-QLabel* note(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
-QVBoxLayout* indented(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout;
-    layout->setContentsMargins(20, 0, 0, 0);
-    layout->addWidget(widget);
-    return layout;
-}
 
 } // namespace
 
@@ -52,19 +38,19 @@ COptionsSecurityPage::COptionsSecurityPage(COptionsDlg& owner)
     auto* group = new QGroupBox(QStringLiteral("跨服务器攻击 / FXP 传输"), this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(
-        note(QStringLiteral("启用阻止后，服务器会将每一个数据连接的 IP 地址与控制连接的 IP "
-                            "地址进行比较，如果两者不一致，那么传输将会被中止。"),
-             group));
+        pagelayout::Note(QStringLiteral("启用阻止后，服务器会将每一个数据连接的 IP 地址与控制连接的 IP "
+                                        "地址进行比较，如果两者不一致，那么传输将会被中止。"),
+                         group));
     groupLayout->addWidget(m_blockIncomingBox);
-    groupLayout->addLayout(indented(m_strictIncomingBox));
+    groupLayout->addLayout(pagelayout::Indented(m_strictIncomingBox));
     groupLayout->addWidget(m_blockOutgoingBox);
-    groupLayout->addLayout(indented(m_strictOutgoingBox));
+    groupLayout->addLayout(pagelayout::Indented(m_strictOutgoingBox));
+    groupLayout->addWidget(pagelayout::Note(
+        QStringLiteral("严格 IP 过滤将会比较完整的 IP 地址；否则只比较 IP 地址的前三段。"), group));
     groupLayout->addWidget(
-        note(QStringLiteral("严格 IP 过滤将会比较完整的 IP 地址；否则只比较 IP 地址的前三段。"), group));
-    groupLayout->addWidget(
-        note(QStringLiteral("FXP 传输经常被滥用来攻击其他服务器。最佳的选择是阻止所有的 FXP "
-                            "传输，并且仅对入站传输使用严格 IP 过滤。"),
-             group));
+        pagelayout::Note(QStringLiteral("FXP 传输经常被滥用来攻击其他服务器。最佳的选择是阻止所有的 FXP "
+                                        "传输，并且仅对入站传输使用严格 IP 过滤。"),
+                         group));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);

@@ -7,6 +7,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "settings/PortList.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -85,25 +86,19 @@ COptionsSslPage::COptionsSslPage(COptionsDlg& owner)
     addFileRow(0, QStringLiteral("私钥文件(&P):"), m_keyFileEdit, m_browseKey);
     addFileRow(1, QStringLiteral("证书文件(&C):"), m_certificateFileEdit, m_browseCertificate);
     addFileRow(2, QStringLiteral("密钥密码(&K):"), m_passwordEdit, nullptr);
-    files->setContentsMargins(20, 0, 0, 0);
+    pagelayout::Indent(files);
 
-    auto* options = new QVBoxLayout;
-    options->setContentsMargins(20, 0, 0, 0);
+    auto* options = pagelayout::Indent(new QVBoxLayout);
     options->addWidget(m_allowExplicitBox);
-    auto* forceRow = new QVBoxLayout;
-    forceRow->setContentsMargins(20, 0, 0, 0);
-    forceRow->addWidget(m_forceExplicitBox);
-    options->addLayout(forceRow);
+    options->addLayout(pagelayout::Indented(m_forceExplicitBox));
     options->addWidget(m_forceProtPBox);
     auto* portsLabel =
         new QLabel(QStringLiteral("在下列端口中监听隐式 SS&L/TLS 连接 (默认端口: 990):"), this);
     portsLabel->setBuddy(m_implicitPortsEdit);
     options->addWidget(portsLabel);
     options->addWidget(m_implicitPortsEdit);
-    auto* note = new QLabel(
-        QStringLiteral("注意: 如果 FTP 使用显示加密模式的 TLS，那么将会共享标准的 FTP 端口"), this);
-    note->setWordWrap(true);
-    options->addWidget(note);
+    options->addWidget(pagelayout::Note(
+        QStringLiteral("注意: 如果 FTP 使用显示加密模式的 TLS，那么将会共享标准的 FTP 端口"), this));
 
     auto* generateRow = new QHBoxLayout;
     generateRow->addStretch();
