@@ -10,23 +10,31 @@ namespace wire {
 namespace {
 
 // Most account text is ASCII, which is UTF-8 as it stands; checking eight bytes at a time
-// skips the full validation for it.
+// skips the full validation for it. The last word overlaps the one before it rather than
+// finishing byte by byte; short strings fold their bytes into one test.
 bool IsAscii(const std::uint8_t* p, std::size_t n)
 {
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p + i, 8);
-        if (word & 0x8080808080808080ull) {
-            return false;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+    auto word = [p](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, p + at, 8);
+        return w;
+    };
+    if (n >= 8) {
+        std::uint64_t bits = word(n - 8);
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            bits |= word(i);
         }
+        return (bits & kHighBits) == 0;
     }
-    for (; i < n; ++i) {
-        if (p[i] & 0x80) {
-            return false;
-        }
+    if (n >= 4) {
+        std::uint32_t head;
+        std::uint32_t tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        return ((head | tail) & 0x80808080u) == 0;
     }
-    return true;
+    return n == 0 || ((p[0] | p[n / 2] | p[n - 1]) & 0x80) == 0;
 }
 
 } // namespace
@@ -64,7 +72,12 @@ const std::uint8_t* ReadString(const std::uint8_t* p, const std::uint8_t* end, s
     }
     const char* bytes = reinterpret_cast<const char*>(p);
     if (IsAscii(p, n)) {
-        text.assign(bytes, n);
+        if (n <= text.capacity()) {
+            text.assign(bytes, n);
+        } else {
+            // Built at its exact size: growing an existing string would round its capacity up.
+            text = std::string(bytes, n);
+        }
     } else {
         text = ConvFromNetwork(std::string_view(bytes, n));
     }
