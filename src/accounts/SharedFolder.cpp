@@ -27,7 +27,15 @@ std::uint16_t t_sharedfolder::PermissionWord() const
 
 void t_sharedfolder::SetPermissionWord(std::uint16_t word)
 {
-    for (unsigned bit = 0; bit < std::size(kPermissionBits); ++bit) {
-        this->*kPermissionBits[bit] = (word >> bit) & 1;
-    }
+    // Spelled out rather than looped over the table: every folder read from the server passes here.
+    createDirs = word & 1;
+    deleteDirs = (word >> 1) & 1;
+    listDirs = (word >> 2) & 1;
+    includeSubdirs = (word >> 3) & 1;
+    appendFiles = (word >> 4) & 1;
+    deleteFiles = (word >> 5) & 1;
+    readFiles = (word >> 6) & 1;
+    writeFiles = (word >> 7) & 1;
+    isHome = (word >> 8) & 1;
+    autoCreate = (word >> 9) & 1;
 }
