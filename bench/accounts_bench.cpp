@@ -107,7 +107,8 @@ void BM_ParseAccountsBlock(benchmark::State& state)
         benchmark::DoNotOptimize(ok);
         state.PauseTiming();
         {
-            auto drop = std::move(users);
+            auto dropGroups = std::move(groups);
+            auto dropUsers = std::move(users);
         } // freeing is not reading
         state.ResumeTiming();
     }
