@@ -1,9 +1,9 @@
 #include "settings/ui/OptionsSpeedLimitPage.h"
 
-#include "accounts/RuleList.h"
-#include "accounts/ui/SpeedLimitRuleDlg.h"
+#include "accounts/ui/SpeedLimitRuleList.h"
 #include "platform/qt/DataExchange.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/PageLayout.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -35,21 +34,28 @@ struct COptionsSpeedLimitPage::t_labels
     const char* none;
     const char* constant;
     const char* rules;
-    const char* add;
-    const char* remove;
-    const char* up;
-    const char* down;
+    CSpeedLimitRuleList::t_controls ruleList;
 };
 
 COptionsSpeedLimitPage::COptionsSpeedLimitPage(COptionsDlg& owner) : COptionsPage(owner)
 {
     setObjectName(QStringLiteral("speedLimitPage"));
-    const t_labels download{
-        "download", "下载速度限制", "无限制(&I)", "固定速度限制为(&C):", "使用速度限制规则(&S):", "添加(&A)",
-        "移除(&R)", "上移(&U)",     "下移(&O)"};
-    const t_labels upload{
-        "upload",   "上传速度限制", "无限制(&L)", "固定速度限制为(&N):", "使用速度限制规则(&E):", "添加(&D)",
-        "移除(&M)", "上移(&P)",     "下移(&W)"};
+    const t_labels download{"download",
+                            "下载速度限制",
+                            "无限制(&I)",
+                            "固定速度限制为(&C):",
+                            "使用速度限制规则(&S):",
+                            {"downloadList",
+                             {"添加(&A)", "移除(&R)", "上移(&U)", "下移(&O)"},
+                             {"downloadAdd", "downloadRemove", "downloadUp", "downloadDown"}}};
+    const t_labels upload{"upload",
+                          "上传速度限制",
+                          "无限制(&L)",
+                          "固定速度限制为(&N):",
+                          "使用速度限制规则(&E):",
+                          {"uploadList",
+                           {"添加(&D)", "移除(&M)", "上移(&P)", "下移(&W)"},
+                           {"uploadAdd", "uploadRemove", "uploadUp", "uploadDown"}}};
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildGroup(m_download, download));
     layout->addWidget(buildGroup(m_upload, upload));
@@ -73,43 +79,8 @@ QWidget* COptionsSpeedLimitPage::buildGroup(t_direction& direction, const t_labe
     direction.limitEdit->setObjectName(prefix + QStringLiteral("Limit"));
     direction.limitEdit->setMaximumWidth(
         direction.limitEdit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
-    direction.list = new QListWidget(group);
-    direction.list->setObjectName(prefix + QStringLiteral("List"));
-    direction.list->setMinimumHeight(direction.list->fontMetrics().height() * 5);
-    direction.list->setMinimumWidth(260);
-
-    auto makeButton = [&](const char* text, const char* name) {
-        auto* button = new QPushButton(QString::fromUtf8(text), group);
-        button->setObjectName(prefix + QString::fromLatin1(name));
-        button->setAutoDefault(false);
-        return button;
-    };
-    direction.add = makeButton(labels.add, "Add");
-    direction.remove = makeButton(labels.remove, "Remove");
-    direction.up = makeButton(labels.up, "Up");
-    direction.down = makeButton(labels.down, "Down");
-
-    connect(direction.add, &QPushButton::clicked, this, [this, &direction] { addRule(direction); });
-    connect(direction.remove, &QPushButton::clicked, this, [this, &direction] {
-        const t_rulelistchange change = RemoveRule(direction.rules, direction.list->currentRow());
-        if (change.changed) {
-            refill(direction, change.selection);
-        }
-    });
-    connect(direction.up, &QPushButton::clicked, this, [this, &direction] {
-        const t_rulelistchange change = MoveRuleUp(direction.rules, direction.list->currentRow());
-        if (change.changed) {
-            refill(direction, change.selection);
-        }
-    });
-    connect(direction.down, &QPushButton::clicked, this, [this, &direction] {
-        const t_rulelistchange change = MoveRuleDown(direction.rules, direction.list->currentRow());
-        if (change.changed) {
-            refill(direction, change.selection);
-        }
-    });
-    connect(direction.list, &QListWidget::itemDoubleClicked, this,
-            [this, &direction] { editRule(direction); });
+    direction.ruleList = new CSpeedLimitRuleList(labels.ruleList, group);
+    direction.ruleList->list()->setMinimumWidth(260);
 
     auto* constantRow = new QHBoxLayout;
     constantRow->addWidget(direction.radios[1]);
@@ -117,21 +88,11 @@ QWidget* COptionsSpeedLimitPage::buildGroup(t_direction& direction, const t_labe
     constantRow->addWidget(new QLabel(QStringLiteral("kB/秒"), group));
     constantRow->addStretch();
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {direction.add, direction.remove, direction.up, direction.down}) {
-        buttons->addWidget(button);
-    }
-    buttons->addStretch();
-    auto* rulesRow = new QHBoxLayout;
-    rulesRow->setContentsMargins(20, 0, 0, 0);
-    rulesRow->addWidget(direction.list, 1);
-    rulesRow->addLayout(buttons);
-
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(direction.radios[0]);
     groupLayout->addLayout(constantRow);
     groupLayout->addWidget(direction.radios[2]);
-    groupLayout->addLayout(rulesRow);
+    groupLayout->addLayout(pagelayout::Indented(direction.ruleList));
     return group;
 }
 
@@ -145,10 +106,13 @@ void COptionsSpeedLimitPage::DoDataExchange(CDataExchange& dx)
         }
         direction->type = type;
         dx.NumberInRange(direction->limitEdit, direction->limit, 1, kMaxLimit);
+        if (dx.saving()) {
+            direction->rules = direction->ruleList->Rules();
+        }
     }
     if (!dx.saving()) {
-        refill(m_download, -1);
-        refill(m_upload, -1);
+        m_download.ruleList->SetRules(m_download.rules);
+        m_upload.ruleList->SetRules(m_upload.rules);
         updateControlState();
     }
 }
@@ -157,59 +121,18 @@ void COptionsSpeedLimitPage::onTypeClicked()
 {
     // Reading the controls applies the limits' range, as every read of the page does.
     UpdateData(true);
-    refill(m_download, m_download.list->currentRow());
-    refill(m_upload, m_upload.list->currentRow());
+    for (t_direction* direction : {&m_download, &m_upload}) {
+        direction->ruleList->Refill(direction->ruleList->list()->currentRow());
+    }
     updateControlState();
 }
 
 void COptionsSpeedLimitPage::updateControlState()
 {
     for (t_direction* direction : {&m_download, &m_upload}) {
-        const bool constant = direction->radios[1]->isChecked();
-        const bool rules = direction->radios[2]->isChecked();
-        direction->limitEdit->setEnabled(constant);
-        for (QWidget* control :
-             {static_cast<QWidget*>(direction->list), static_cast<QWidget*>(direction->add),
-              static_cast<QWidget*>(direction->remove), static_cast<QWidget*>(direction->up),
-              static_cast<QWidget*>(direction->down)}) {
-            control->setEnabled(rules);
-        }
+        direction->limitEdit->setEnabled(direction->radios[1]->isChecked());
+        direction->ruleList->setEnabled(direction->radios[2]->isChecked());
     }
-}
-
-void COptionsSpeedLimitPage::refill(t_direction& direction, int selection)
-{
-    direction.list->clear();
-    for (const std::string& line : FormatRuleList(direction.rules)) {
-        direction.list->addItem(QString::fromStdString(line));
-    }
-    if (IsRuleIndex(direction.rules, selection)) {
-        direction.list->setCurrentRow(selection);
-    } else {
-        direction.list->setCurrentRow(-1);
-    }
-}
-
-void COptionsSpeedLimitPage::addRule(t_direction& direction)
-{
-    CSpeedLimitRuleDlg dialog(this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    refill(direction, AppendRule(direction.rules, dialog.GetSpeedLimit()).selection);
-}
-
-void COptionsSpeedLimitPage::editRule(t_direction& direction)
-{
-    const int selected = direction.list->currentRow();
-    if (!IsRuleIndex(direction.rules, selected)) {
-        return;
-    }
-    CSpeedLimitRuleDlg dialog(direction.rules[static_cast<std::size_t>(selected)], this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    refill(direction, ReplaceRule(direction.rules, selected, dialog.GetSpeedLimit()).selection);
 }
 
 void COptionsSpeedLimitPage::LoadPage()

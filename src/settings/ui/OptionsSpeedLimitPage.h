@@ -9,9 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+class CSpeedLimitRuleList;
 class QLineEdit;
-class QListWidget;
-class QPushButton;
 class QRadioButton;
 
 class COptionsSpeedLimitPage : public COptionsPage
@@ -22,9 +21,6 @@ public:
 
     void StorePage() override;
     void LoadPage() override;
-
-    std::vector<CSpeedLimit>& DownloadRules() { return m_download.rules; }
-    std::vector<CSpeedLimit>& UploadRules() { return m_upload.rules; }
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
@@ -37,20 +33,13 @@ private:
         std::vector<CSpeedLimit> rules;
         std::array<QRadioButton*, 3> radios{};
         QLineEdit* limitEdit = nullptr;
-        QListWidget* list = nullptr;
-        QPushButton* add = nullptr;
-        QPushButton* remove = nullptr;
-        QPushButton* up = nullptr;
-        QPushButton* down = nullptr;
+        CSpeedLimitRuleList* ruleList = nullptr;
     };
     struct t_labels;
 
     QWidget* buildGroup(t_direction& direction, const t_labels& labels);
     void onTypeClicked();
     void updateControlState();
-    void refill(t_direction& direction, int selection);
-    void addRule(t_direction& direction);
-    void editRule(t_direction& direction);
 
     t_direction m_download;
     t_direction m_upload;
