@@ -85,6 +85,9 @@ const std::uint8_t* ReadPath(const std::uint8_t* p, const std::uint8_t* end, std
     if (p == nullptr) {
         return nullptr;
     }
+    if (!path.empty() && path.back() != '\\') {
+        return p; // the usual case: nothing to drop
+    }
     std::size_t keep = path.find_last_not_of('\\');
     if (keep == std::string::npos) {
         return nullptr;
@@ -103,12 +106,10 @@ const std::uint8_t* ReadFolder(const std::uint8_t* p, const std::uint8_t* end, t
     p += 2;
     folder.aliases.reserve(Plausible(aliasCount, p, end, 2));
     for (std::size_t i = 0; i < aliasCount; ++i) {
-        std::string alias;
-        p = ReadPath(p, end, alias);
+        p = ReadPath(p, end, folder.aliases.emplace_back());
         if (p == nullptr) {
             return nullptr;
         }
-        folder.aliases.push_back(std::move(alias));
     }
     if (wire::Remaining(p, end) < 2) {
         return nullptr;
