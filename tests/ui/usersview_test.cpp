@@ -55,6 +55,24 @@ bool apply(CUsersListCtrl& list, const Payload& p)
     return list.ParseUserControl(p.bytes.data(), p.bytes.size());
 }
 
+// Widths of the top and bottom rows of the dark mark drawn in the right part of a header section.
+std::pair<int, int> markRowWidths(QHeaderView* head, int section)
+{
+    const QImage image = head->grab().toImage();
+    const int right = head->sectionViewportPosition(section) + head->sectionSize(section) - 3;
+    std::vector<int> widths;
+    for (int y = 0; y < image.height(); ++y) {
+        int dark = 0;
+        for (int x = right - 24; x < right; ++x) {
+            dark += qGray(image.pixel(x, y)) < 150 ? 1 : 0;
+        }
+        if (dark > 0) {
+            widths.push_back(dark);
+        }
+    }
+    return widths.empty() ? std::pair{0, 0} : std::pair{widths.front(), widths.back()};
+}
+
 } // namespace
 
 class UsersViewTest : public QObject
@@ -151,6 +169,20 @@ private slots:
         emit head->sectionClicked(3);
         QCOMPARE(list.SortColumn(), 0);
         QCOMPARE(head->sortIndicatorSection(), 0);
+    }
+
+    void sortMarkPointsUpForAscendingAndDownForDescending()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        view->resize(800, 200);
+        view->SetSortColumn(1, 0);
+        auto [top, bottom] = markRowWidths(view->header(), 1);
+        QVERIFY2(top > 0 && top < bottom, "ascending: a triangle pointing up");
+        view->SetSortColumn(1, 1);
+        std::tie(top, bottom) = markRowWidths(view->header(), 1);
+        QVERIFY2(bottom > 0 && top > bottom, "descending: a triangle pointing down");
+        QCOMPARE(markRowWidths(view->header(), 3), (std::pair{0, 0}));
     }
 
     void sortMenuMarksTheCurrentColumn()

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimerEvent>
 #include <QToolTip>
@@ -43,12 +44,32 @@ public:
     }
 };
 
+// Qt draws an ascending sort as a downward arrow; the list's mark points up for ascending and
+// down for descending.
+class SortMarkHeader : public QHeaderView
+{
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        if (option->sortIndicator == QStyleOptionHeader::SortDown) {
+            option->sortIndicator = QStyleOptionHeader::SortUp;
+        } else if (option->sortIndicator == QStyleOptionHeader::SortUp) {
+            option->sortIndicator = QStyleOptionHeader::SortDown;
+        }
+    }
+};
+
 } // namespace
 
 CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent)
     : QTreeView(parent), m_model(new UsersListModel(list, this)), m_send(std::move(send))
 {
     setObjectName(QStringLiteral("usersView"));
+    setHeader(new SortMarkHeader(Qt::Horizontal, this));
     setModel(m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
