@@ -5,6 +5,7 @@
 #include "views/ui/UsersView.h"
 
 #include <QAbstractItemModelTester>
+#include <QActionGroup>
 #include <QHeaderView>
 #include <QMenu>
 #include <QtTest>
@@ -196,6 +197,13 @@ private slots:
         QVERIFY(menu.findChild<QAction*>("sortBy1")->isChecked());
         menu.findChild<QAction*>("sortBy2")->trigger();
         QCOMPARE(list.SortColumn(), 2);
+        // Opened again and again, the menu holds one set of entries and one group.
+        for (int i = 0; i < 5; ++i) {
+            view->FillSortMenu(&menu);
+        }
+        QCOMPARE(menu.actions().size(), 3);
+        QCOMPARE(menu.findChildren<QActionGroup*>().size(), 1);
+        QVERIFY(menu.findChild<QAction*>("sortBy2")->isChecked());
     }
 
     void kickAndBanAskThenSendOnePayloadPerSelectedRow()

@@ -123,6 +123,8 @@ void CUsersView::updateSortMark()
 void CUsersView::FillSortMenu(QMenu* menu)
 {
     menu->clear();
+    // The menu is filled anew each time it opens; the last filling's group goes with its entries.
+    qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
     const char* labels[] = {"按用户 ID 排列(&U)", "按帐户排列(&A)", "按 &IP 排列"};
