@@ -7,8 +7,10 @@
 #include "views/ui/UsersView.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QSplitter>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -91,6 +93,39 @@ private slots:
         QVERIFY(window->usersView()->list().DisplayPhysicalNames());
         QCOMPARE(window->frame().Options().GetOptionNumber(COptions::FilenameDisplay), 1);
         QVERIFY(!window->action("logicalNames")->isChecked());
+    }
+
+    void trayExitWaitsForAnOpenDialog()
+    {
+        auto window = makeWindow("trayexit");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        bool stillOpen = false;
+        QDialog dialog(window.get());
+        QTimer::singleShot(0, &dialog, [&] {
+            window->action("trayExit")->trigger();
+            stillOpen = window->isVisible();
+            dialog.reject();
+        });
+        dialog.exec();
+        QVERIFY(stillOpen);
+        QVERIFY(window->isVisible());
+        window->action("trayExit")->trigger();
+        QVERIFY(!window->isVisible());
+    }
+
+    void minimisingWithoutATrayKeepsTheWindowInTheTaskBar()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            QSKIP("a notification area is available here");
+        }
+        auto window = makeWindow("minimise");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->showMinimized();
+        QTest::qWait(50);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->isMinimized());
     }
 
     void savedSortChoiceIsApplied()
