@@ -6,6 +6,7 @@
 #include "accounts/ui/EnterSomething.h"
 #include "accounts/ui/GroupsDlg.h"
 #include "platform/qt/MessageBoxes.h"
+#include "ui/AccountsDlgTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -86,30 +87,6 @@ t_user User(const std::string& name, const std::string& group)
     return user;
 }
 
-std::vector<std::uint8_t> Block(const std::vector<t_group>& groups, const std::vector<t_user>& users)
-{
-    std::vector<std::uint8_t> block;
-    if (!BuildAccountsBlock(groups, users, block)) {
-        qFatal("block not built");
-    }
-    return block;
-}
-
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) {
-        lines << list->item(i)->text();
-    }
-    return lines;
-}
-
-QString Selected(const QListWidget* list)
-{
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? QString() : items.front()->text();
-}
-
 QStringList Members(const std::vector<t_user>& users)
 {
     QStringList names;
@@ -127,44 +104,6 @@ const t_group* Find(const std::vector<t_group>& groups, const std::string& name)
         }
     }
     return nullptr;
-}
-
-template <class Dialog> void AnswerModal(std::function<void(Dialog&)> act, bool accept)
-{
-    QTimer::singleShot(0, [act, accept] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        if (act) {
-            act(*dialog);
-        }
-        if (accept) {
-            dialog->accept();
-        } else {
-            dialog->reject();
-        }
-    });
-}
-
-void AnswerText(const QString& text)
-{
-    AnswerModal<CEnterSomething>(
-        [text](CEnterSomething& d) { d.findChild<QLineEdit*>("text")->setText(text); }, true);
-}
-
-void ClickLine(QListWidget* list, const QString& text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY(found.size() == 1);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.front()).center());
-}
-
-void SaveScreenshot(QWidget& widget, const QString& name)
-{
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    const QString dir = qEnvironmentVariable("QUARROW_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(dir);
-    QVERIFY(widget.grab().save(dir + "/groupsdlg_" + name + ".png"));
 }
 
 } // namespace
@@ -357,7 +296,7 @@ private slots:
         // Only the exact name is left out.
         QCOMPARE(entries, (QStringList{"-- 无 --", "guests", "Staff2"}));
         QVERIFY(dialog.findChild<QRadioButton*>("assign")->isChecked());
-        SaveScreenshot(dialog, "inuse");
+        SaveScreenshot(dialog, "groupsdlg_inuse");
         combo->setCurrentIndex(2);
         dialog.findChild<QPushButton*>("ok")->click();
         QCOMPARE(dialog.Choice(), int(CDeleteGroupInUseDlg::kAssign));
@@ -377,7 +316,7 @@ private slots:
                 true);
             dialog->findChild<QPushButton*>("remove")->click();
             ClickLine(dialog->accountList(), "guests");
-            SaveScreenshot(*dialog, "dialog");
+            SaveScreenshot(*dialog, "groupsdlg_dialog");
             dialog->findChild<QPushButton*>("ok")->click();
             if (dialog->isVisible()) {
                 dialog->reject();

@@ -6,6 +6,7 @@
 #include "accounts/ui/NewUserDlg.h"
 #include "accounts/ui/UsersDlg.h"
 #include "platform/qt/MessageBoxes.h"
+#include "ui/AccountsDlgTestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -92,35 +93,11 @@ t_user User(const std::string& name, const std::string& group = "")
     return user;
 }
 
-std::vector<std::uint8_t> Block(const std::vector<t_group>& groups, const std::vector<t_user>& users)
-{
-    std::vector<std::uint8_t> block;
-    if (!BuildAccountsBlock(groups, users, block)) {
-        qFatal("block not built");
-    }
-    return block;
-}
-
 template <class Dialog>
 void Fill(Dialog& dialog, const std::vector<t_group>& groups, const std::vector<t_user>& users)
 {
     const std::vector<std::uint8_t> block = Block(groups, users);
     QVERIFY(dialog.ParseAccounts(block.data(), block.size()));
-}
-
-QStringList Lines(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i) {
-        lines << list->item(i)->text();
-    }
-    return lines;
-}
-
-QString Selected(const QListWidget* list)
-{
-    const auto items = list->selectedItems();
-    return items.isEmpty() ? QString() : items.front()->text();
 }
 
 QStringList UserNames(const std::vector<t_user>& users)
@@ -142,29 +119,6 @@ const t_user* Find(const std::vector<t_user>& users, const std::string& name)
     return nullptr;
 }
 
-// Answers the next modal dialog from the event loop: `act` fills it, then OK or Cancel.
-template <class Dialog> void AnswerModal(std::function<void(Dialog&)> act, bool accept)
-{
-    QTimer::singleShot(0, [act, accept] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog != nullptr);
-        if (act) {
-            act(*dialog);
-        }
-        if (accept) {
-            dialog->accept();
-        } else {
-            dialog->reject();
-        }
-    });
-}
-
-void AnswerText(const QString& text, bool accept = true)
-{
-    AnswerModal<CEnterSomething>(
-        [text](CEnterSomething& d) { d.findChild<QLineEdit*>("text")->setText(text); }, accept);
-}
-
 void AnswerNewUser(const QString& name, const QString& group)
 {
     AnswerModal<CNewUserDlg>(
@@ -174,23 +128,6 @@ void AnswerNewUser(const QString& name, const QString& group)
             combo->setCurrentIndex(group.isEmpty() ? 0 : combo->findText(group));
         },
         true);
-}
-
-void ClickLine(QListWidget* list, const QString& text)
-{
-    const auto found = list->findItems(text, Qt::MatchExactly);
-    QVERIFY(found.size() == 1);
-    const QRect rect = list->visualItemRect(found.front());
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-void SaveScreenshot(QWidget& widget, const QString& name)
-{
-    widget.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&widget));
-    const QString dir = qEnvironmentVariable("QUARROW_ARTIFACTS", QDir::tempPath());
-    QDir().mkpath(dir);
-    QVERIFY(widget.grab().save(dir + "/usersdlg_" + name + ".png"));
 }
 
 } // namespace
@@ -557,7 +494,7 @@ private slots:
         ClickLine(dialog.accountList(), "Bob");
         QCOMPARE(Selected(dialog.accountList()), QString("Bob"));
         QCOMPARE(Find(dialog.Users(), "alice")->password.size(), std::size_t(32));
-        SaveScreenshot(dialog, "dialog");
+        SaveScreenshot(dialog, "usersdlg_dialog");
     }
 
     void enterSomethingOkEnabling()
@@ -594,8 +531,8 @@ private slots:
         QVERIFY(aliases.findChild<QPushButton*>("ok")->isEnabled());
         QCOMPARE(aliases.Text(), QString(" /pub|/a "));
         QCOMPARE(aliases.windowTitle(), QString("输入目录别名"));
-        SaveScreenshot(aliases, "aliases");
-        SaveScreenshot(dialog, "enter");
+        SaveScreenshot(aliases, "usersdlg_aliases");
+        SaveScreenshot(dialog, "usersdlg_enter");
     }
 
     void newUserDialog()
@@ -614,7 +551,7 @@ private slots:
         combo->setCurrentIndex(3);
         QCOMPARE(dialog.Group(), QString("staff"));
         QCOMPARE(dialog.Name(), QString("用户一"));
-        SaveScreenshot(dialog, "newuser");
+        SaveScreenshot(dialog, "usersdlg_newuser");
     }
 };
 
