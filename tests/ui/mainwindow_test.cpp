@@ -128,6 +128,25 @@ private slots:
         QVERIFY(window->isMinimized());
     }
 
+    void restoreBringsBackTheSizeBeforeMinimising()
+    {
+        auto window = makeWindow("restore");
+        window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->showMinimized();
+        window->hide();
+        window->action("trayRestore")->trigger();
+        QVERIFY(window->isVisible());
+        QVERIFY(!window->isMinimized());
+        QVERIFY(window->isMaximized());
+
+        window->showNormal();
+        window->showMinimized();
+        window->tray()->trayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(!window->isMinimized());
+        QVERIFY(!window->isMaximized());
+    }
+
     void savedSortChoiceIsApplied()
     {
         {

@@ -395,7 +395,9 @@ void MainWindow::ShowAboutBox()
 
 void MainWindow::RestoreFromTray()
 {
-    showNormal();
+    // Back to the size it had before it was minimised: a maximised window comes back maximised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     raise();
     activateWindow();
 }
