@@ -12,6 +12,7 @@
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/AccountPageFixture.h"
+#include "ui/MessageBoxRecorder.h"
 #include "views/ui/Icons.h"
 
 #include <QApplication>
@@ -149,14 +150,7 @@ private:
     QStringList m_messages;
 
 private slots:
-    void init()
-    {
-        m_messages.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& request) {
-            m_messages << request.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_messages); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     void userGeneralShowsGroupValues_data();

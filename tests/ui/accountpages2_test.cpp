@@ -12,6 +12,7 @@
 #include "accounts/ui/UsersDlgSpeedLimit.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -121,14 +122,7 @@ private:
 
 private slots:
     void initTestCase() { SetTimeTextLocale("C"); }
-    void init()
-    {
-        m_messages.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& request) {
-            m_messages << request.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_messages); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     // --- speed limit pages ---

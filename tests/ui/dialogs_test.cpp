@@ -3,6 +3,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "session/ui/ConnectDialogWindow.h"
 #include "session/ui/OfflineAskWindow.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,14 +38,7 @@ private:
     }
 
 private slots:
-    void init()
-    {
-        m_messages.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& request) {
-            m_messages << request.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_messages); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     void loadsSavedValues()

@@ -7,6 +7,7 @@
 #include "accounts/ui/GroupsDlg.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/AccountsDlgTestSupport.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -127,11 +128,7 @@ private:
 private slots:
     void init()
     {
-        m_messages.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
-            m_messages << r.text;
-            return true;
-        });
+        RecordMessageBoxes(m_messages);
         t_group staff = Group("staff");
         staff.folders.resize(1);
         staff.folders[0].path = "/home/:u";

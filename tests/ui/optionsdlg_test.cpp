@@ -12,6 +12,7 @@
 #include "settings/ui/OptionsIpFilterPage.h"
 #include "settings/ui/OptionsPage.h"
 #include "settings/ui/SAPrefsStatic.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -182,14 +183,7 @@ private slots:
                                                std::filesystem::path(m_dir.filePath("key").toStdString()));
     }
 
-    void init()
-    {
-        m_prompts.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
-            m_prompts << r.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_prompts); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     void treeHoldsFourteenPagesUnderTheirParents()

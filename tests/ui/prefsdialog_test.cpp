@@ -5,6 +5,7 @@
 #include "settings/ui/SAPrefsDialog.h"
 #include "settings/ui/SAPrefsStatic.h"
 #include "settings/ui/SAPrefsSubDlg.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -41,14 +42,7 @@ private:
     QStringList m_prompts;
 
 private slots:
-    void init()
-    {
-        m_prompts.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
-            m_prompts << r.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_prompts); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     void treeFollowsRegistrationOrder()

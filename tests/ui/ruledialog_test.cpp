@@ -3,6 +3,7 @@
 #include "accounts/ui/SpeedLimitRuleDlg.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -51,14 +52,7 @@ private:
     QStringList m_prompts;
 
 private slots:
-    void init()
-    {
-        m_prompts.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
-            m_prompts << r.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_prompts); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     void newRuleStartsOpenEveryDayAtEight()

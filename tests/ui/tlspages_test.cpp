@@ -14,6 +14,7 @@
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/OptionsSpeedLimitPage.h"
 #include "settings/ui/OptionsSslPage.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -156,14 +157,7 @@ private:
     QStringList m_prompts;
 
 private slots:
-    void init()
-    {
-        m_prompts.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
-            m_prompts << r.text;
-            return true;
-        });
-    }
+    void init() { RecordMessageBoxes(m_prompts); }
     void cleanup() { messageboxes::SetAnswerer(nullptr); }
 
     // --- certificate dialog ---

@@ -10,6 +10,7 @@
 #include "settings/ui/OptionsMiscPage.h"
 #include "settings/ui/OptionsPasvPage.h"
 #include "settings/ui/OptionsSecurityPage.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -124,11 +125,7 @@ private slots:
         m_options = std::make_unique<COptions>(std::filesystem::path(m_dir.filePath("ui.xml").toStdString()),
                                                std::filesystem::path(m_dir.filePath("key").toStdString()));
         m_dialog = std::make_unique<COptionsDlg>(*m_options, true);
-        m_prompts.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& request) {
-            m_prompts << request.text;
-            return true;
-        });
+        RecordMessageBoxes(m_prompts);
     }
     void cleanup()
     {

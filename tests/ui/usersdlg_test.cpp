@@ -7,6 +7,7 @@
 #include "accounts/ui/UsersDlg.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/AccountsDlgTestSupport.h"
+#include "ui/MessageBoxRecorder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,11 +151,7 @@ private:
 private slots:
     void init()
     {
-        m_messages.clear();
-        messageboxes::SetAnswerer([this](const messageboxes::Request& r) {
-            m_messages << r.text;
-            return true;
-        });
+        RecordMessageBoxes(m_messages);
         t_group staff;
         staff.groupName = "staff";
         m_groups = {staff};
