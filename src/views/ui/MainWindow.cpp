@@ -338,7 +338,8 @@ bool MainWindow::AskQuestion(const std::string& text)
 
 bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
 {
-    ConnectDialogWindow window(dialog, isVisible() ? this : nullptr);
+    // A minimised or hidden window would keep its dialog out of sight with some window managers.
+    ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
     return window.exec() == QDialog::Accepted;
 }
 
