@@ -126,6 +126,10 @@ private:
     void RequestExchange(int pending, int command, const char* line);
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
+    // What settings and accounts replies share: a one-byte answer to what we sent, or the block
+    // we asked for. Shows the status line; true when `payload` is a block to open.
+    bool ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,
+                         const char* refusedText, const char* receivedText);
     void OpenDataDialog(DataDialogKind kind, const unsigned char* payload, std::size_t length);
     void ShowDataDialog(DataDialogKind kind);
     void ShowLogLine(const unsigned char* payload, std::size_t length);

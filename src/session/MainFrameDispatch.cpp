@@ -150,19 +150,28 @@ void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t l
     ShowStatus(ConvFromNetwork(line), payload[0]);
 }
 
-void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t length)
+bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,
+                                 const char* refusedText, const char* receivedText)
 {
     if (length == 1) {
         if (payload[0] == 0) {
-            ShowStatus("成功发送设置", kInfo);
+            ShowStatus(sentText, kInfo);
         } else if (payload[0] == 1) {
-            ShowStatus("无法更改设置", kError);
+            ShowStatus(refusedText, kError);
         }
-        return;
+        return false;
     }
-    ShowStatus("成功检索设置", kInfo);
+    ShowStatus(receivedText, kInfo);
     if (length == 0) {
         ShowStatus(kBadLength, kError);
+        return false;
+    }
+    return true;
+}
+
+void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t length)
+{
+    if (!ReportDataReply(payload, length, "成功发送设置", "无法更改设置", "成功检索设置")) {
         return;
     }
     if ((m_pendingDialog & 0x1C) != kPendingSettings) {
@@ -173,17 +182,7 @@ void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t lengt
 
 void CMainFrame::ReceiveAccounts(const unsigned char* payload, std::size_t length)
 {
-    if (length == 1) {
-        if (payload[0] == 0) {
-            ShowStatus("成功发送帐户设置", kInfo);
-        } else if (payload[0] == 1) {
-            ShowStatus("无法更改帐户设置", kError);
-        }
-        return;
-    }
-    ShowStatus("成功检索帐户设置", kInfo);
-    if (length == 0) {
-        ShowStatus(kBadLength, kError);
+    if (!ReportDataReply(payload, length, "成功发送帐户设置", "无法更改帐户设置", "成功检索帐户设置")) {
         return;
     }
     if ((m_pendingDialog & 0x19) == kPendingUsers) {
