@@ -4,6 +4,7 @@
 
 #include "FakeAdminServer.h"
 #include "FakeMainWindow.h"
+#include "PumpLoop.h"
 #include "local/Options.h"
 #include "platform/MessageLoop.h"
 #include "session/MainFrame.h"
@@ -40,15 +41,7 @@ protected:
     // Runs the loop until done() holds or the time is up; returns done().
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        CMessageLoop& loop = CMessageLoop::ForThread();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            loop.ProcessEvents(5);
-        }
-        return true;
+        return PumpLoopUntil(done, timeoutMs);
     }
 
     static void PumpFor(int ms)

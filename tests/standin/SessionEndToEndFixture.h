@@ -8,6 +8,7 @@
 #include "session/AdminSocket.h"
 #include "session/FakeMainWindow.h"
 #include "session/MainFrame.h"
+#include "session/PumpLoop.h"
 #include "standin/StandinTestSupport.h"
 
 #include <algorithm>
@@ -204,15 +205,7 @@ public:
     // Runs the loop until done() holds or the time is up; returns done().
     static bool Pump(const std::function<bool()>& done, int timeoutMs = 5000)
     {
-        CMessageLoop& loop = CMessageLoop::ForThread();
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end) {
-                return false;
-            }
-            loop.ProcessEvents(5);
-        }
-        return true;
+        return PumpLoopUntil(done, timeoutMs);
     }
 
     // Moves the timers' clock forward.
