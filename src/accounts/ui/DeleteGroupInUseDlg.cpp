@@ -1,9 +1,9 @@
 #include "accounts/ui/DeleteGroupInUseDlg.h"
 
 #include "accounts/AccountEdits.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -39,14 +39,7 @@ CDeleteGroupInUseDlg::CDeleteGroupInUseDlg(const QString& groupName, const std::
     groupsLabel->setBuddy(m_groups);
     connect(m_assign, &QRadioButton::toggled, m_groups, &QComboBox::setEnabled);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDeleteGroupInUseDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const t_okcancel buttons = MakeOkCancelButtons(this);
 
     auto* choices = new QGridLayout;
     choices->addWidget(m_assign, 0, 0, 1, 2);
@@ -59,7 +52,7 @@ CDeleteGroupInUseDlg::CDeleteGroupInUseDlg(const QString& groupName, const std::
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addLayout(choices);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     setMinimumWidth(360);
 }
 

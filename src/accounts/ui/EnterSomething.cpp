@@ -1,8 +1,8 @@
 #include "accounts/ui/EnterSomething.h"
 
+#include "platform/qt/DialogButtons.h"
 #include "platform/qt/MessageBoxes.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,20 +47,14 @@ CEnterSomething::CEnterSomething(int textId, int resourceId, QWidget* parent)
     m_prompt->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_edit->setObjectName(QStringLiteral("text"));
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    m_ok->setObjectName(QStringLiteral("ok"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    m_ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CEnterSomething::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const t_okcancel buttons = MakeOkCancelButtons(this);
+    m_ok = buttons.ok;
     connect(m_edit, &QLineEdit::textChanged, this, &CEnterSomething::onTextChanged);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_prompt);
     layout->addWidget(m_edit);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     if (resourceId == kTallPrompt) {
         m_prompt->setMinimumWidth(420);
         m_prompt->setMinimumHeight(m_prompt->fontMetrics().lineSpacing() * 4);

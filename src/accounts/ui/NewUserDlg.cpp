@@ -1,7 +1,8 @@
 #include "accounts/ui/NewUserDlg.h"
 
+#include "platform/qt/DialogButtons.h"
+
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,15 +26,9 @@ CNewUserDlg::CNewUserDlg(const std::vector<std::string>& groupNames, QWidget* pa
     auto* groupLabel = new QLabel(QStringLiteral("该用户为下列组的成员(&G):"), this);
     groupLabel->setBuddy(m_group);
 
-    auto* buttons = new QDialogButtonBox(this);
-    m_ok = buttons->addButton(QStringLiteral("确定(&O)"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    m_ok->setObjectName(QStringLiteral("ok"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    m_ok->setDefault(true);
+    const t_okcancel buttons = MakeOkCancelButtons(this, QStringLiteral("确定(&O)"));
+    m_ok = buttons.ok;
     m_ok->setEnabled(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_name, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_ok->setEnabled(!text.isEmpty()); });
 
@@ -43,7 +38,7 @@ CNewUserDlg::CNewUserDlg(const std::vector<std::string>& groupNames, QWidget* pa
     layout->addSpacing(6);
     layout->addWidget(groupLabel);
     layout->addWidget(m_group);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     setMinimumWidth(320);
     m_name->setFocus();
 }

@@ -1,10 +1,10 @@
 #include "accounts/ui/SpeedLimitRuleDlg.h"
 
 #include "platform/qt/DataExchange.h"
+#include "platform/qt/DialogButtons.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -103,14 +103,7 @@ void CSpeedLimitRuleDlg::buildControls()
     speedRow->addWidget(new QLabel(QStringLiteral("kB/秒"), group));
     grid->addLayout(speedRow, 4, 0, 1, 2);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    cancel->setObjectName(QStringLiteral("cancel"));
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CSpeedLimitRuleDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    const t_okcancel buttons = MakeOkCancelButtons(this);
 
     for (QCheckBox* box : {m_dateCheck, m_fromCheck, m_toCheck}) {
         connect(box, &QCheckBox::toggled, this, &CSpeedLimitRuleDlg::updatePickers);
@@ -118,7 +111,7 @@ void CSpeedLimitRuleDlg::buildControls()
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -1,9 +1,9 @@
 #include "session/ui/ConnectDialogWindow.h"
 
+#include "platform/qt/DialogButtons.h"
 #include "platform/qt/MessageBoxes.h"
 
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,17 +44,11 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     addRow("管理密码:", m_password);
     form->addRow(m_always);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    ok->setObjectName(QStringLiteral("ok"));
-    ok->setDefault(true);
-    connect(buttons, &QDialogButtonBox::accepted, this, &ConnectDialogWindow::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &ConnectDialogWindow::reject);
+    const t_okcancel buttons = MakeOkCancelButtons(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(buttons);
+    layout->addWidget(buttons.box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
