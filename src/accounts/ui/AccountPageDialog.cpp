@@ -303,12 +303,14 @@ std::optional<QString> CAccountPageDialog<Record>::AskFreeName(int textId, int s
     return name;
 }
 
+template <class Record> int CAccountPageDialog<Record>::CheckedSelectedLine()
+{
+    return CheckAllPages() ? SelectedLine() : -1;
+}
+
 template <class Record> void CAccountPageDialog<Record>::OnCopy()
 {
-    if (!CheckAllPages()) {
-        return;
-    }
-    const int line = SelectedLine();
+    const int line = CheckedSelectedLine();
     if (line < 0) {
         return;
     }
@@ -329,10 +331,7 @@ template <class Record> void CAccountPageDialog<Record>::OnCopy()
 
 template <class Record> void CAccountPageDialog<Record>::OnRename()
 {
-    if (!CheckAllPages()) {
-        return;
-    }
-    const int line = SelectedLine();
+    const int line = CheckedSelectedLine();
     if (line < 0) {
         return;
     }

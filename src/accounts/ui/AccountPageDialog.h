@@ -110,6 +110,9 @@ protected:
 
     // -1 when no line is selected.
     int SelectedLine() const;
+    // The selected line once every page passed its check; -1 when a check failed (the message
+    // shown) or no line is selected.
+    int CheckedSelectedLine();
     // Selects a line (-1: none) without running the selection change.
     void SelectLine(int line);
     int RecordIndexOfLine(int line) const;
