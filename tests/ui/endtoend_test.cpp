@@ -151,7 +151,8 @@ private slots:
         const int port = standin.port();
         standin.Stop();
         QTRY_VERIFY_WITH_TIMEOUT(!frame.IsLoggedOn(), 10000);
-        QVERIFY(!window.action("settings")->isEnabled());
+        // The commands follow once the closed notice has been handled.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.action("settings")->isEnabled(), 5000);
         QVERIFY(standin.Start(dir.path(), port));
         QTRY_VERIFY_WITH_TIMEOUT(frame.IsLoggedOn(), 20000);
         QVERIFY(
