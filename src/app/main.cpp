@@ -14,6 +14,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTranslator>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -57,6 +58,9 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    // Qt takes the user's locale for everything; decimal points in the program's own texts
+    // ("1.5 KB/秒") stay points, while thousands separators come from the user locale explicitly.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quarrow Server Interface"));
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own buttons and dialogs speak the program's language.
