@@ -4,6 +4,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "settings/ServerSettings.h"
 #include "settings/SettingsBlockBuilder.h"
+#include "settings/WelcomeMessage.h"
 #include "settings/ui/OptionsDataDialog.h"
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/OptionsGeneralIpbindingsPage.h"
@@ -441,6 +442,31 @@ private slots:
             QVERIFY(message->toPlainText().startsWith(QStringLiteral("0123456789aaa")));
         });
         QVERIFY(outcome.confirmed);
+    }
+
+    // The limit holds for the text as the server gets it, line breaks as CR LF: what the field
+    // shows is all that is stored, nothing is cut off its end unseen.
+    void welcomeMessageLimitCountsLineBreaksAsSent()
+    {
+        Settings sent = ServerDefaults();
+        sent[16] = std::string("Hello\r\nworld");
+        auto dialog = MakeDialog(sent);
+        QString shown;
+        const ShowOutcome outcome = RunShow(*dialog, [&] {
+            auto* message = Find<QPlainTextEdit>(*dialog, "welcomeMessage");
+            message->setFocus();
+            message->moveCursor(QTextCursor::End);
+            QString lines;
+            for (int i = 0; i < 110; ++i) {
+                lines += QLatin1Char('\n') + QString(69, QLatin1Char('a')) + QString::number(i % 10);
+            }
+            message->insertPlainText(lines);
+            shown = message->toPlainText();
+            QCOMPARE(static_cast<int>(shown.size() + shown.count(QLatin1Char('\n'))),
+                     COptionsGeneralWelcomemessagePage::kMaxLength);
+        });
+        QVERIFY(outcome.confirmed);
+        QCOMPARE(dialog->GetSettingText(16), NormaliseWelcomeMessage(shown.toStdString()));
     }
 
     void ipBindingsAreSentAsTyped()

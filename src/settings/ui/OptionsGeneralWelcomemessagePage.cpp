@@ -50,21 +50,28 @@ COptionsGeneralWelcomemessagePage::COptionsGeneralWelcomemessagePage(COptionsDlg
 }
 
 // Typing or pasting past the limit keeps only what fits: the characters just inserted before
-// the cursor are the ones dropped.
+// the cursor are the ones dropped. A line break counts twice: the server gets it as CR LF, and a
+// field that took more than the limit would lose its end unseen when it is read.
 void COptionsGeneralWelcomemessagePage::keepWithinLimit()
 {
-    const int excess = m_messageEdit->document()->characterCount() - 1 - kMaxLength;
+    const QString text = m_messageEdit->toPlainText();
+    auto sentLength = [](QChar c) { return c == QLatin1Char('\n') ? 2 : 1; };
+    int excess = static_cast<int>(text.size() + text.count(QLatin1Char('\n'))) - kMaxLength;
     if (excess <= 0) {
         return;
     }
     QTextCursor cursor = m_messageEdit->textCursor();
-    const int end = cursor.position();
-    cursor.setPosition(std::max(0, end - excess));
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    if (cursor.selectedText().isEmpty()) {
-        cursor.movePosition(QTextCursor::End);
-        cursor.setPosition(cursor.position() - excess, QTextCursor::KeepAnchor);
+    int end = cursor.position();
+    if (end == 0) {
+        end = static_cast<int>(text.size());
     }
+    int start = end;
+    while (excess > 0 && start > 0) {
+        excess -= sentLength(text[start - 1]);
+        --start;
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     m_messageEdit->setTextCursor(cursor);
 }
