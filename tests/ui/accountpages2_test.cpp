@@ -529,6 +529,11 @@ private slots:
         QCOMPARE(shown.page.CheckPage(), CGroupsDlgIpFilter::TooLongMessage());
         QCOMPARE(QApplication::focusWidget(), allowed);
         allowed->setPlainText(full);
+        // Every entry of a field that passed is stored, the last one whole.
+        QCOMPARE(shown.page.CheckPage(), QString());
+        const std::vector<std::string> stored = shown.save().allowedAddresses;
+        QCOMPARE(stored.size(), std::size_t{2222});
+        QCOMPARE(stored.back(), std::string("10.0.0.100"));
 
         // A list loaded longer than the field is shown whole and must be shortened before storing.
         t_group big;

@@ -61,7 +61,9 @@ template <class Record> void CAccountIpFilterPage<Record>::DoDataExchange(CDataE
         if (dx.saving() && edit->toPlainText().size() > kMaxFieldLength) {
             dx.Fail(edit, TooLongMessage());
         }
-        dx.Text(edit, *text, kMaxFieldLength);
+        // No cut here: the check above counts the characters shown, while the exchange counts
+        // line breaks as CR LF and would drop the last entries of a field that passed.
+        dx.Text(edit, *text);
     }
 }
 
