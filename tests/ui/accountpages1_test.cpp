@@ -163,6 +163,7 @@ private slots:
     void choosingAGroupOffersAsTheGroup();
     void choosingNoGroupResolvesAsTheGroup();
     void groupGeneralRoundTrip();
+    void descriptionIsStoredWholeOrRefused();
 
     void foldersLoadSortedWithAliasesAndHomeIcon();
     void rightsStayWithTheirFolder();
@@ -482,6 +483,38 @@ void AccountPages1Test::groupGeneralRoundTrip()
     QCOMPARE(p.record.maxConnections, 7);
     QCOMPARE(p.record.maxConnectionsPerAddress, 0);
     QCOMPARE(p.record.description, std::string("说明"));
+}
+
+void AccountPages1Test::descriptionIsStoredWholeOrRefused()
+{
+    // Line breaks go back as CR LF: a text that fits the field is stored whole, never cut.
+    GroupGeneral p;
+    p.load(t_group{});
+    p.showActive();
+    auto* description = p.get<QPlainTextEdit>("descriptionEdit");
+    const QString lines = QStringLiteral("说明。\n").repeated(4500);
+    QVERIFY(lines.size() <= 20000);
+    description->setPlainText(lines);
+    QCOMPARE(p.checkAndSave(), QString());
+    QCOMPARE(QString::fromStdString(p.record.description), QString(lines).replace("\n", "\r\n"));
+
+    // A text longer than the field is refused rather than cut, on both pages, before the
+    // page's own checks.
+    const QString tooLong = QString(20001, QLatin1Char('x'));
+    description->setPlainText(tooLong);
+    const QString refusal = p.checkAndSave();
+    QVERIFY(!refusal.isEmpty());
+    QCOMPARE(QApplication::focusWidget(), description);
+    QCOMPARE(QString::fromStdString(p.record.description), QString(lines).replace("\n", "\r\n"));
+
+    UserGeneral u;
+    t_user user = User("alice");
+    user.description = tooLong.toStdString(); // as the server sent it
+    u.load(user);
+    u.showActive();
+    u.box("passwordBox")->setChecked(true); // an empty password comes second
+    QCOMPARE(u.checkAndSave(), refusal);
+    QCOMPARE(QApplication::focusWidget(), u.get<QPlainTextEdit>("descriptionEdit"));
 }
 
 // ---- shared folders pages ----

@@ -76,7 +76,9 @@ void CAccountGeneralFields::Exchange(CDataExchange& dx)
     dx.Text(maxConnectionsEdit, maxConnections, kLimitDigits);
     dx.Text(perAddressEdit, perAddress, kLimitDigits);
     dx.Check(requireTlsBox, requireTls);
-    dx.Text(descriptionEdit, description, kDescriptionLength);
+    // Not cut here: CheckLength refuses a long text, while the exchange counts line breaks as
+    // CR LF and would cut a text that fits the field.
+    dx.Text(descriptionEdit, description);
 }
 
 void CAccountGeneralFields::Load(const t_group* account, bool asGroup)
@@ -96,6 +98,15 @@ void CAccountGeneralFields::Load(const t_group* account, bool asGroup)
     maxConnections = std::to_string(account->maxConnections);
     perAddress = std::to_string(account->maxConnectionsPerAddress);
     description = account->description;
+}
+
+QString CAccountGeneralFields::CheckLength()
+{
+    if (descriptionEdit->toPlainText().size() <= kDescriptionLength) {
+        return {};
+    }
+    descriptionEdit->setFocus();
+    return QStringLiteral("请输入不超过 %1 个字符。").arg(kDescriptionLength);
 }
 
 QString CAccountGeneralFields::Check()

@@ -29,6 +29,9 @@ public:
     void Exchange(CDataExchange& dx);
     // The record's values (nullptr: cleared). asGroup: the boxes offer "as the group".
     void Load(const t_group* account, bool asGroup);
+    // A description longer than the field holds (counted as shown): focuses it and answers the
+    // message, else "". Runs before the page's own checks, as a refusal of reading the controls.
+    QString CheckLength();
     // The limit check on the values last read; focuses the field at fault.
     QString Check();
     void Save(t_group& account) const;

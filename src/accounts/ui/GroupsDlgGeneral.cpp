@@ -47,6 +47,9 @@ QString CGroupsDlgGeneral::CheckPage()
         return {}; // nothing shown, or the shown account was just removed
     }
     UpdateData(true);
+    if (QString tooLong = m_fields.CheckLength(); !tooLong.isEmpty()) {
+        return tooLong;
+    }
     return m_fields.Check();
 }
 

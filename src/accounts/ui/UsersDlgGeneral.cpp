@@ -126,6 +126,9 @@ QString CUsersDlgGeneral::CheckPage()
         return {}; // nothing shown, or the shown account was just removed
     }
     UpdateData(true);
+    if (QString tooLong = m_fields.CheckLength(); !tooLong.isEmpty()) {
+        return tooLong;
+    }
     if (m_hasPassword && m_passwordEdit->text().isEmpty()) {
         m_passwordEdit->setFocus();
         return QString::fromStdString(EmptyPasswordMessage());
