@@ -1,5 +1,5 @@
 // The page-tree dialog frame: tree order, page switching, OK with a bad page, Cancel, Enter in a
-// multi-line field.
+// multi-line field, the caption bar's gradient.
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
 #include "settings/ui/SAPrefsDialog.h"
@@ -127,6 +127,29 @@ private slots:
         QTest::keyClicks(a.notes, "y");
         QVERIFY(dialog.isVisible());
         QCOMPARE(a.notes->toPlainText(), QStringLiteral("x\ny"));
+    }
+
+    // Strips of width / 128 pixels from the right edge leftwards; a strip whose left edge lies t
+    // pixels from the right edge keeps C - t * t * C / (width * width) of each component.
+    void captionBarGradientFadesToBlack_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<QColor>("expected");
+        QTest::newRow("left edge") << 0 << QColor(0, 0, 0);
+        QTest::newRow("middle strip") << 129 << QColor(150, 75, 38);
+        QTest::newRow("right edge") << 255 << QColor(200, 100, 50);
+    }
+    void captionBarGradientFadesToBlack()
+    {
+        QFETCH(int, x);
+        QFETCH(QColor, expected);
+        CSAPrefsStatic bar;
+        QPalette palette = bar.palette();
+        palette.setColor(QPalette::Button, QColor(200, 100, 50));
+        bar.setPalette(palette);
+        bar.resize(256, 24); // strips of 2 pixels
+        const QImage image = bar.grab().toImage();
+        QCOMPARE(image.pixelColor(x, 2), expected);
     }
 };
 

@@ -55,12 +55,12 @@ void CSAPrefsStatic::renderBackground()
     QPainter p(&m_background);
     const QColor face = palette().color(QPalette::Button);
     // Strips from the right edge leftwards, each component falling with the square of the
-    // distance; what is left at the far left stays black.
+    // distance of the strip's left edge; what is left at the far left stays black.
     const int strip = qMax(1, width / 128);
     const long long w2 = static_cast<long long>(width) * width;
-    for (int t = 0; t + strip <= width; t += strip) {
+    for (int t = strip; t <= width; t += strip) {
         auto fade = [&](int c) { return static_cast<int>(c - static_cast<long long>(t) * t * c / w2); };
-        p.fillRect(QRect(width - t - strip, 0, strip, height()),
+        p.fillRect(QRect(width - t, 0, strip, height()),
                    QColor(fade(face.red()), fade(face.green()), fade(face.blue())));
     }
     if (!m_constant.isEmpty()) {
