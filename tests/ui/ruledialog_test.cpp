@@ -130,6 +130,23 @@ private slots:
         QVERIFY(dialog.GetSpeedLimit() == rule);
     }
 
+    void dateThePickerCannotShowIsKeptUntilOneIsPicked()
+    {
+        CSpeedLimit rule;
+        rule.dateEnabled = 1;
+        rule.date = CSpeedLimit::t_date{2031, 2, 30};
+        rule.speed = 10;
+        {
+            CSpeedLimitRuleDlg dialog(rule, nullptr, kNow);
+            dialog.accept();
+            QVERIFY(dialog.GetSpeedLimit().date == rule.date);
+        }
+        CSpeedLimitRuleDlg dialog(rule, nullptr, kNow);
+        child<QDateEdit>(dialog, "date")->setDate(QDate(2031, 3, 1));
+        dialog.accept();
+        QVERIFY((dialog.GetSpeedLimit().date == CSpeedLimit::t_date{2031, 3, 1}));
+    }
+
     void pickersFollowTheirBoxesOnClick()
     {
         CSpeedLimitRuleDlg dialog(nullptr, kNow);

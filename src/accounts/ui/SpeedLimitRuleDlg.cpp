@@ -64,6 +64,7 @@ void CSpeedLimitRuleDlg::buildControls()
     m_date->setCalendarPopup(true);
     // The wire form carries only years 1900-3000; keep the picker inside them.
     m_date->setDateRange(QDate(1900, 1, 1), QDate(3000, 12, 31));
+    connect(m_date, &QDateEdit::dateChanged, this, [this] { m_keepReceivedDate = false; });
 
     m_fromCheck = new QCheckBox(QStringLiteral("从(&F):"), group);
     m_fromCheck->setObjectName(QStringLiteral("fromCheck"));
@@ -122,7 +123,9 @@ void CSpeedLimitRuleDlg::load(const CSpeedLimit& rule)
     m_fromCheck->setChecked(rule.fromEnabled != 0);
     m_toCheck->setChecked(rule.toEnabled != 0);
     if (rule.dateEnabled != 0) {
-        m_date->setDate(QDate(rule.date.y, rule.date.m, rule.date.d));
+        const QDate date(rule.date.y, rule.date.m, rule.date.d);
+        m_date->setDate(date);
+        m_keepReceivedDate = !date.isValid();
     }
     if (rule.fromEnabled != 0) {
         m_from->setTime(QTime(rule.fromTime.h, rule.fromTime.m, rule.fromTime.s));
@@ -162,6 +165,9 @@ void CSpeedLimitRuleDlg::accept()
     rule.toEnabled = m_toCheck->isChecked() ? 1 : 0;
     const QDate date = m_date->date();
     rule.date = {date.year(), date.month(), date.day()};
+    if (m_keepReceivedDate && rule.dateEnabled != 0) {
+        rule.date = m_rule.date;
+    }
     const QTime from = m_from->time();
     rule.fromTime = {from.hour(), from.minute(), from.second()};
     const QTime to = m_to->time();

@@ -41,6 +41,8 @@ private:
     void updatePickers();
 
     CSpeedLimit m_rule;
+    // A received date the picker cannot show (30 February): kept until a date is picked.
+    bool m_keepReceivedDate = false;
     QCheckBox* m_dateCheck = nullptr;
     QCheckBox* m_fromCheck = nullptr;
     QCheckBox* m_toCheck = nullptr;
