@@ -52,6 +52,11 @@ void paintKind(QPainter& p, Kind kind)
         p.setPen(QPen(colour.darker(170), 0.8));
         p.drawPath(path);
     };
+    auto sheet = [&]() {
+        p.setPen(QPen(QColor(80, 80, 80), 0.8));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(2.5, 1.5, 11, 13));
+    };
     auto folder = [&]() {
         p.setPen(QPen(QColor(150, 110, 0), 0.8));
         p.setBrush(QColor(250, 205, 60));
@@ -163,15 +168,11 @@ void paintKind(QPainter& p, Kind kind)
         glyph(QStringLiteral("i"), Qt::white, 11);
         break;
     case Kind::LogicalNames:
-        p.setPen(QPen(QColor(80, 80, 80), 0.8));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(2.5, 1.5, 11, 13));
+        sheet();
         glyph(QStringLiteral("/"), QColor(40, 100, 190), 11);
         break;
     case Kind::PhysicalNames:
-        p.setPen(QPen(QColor(80, 80, 80), 0.8));
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(2.5, 1.5, 11, 13));
+        sheet();
         glyph(QStringLiteral("C"), QColor(150, 60, 20), 9);
         break;
     case Kind::Sort:
