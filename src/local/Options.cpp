@@ -21,6 +21,27 @@ COptions::COptions(std::filesystem::path settingsFile, std::filesystem::path key
     : m_settingsFile(std::move(settingsFile)), m_cipher(std::move(keyFile))
 {}
 
+void COptions::SetReporter(OptionsReporter reporter)
+{
+    m_reporter = std::move(reporter);
+    if (!m_reporter) {
+        return;
+    }
+    auto held = std::exchange(m_unreported, {});
+    for (const auto& [text, type] : held) {
+        m_reporter(text, type);
+    }
+}
+
+void COptions::Report(const std::string& text, int type)
+{
+    if (m_reporter) {
+        m_reporter(text, type);
+    } else {
+        m_unreported.emplace_back(text, type);
+    }
+}
+
 void COptions::EnsureRead()
 {
     if (!m_read) {

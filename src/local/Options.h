@@ -7,8 +7,16 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+// Receives the lines the settings have for the status log about their own files (a failed
+// save, where the password is kept ...): the text and the log's line type (0 information,
+// 1 error).
+using OptionsReporter = std::function<void(const std::string& text, int type)>;
 
 class COptions
 {
@@ -34,6 +42,10 @@ public:
     void SetOptionText(int index, std::string_view text);
     void SetOptionNumber(int index, std::int64_t value);
 
+    // Lines reported before a reporter is set are kept and handed to it when it is.
+    void SetReporter(OptionsReporter reporter);
+    void Report(const std::string& text, int type);
+
     const std::filesystem::path& SettingsFile() const { return m_settingsFile; }
     const std::filesystem::path& PasswordKeyFile() const { return m_cipher.KeyFile(); }
 
@@ -48,6 +60,8 @@ private:
     std::filesystem::path m_settingsFile;
     COptionsPasswordCipher m_cipher;
     OptionValues m_values;
+    OptionsReporter m_reporter;
+    std::vector<std::pair<std::string, int>> m_unreported;
     bool m_read = false;
     bool m_passwordInClearText = false;
 };

@@ -311,4 +311,15 @@ TEST_F(OptionsFile, WritesThroughASymbolicLinkToItsFile)
     EXPECT_EQ(ItemsInFile(real), (std::vector<ItemSeen>{{"Start Minimized", "numeric", "1"}}));
 }
 
+TEST_F(OptionsFile, ReportsWaitForTheReporterThenGoStraightToIt)
+{
+    COptions options = open();
+    options.Report("first", 1);
+    options.Report("second", 0);
+    std::vector<std::pair<std::string, int>> lines;
+    options.SetReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
+    options.Report("third", 1);
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, int>>{{"first", 1}, {"second", 0}, {"third", 1}}));
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "session/MainFrame.h"
 #include "views/ui/Led.h"
 #include "views/ui/MainWindow.h"
+#include "views/ui/StatusCtrl.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 
@@ -40,6 +41,19 @@ private slots:
         QCOMPARE(splitter->sizes().at(1), 150);
         QCOMPARE(window->light(ActivityLight::Receive)->look(), CLed::Look::Dark);
         QCOMPARE(window->findChild<QLabel*>("messagePane")->text(), QStringLiteral("就绪"));
+    }
+
+    void settingsReportsFollowTheVersionLine()
+    {
+        auto window = makeWindow("reports");
+        window->frame().Options().SetOptionNumber(COptions::AlwaysUseLastServer, 1);
+        window->frame().Options().Report("held report", 1);
+        window->Start();
+        QTRY_VERIFY(window->statusView()->ctrl()->toPlainText().contains("held report"));
+        const QString log = window->statusView()->ctrl()->toPlainText();
+        QVERIFY(log.indexOf("Quarrow Server v0.9.33 beta") < log.indexOf("held report"));
+        window->frame().Options().Report("later report", 1);
+        QTRY_VERIFY(window->statusView()->ctrl()->toPlainText().contains("later report"));
     }
 
     void onlyConnectExitAndAboutWorkWithoutAConnection()

@@ -101,6 +101,15 @@ MainWindow::~MainWindow()
 
 void MainWindow::Start()
 {
+    // The settings' own reports follow the version line, which is the log's first line; the
+    // connect dialog that may open meanwhile runs the queue that delivers them.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_frame->Options().SetReporter(
+                [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
+        },
+        Qt::QueuedConnection);
     m_frame->OnCreate(ProgramVersionText());
 }
 
