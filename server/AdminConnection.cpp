@@ -1,11 +1,10 @@
 #include "AdminConnection.h"
 
+#include "LoginDigest.h"
 #include "StandinServer.h"
 #include "StatusPayloads.h"
-#include "session/MD5.h"
 
 #include <algorithm>
-#include <openssl/crypto.h>
 #include <openssl/rand.h>
 
 namespace {
@@ -240,15 +239,7 @@ void AdminConnection::HandleMessage(const IncomingMessage& message)
 
 void AdminConnection::CheckDigest(const std::string& digest)
 {
-    MD5 md5;
-    md5.update(m_prefix);
-    md5.update(m_server.Password().Password());
-    md5.update(m_suffix);
-    md5.finalize();
-    const auto expected = md5.raw_digest();
-    const bool right = expected && digest.size() == expected->size() &&
-                       CRYPTO_memcmp(digest.data(), expected->data(), expected->size()) == 0;
-    if (!right) {
+    if (!IsRightLoginDigest(m_prefix, m_server.Password().Password(), m_suffix, digest)) {
         m_server.Note(m_peer + ": wrong administration password; closing the connection");
         // The interface takes itself as logged on once it has answered, so it shows this line.
         Queue(MessageType::Status, 1,

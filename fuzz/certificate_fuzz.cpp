@@ -1,0 +1,58 @@
+// A certificate file and a key file of any content, as an administrator may pick them on the TLS
+// page: loading them never misbehaves, and only a pair that belongs together is accepted.
+#include "local/OptionsFileIo.h"
+#include "net/AsyncSslSocketLayer.h"
+#include "net/TlsLibrary.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+std::filesystem::path scratchFolder()
+{
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "certificate_fuzz.XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) {
+            std::abort();
+        }
+        return std::filesystem::path(pattern);
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static CAsyncSslSocketLayer* layer = [] {
+        auto* made = new CAsyncSslSocketLayer;
+        return made->LoadTlsLibrary() == TlsOk ? made : nullptr;
+    }();
+    if (layer == nullptr) {
+        return 0;
+    }
+    // Certificate and key split at the first NUL; without one, both come from the same file, as
+    // the page's one-file certificates do.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = bytes.find('\0');
+    const std::filesystem::path certificate = scratchFolder() / "certificate.pem";
+    const std::filesystem::path key = scratchFolder() / "key.pem";
+    if (!WriteFileAtomically(certificate, bytes.substr(0, split)) ||
+        !WriteFileAtomically(key, split == std::string_view::npos ? bytes : bytes.substr(split + 1))) {
+        std::abort();
+    }
+    std::string error;
+    const int result = layer->LoadCertificateAndKey(certificate.string(), key.string(), "", &error);
+    if (result != TlsOk && result != TlsRejected) {
+        std::abort();
+    }
+    if (result == TlsRejected && error.empty()) {
+        std::abort();
+    }
+    return 0;
+}

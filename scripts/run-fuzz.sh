@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Runs the libFuzzer targets, each for a while, with a 2-second limit per input so that a hang is
+# a finding like a crash. New inputs go to build/fuzz/corpus/<name>/; the committed corpus in
+# fuzz/corpus/<name>/ seeds each run. Findings (crash-*, timeout-*, oom-*) land in build/fuzz/findings/.
+# Usage: scripts/run-fuzz.sh [--seconds N] [--jobs N] [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=60
+jobs=2
+targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --seconds) seconds="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
+    -*) echo "run-fuzz: unknown option $1" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+scripts/install-deps.sh --fuzz
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+if [ ${#targets[@]} -eq 0 ]; then
+  for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
+fi
+mkdir -p build/fuzz/findings
+run_one() {
+  local name="$1"
+  mkdir -p "build/fuzz/corpus/$name"
+  if build/fuzz/fuzz/"$name" -timeout=2 -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="build/fuzz/findings/$name-" "build/fuzz/corpus/$name" "fuzz/corpus/$name" \
+       >"build/fuzz/$name.log" 2>&1; then
+    echo "run-fuzz: $name: $(grep -m1 'stat::number_of_executed_units' "build/fuzz/$name.log" | awk '{print $2}') executions, no finding"
+  else
+    echo "run-fuzz: $name: FINDING, see build/fuzz/$name.log and build/fuzz/findings/" >&2
+    return 1
+  fi
+}
+export -f run_one
+export seconds
+printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run_one {}'
