@@ -4,6 +4,8 @@
 #include "local/OptionsLocation.h"
 #include "platform/TextConv.h"
 
+#include <cerrno>
+#include <system_error>
 #include <tinyxml2.h>
 
 namespace {
@@ -13,9 +15,39 @@ bool parse(tinyxml2::XMLDocument& doc, const std::string& bytes)
     return doc.Parse(bytes.data(), bytes.size()) == tinyxml2::XML_SUCCESS;
 }
 
+// Kinds of save failure beside the errno values.
+constexpr int kUnreadable = -1;
+constexpr int kUnprintable = -2;
+
+std::string ErrorText(int error)
+{
+    return std::generic_category().message(error);
+}
+
+// Why a document did not parse, in the user's words.
+std::string DamageText(const tinyxml2::XMLDocument& doc)
+{
+    switch (doc.ErrorID()) {
+    case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
+        return "文件为空";
+    case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
+        return "元素嵌套过深";
+    default:
+        return "不是有效的 XML，可能已被截断";
+    }
+}
+
 } // namespace
 
-COptions::COptions() : COptions(DefaultOptionsFile(), DefaultPasswordKeyFile()) {}
+COptions::COptions() : COptions(DefaultOptionsFile(), DefaultPasswordKeyFile())
+{
+    if (!UsesDefaultOptionsFiles()) {
+        return;
+    }
+    for (const t_movedfile& file : MoveEarlierOptionsFiles(EarlierConfigDirectory(), UserConfigDirectory())) {
+        Report("已将 \"" + file.from.string() + "\" 移到 \"" + file.to.string() + "\"", 0);
+    }
+}
 
 COptions::COptions(std::filesystem::path settingsFile, std::filesystem::path keyFile)
     : m_settingsFile(std::move(settingsFile)), m_cipher(std::move(keyFile))
@@ -53,9 +85,33 @@ bool COptions::CreateEmptyFile()
 {
     tinyxml2::XMLDocument doc;
     doc.InsertEndChild(doc.NewElement(kOptionsRootElement));
+    return SaveDocument(doc);
+}
+
+bool COptions::SaveDocument(tinyxml2::XMLDocument& doc)
+{
     const auto printed = PrintOptionsDocument(doc);
-    return printed && MakePrivateDirectories(m_settingsFile.parent_path()) &&
-           WriteFileAtomically(m_settingsFile, *printed);
+    int error = 0;
+    if (!printed) {
+        ReportSaveFailure(kUnprintable, "设置无法写成可再次读取的 XML");
+        return false;
+    }
+    if (!MakePrivateDirectories(m_settingsFile.parent_path(), &error) ||
+        !WriteFileAtomically(m_settingsFile, *printed, &error)) {
+        ReportSaveFailure(error, ErrorText(error));
+        return false;
+    }
+    // A later failure is worth saying again.
+    m_reportedFailures.clear();
+    return true;
+}
+
+void COptions::ReportSaveFailure(int kind, const std::string& reason)
+{
+    if (!m_reportedFailures.insert(kind).second) {
+        return;
+    }
+    Report("错误: 无法保存界面设置文件 \"" + m_settingsFile.string() + "\": " + reason, 1);
 }
 
 void COptions::ReadFile()
@@ -63,21 +119,23 @@ void COptions::ReadFile()
     // Marked first, so that a file that fails to read is not retried on every access.
     m_read = true;
     m_values = OptionValues();
-    std::error_code ec;
-    const auto status = std::filesystem::status(m_settingsFile, ec);
-    if (status.type() == std::filesystem::file_type::not_found) {
-        CreateEmptyFile();
+    int error = 0;
+    const auto bytes = ReadWholeFile(m_settingsFile, &error);
+    if (!bytes) {
+        if (error == ENOENT) {
+            CreateEmptyFile();
+        } else if (m_reportedFailures.insert(error).second) {
+            // Saves that fail for the same reason are not said again.
+            Report("错误: 无法读取界面设置文件 \"" + m_settingsFile.string() + "\": " + ErrorText(error), 1);
+        }
         return;
     }
-    if (ec || std::filesystem::is_directory(status)) {
-        return;
-    }
-    const auto bytes = ReadWholeFile(m_settingsFile);
     tinyxml2::XMLDocument doc;
-    if (!bytes || !parse(doc, *bytes)) {
+    const bool parsed = parse(doc, *bytes);
+    if (!parsed || !ReadOptionItems(doc, m_values)) {
+        KeepDamagedFileAside(parsed ? "缺少 QuarrowServer 根元素" : DamageText(doc));
         return;
     }
-    ReadOptionItems(doc, m_values);
     for (int index = 1; index <= kOptionCount; ++index) {
         t_optionvalue& value = m_values[index - 1];
         if (!value.loaded || value.kind != OptionKind::Text) {
@@ -90,6 +148,21 @@ void COptions::ReadFile()
         // Files of earlier versions may hold text in the local code page.
         value.text = ConvFromNetwork(value.text);
     }
+}
+
+void COptions::KeepDamagedFileAside(const std::string& why)
+{
+    // What the user sets from now on must be saved, and the damaged file may still be worth
+    // reading by hand: it moves aside and a fresh file takes its place.
+    const std::string head = "界面设置文件 \"" + m_settingsFile.string() + "\" 无法读取 (" + why + ")";
+    int error = 0;
+    const auto aside = MoveFileAside(m_settingsFile, &error);
+    if (!aside) {
+        Report("错误: " + head + "，也无法将其移开: " + ErrorText(error), 1);
+        return;
+    }
+    Report(head + "，已将其另存为 \"" + aside->string() + "\" 并开始新的设置文件。", 1);
+    CreateEmptyFile();
 }
 
 t_optionvalue& COptions::CachedValue(int index)
@@ -132,10 +205,16 @@ void COptions::SetOptionText(int index, std::string_view text)
         WriteItem(index, OptionKind::Text, std::string(text));
         return;
     }
-    // Without a key the password stays in memory for this run only: never in clear text on disk.
+    // Without a key the password stays in memory for this run only: never in clear text on disk,
+    // and no earlier password stays behind to be used next time.
     if (const auto sealed = m_cipher.Protect(text)) {
         WriteItem(index, OptionKind::Text, *sealed);
+        return;
     }
+    WriteItem(index, OptionKind::Text, std::string());
+    Report("错误: 无法保存管理密码，因为无法创建密钥文件 \"" + m_cipher.KeyFile().string() +
+               "\": " + ErrorText(m_cipher.LastError()),
+           1);
 }
 
 void COptions::SetOptionNumber(int index, std::int64_t value)
@@ -150,11 +229,20 @@ void COptions::SetOptionNumber(int index, std::int64_t value)
 
 void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
 {
-    const auto bytes = ReadWholeFile(m_settingsFile);
+    int error = 0;
+    const auto bytes = ReadWholeFile(m_settingsFile, &error);
     tinyxml2::XMLDocument doc;
-    if (!bytes || !parse(doc, *bytes) || !WriteOptionItem(doc, index, kind, value)) {
+    if (!bytes && error == ENOENT) {
+        // Removed while the program runs, or never made: start it again.
+        doc.InsertEndChild(doc.NewElement(kOptionsRootElement));
+    } else if (!bytes) {
+        ReportSaveFailure(error, ErrorText(error));
+        return;
+    } else if (!parse(doc, *bytes) || doc.FirstChildElement(kOptionsRootElement) == nullptr) {
+        ReportSaveFailure(kUnreadable, "文件内容无法读取");
         return;
     }
+    WriteOptionItem(doc, index, kind, value);
     // A clear-text password of an earlier version goes out with the first save of any item.
     if (index == LastServerPassword) {
         m_passwordInClearText = false;
@@ -164,7 +252,5 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
             m_passwordInClearText = false;
         }
     }
-    if (const auto printed = PrintOptionsDocument(doc)) {
-        WriteFileAtomically(m_settingsFile, *printed);
-    }
+    SaveDocument(doc);
 }

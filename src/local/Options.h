@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,6 +18,10 @@
 // save, where the password is kept ...): the text and the log's line type (0 information,
 // 1 error).
 using OptionsReporter = std::function<void(const std::string& text, int type)>;
+
+namespace tinyxml2 {
+class XMLDocument;
+}
 
 class COptions
 {
@@ -56,12 +61,18 @@ private:
     // Reloads the file, changes the one item and saves; a failure leaves the file as it was.
     void WriteItem(int index, OptionKind kind, const std::string& value);
     bool CreateEmptyFile();
+    // Prints and stores the document; a failure is reported once per kind until a save works.
+    bool SaveDocument(tinyxml2::XMLDocument& doc);
+    // kind: an errno value or one of the file's own failures (see Options.cpp).
+    void ReportSaveFailure(int kind, const std::string& reason);
+    void KeepDamagedFileAside(const std::string& why);
 
     std::filesystem::path m_settingsFile;
     COptionsPasswordCipher m_cipher;
     OptionValues m_values;
     OptionsReporter m_reporter;
     std::vector<std::pair<std::string, int>> m_unreported;
+    std::set<int> m_reportedFailures; // kinds of save failure already reported
     bool m_read = false;
     bool m_passwordInClearText = false;
 };

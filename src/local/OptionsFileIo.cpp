@@ -1,6 +1,8 @@
 #include "local/OptionsFileIo.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Records errno and returns false, for the failure paths.
+bool failed(int* error, int value)
+{
+    if (error != nullptr) {
+        *error = value;
+    }
+    return false;
+}
 
 bool writeAll(int fd, std::string_view bytes)
 {
@@ -34,16 +45,23 @@ void syncDirectory(const fs::path& dir)
 }
 
 // Writes `bytes` into a new private temporary file in `dir`; returns its path or empty.
-fs::path writeTemporary(const fs::path& dir, const fs::path& name, std::string_view bytes)
+fs::path writeTemporary(const fs::path& dir, const fs::path& name, std::string_view bytes, int* error)
 {
     std::string pattern = (dir / ("." + name.string() + ".XXXXXX")).string();
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
+        failed(error, errno);
         return {};
     }
-    const bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !ok) {
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int reason = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = errno;
+    }
+    if (!ok) {
         ::unlink(pattern.c_str());
+        failed(error, reason);
         return {};
     }
     return pattern;
@@ -51,16 +69,18 @@ fs::path writeTemporary(const fs::path& dir, const fs::path& name, std::string_v
 
 } // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path)
+std::optional<std::string> ReadWholeFile(const fs::path& path, int* error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
+        failed(error, errno);
         return std::nullopt;
     }
     struct stat info
     {
     };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        failed(error, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
         return std::nullopt;
     }
@@ -75,6 +95,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path)
             if (errno == EINTR) {
                 continue;
             }
+            failed(error, errno);
             ::close(fd);
             return std::nullopt;
         }
@@ -84,7 +105,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path)
     return content;
 }
 
-bool WriteFileAtomically(const fs::path& target, std::string_view bytes)
+bool WriteFileAtomically(const fs::path& target, std::string_view bytes, int* error)
 {
     fs::path path = target;
     std::error_code ec;
@@ -95,43 +116,69 @@ bool WriteFileAtomically(const fs::path& target, std::string_view bytes)
         }
     }
     const fs::path dir = path.parent_path();
-    const fs::path temporary = writeTemporary(dir, path.filename(), bytes);
+    const fs::path temporary = writeTemporary(dir, path.filename(), bytes, error);
     if (temporary.empty()) {
         return false;
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int reason = errno;
         ::unlink(temporary.c_str());
-        return false;
+        return failed(error, reason);
     }
     syncDirectory(dir);
     return true;
 }
 
-bool CreateFileExclusively(const fs::path& target, std::string_view bytes)
+bool CreateFileExclusively(const fs::path& target, std::string_view bytes, int* error)
 {
     const fs::path dir = target.parent_path();
-    const fs::path temporary = writeTemporary(dir, target.filename(), bytes);
+    const fs::path temporary = writeTemporary(dir, target.filename(), bytes, error);
     if (temporary.empty()) {
         return false;
     }
     // link() fails when the target exists, so a file made by someone else at the same time wins.
     const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
+    const int reason = errno;
     ::unlink(temporary.c_str());
-    if (linked) {
-        syncDirectory(dir);
+    if (!linked) {
+        return failed(error, reason);
     }
-    return linked;
+    syncDirectory(dir);
+    return true;
 }
 
-bool MakePrivateDirectories(const fs::path& dir)
+bool MakePrivateDirectories(const fs::path& dir, int* error)
 {
     fs::path partial;
     for (const fs::path& part : dir) {
         partial /= part;
         if (::mkdir(partial.c_str(), S_IRWXU) != 0 && errno != EEXIST) {
-            return false;
+            return failed(error, errno);
         }
     }
     std::error_code ec;
-    return fs::is_directory(dir, ec);
+    return fs::is_directory(dir, ec) || failed(error, ENOTDIR);
+}
+
+std::optional<fs::path> MoveFileAside(const fs::path& file, int* error)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file.string() + ".damaged-" + stamp;
+    for (int attempt = 1; attempt < 100; ++attempt) {
+        const fs::path aside = attempt == 1 ? base : base + "-" + std::to_string(attempt);
+        if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            syncDirectory(file.parent_path());
+            return aside;
+        }
+        if (errno != EEXIST) {
+            failed(error, errno);
+            return std::nullopt;
+        }
+    }
+    failed(error, EEXIST);
+    return std::nullopt;
 }

@@ -1,6 +1,10 @@
 #include "local/OptionsLocation.h"
 
+#include "local/OptionsFileIo.h"
+
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 #include <vector>
@@ -31,6 +35,16 @@ fs::path homeDirectory()
     return {};
 }
 
+fs::path configBase()
+{
+    fs::path base = environmentPath("XDG_CONFIG_HOME");
+    // Relative values are invalid and must be ignored.
+    if (base.empty() || base.is_relative()) {
+        base = homeDirectory() / ".config";
+    }
+    return base;
+}
+
 } // namespace
 
 fs::path ExecutableDirectory()
@@ -42,12 +56,12 @@ fs::path ExecutableDirectory()
 
 fs::path UserConfigDirectory()
 {
-    fs::path base = environmentPath("XDG_CONFIG_HOME");
-    // Relative values are invalid and must be ignored.
-    if (base.empty() || base.is_relative()) {
-        base = homeDirectory() / ".config";
-    }
-    return base / kOptionsFolderName;
+    return configBase() / kOptionsFolderName;
+}
+
+fs::path EarlierConfigDirectory()
+{
+    return configBase() / kEarlierOptionsFolderName;
 }
 
 fs::path ChooseOptionsFile(const fs::path& executableDir, const fs::path& userConfigDir)
@@ -55,11 +69,38 @@ fs::path ChooseOptionsFile(const fs::path& executableDir, const fs::path& userCo
     if (!executableDir.empty()) {
         const fs::path beside = executableDir / kOptionsFileName;
         std::error_code ec;
-        if (fs::exists(beside, ec) || ::access(executableDir.c_str(), W_OK) == 0) {
+        if (fs::exists(fs::symlink_status(beside, ec))) {
             return beside;
         }
     }
     return userConfigDir / kOptionsFileName;
+}
+
+std::vector<t_movedfile> MoveEarlierOptionsFiles(const fs::path& earlierDir, const fs::path& userConfigDir)
+{
+    std::vector<t_movedfile> moved;
+    std::error_code ec;
+    if (earlierDir == userConfigDir || !fs::is_directory(earlierDir, ec)) {
+        return moved;
+    }
+    for (const char* name : {kOptionsFileName, kPasswordKeyFileName}) {
+        const fs::path from = earlierDir / name;
+        const fs::path to = userConfigDir / name;
+        if (!fs::exists(fs::symlink_status(from, ec)) || !MakePrivateDirectories(userConfigDir)) {
+            continue;
+        }
+        // Never over a file the new folder already has.
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+            moved.push_back({from, to});
+        }
+    }
+    ::rmdir(earlierDir.c_str());
+    return moved;
+}
+
+bool UsesDefaultOptionsFiles()
+{
+    return environmentPath(kOptionsFileVariable).empty() && environmentPath(kPasswordKeyVariable).empty();
 }
 
 fs::path DefaultOptionsFile()

@@ -2,6 +2,7 @@
 
 #include "local/OptionsFileIo.h"
 
+#include <cerrno>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -126,7 +127,7 @@ std::optional<PasswordKey> COptionsPasswordCipher::LoadKey(bool create)
         std::error_code ec;
         const bool exists = std::filesystem::exists(m_keyFile, ec);
         if (exists) {
-            const auto content = ReadWholeFile(m_keyFile);
+            const auto content = ReadWholeFile(m_keyFile, &m_lastError);
             if (content && content->size() == PasswordKey().size()) {
                 PasswordKey key;
                 std::copy(content->begin(), content->end(), key.begin());
@@ -138,16 +139,20 @@ std::optional<PasswordKey> COptionsPasswordCipher::LoadKey(bool create)
                 return std::nullopt;
             }
         } else if (ec || !create) {
+            m_lastError = ec ? ec.value() : ENOENT;
             return std::nullopt;
         }
         PasswordKey key;
-        if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1 ||
-            !MakePrivateDirectories(m_keyFile.parent_path())) {
+        if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) {
+            m_lastError = EIO;
+            return std::nullopt;
+        }
+        if (!MakePrivateDirectories(m_keyFile.parent_path(), &m_lastError)) {
             return std::nullopt;
         }
         const std::string_view bytes(reinterpret_cast<const char*>(key.data()), key.size());
-        const bool written =
-            exists ? WriteFileAtomically(m_keyFile, bytes) : CreateFileExclusively(m_keyFile, bytes);
+        const bool written = exists ? WriteFileAtomically(m_keyFile, bytes, &m_lastError)
+                                    : CreateFileExclusively(m_keyFile, bytes, &m_lastError);
         if (written) {
             m_key = key;
             return m_key;

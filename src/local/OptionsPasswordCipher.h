@@ -34,10 +34,13 @@ public:
     std::string Unprotect(std::string_view stored);
 
     const std::filesystem::path& KeyFile() const { return m_keyFile; }
+    // The errno value of the last failure to read or make the key.
+    int LastError() const { return m_lastError; }
 
 private:
     std::optional<PasswordKey> LoadKey(bool create);
 
     std::filesystem::path m_keyFile;
     std::optional<PasswordKey> m_key;
+    int m_lastError = 0;
 };

@@ -90,10 +90,8 @@ TEST(AddressFilterCheck, RejectsMalformedEntries)
 TEST(AddressFilterCheck, CollapsesWildcardRunsAndLeavesOtherFormsAlone)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.2.**.?*", "1.2.*.*"}, {"1.*?*?.3.4", "1.*.3.4"},
-        {"??*.1.1.1", "*.1.1.1"},
-        {"1.?*?.1.1", "1.*.1.1"},
-        {"??.1.1.1", "??.1.1.1"}, {"10.0.0.1-10.0.0.99", "10.0.0.1-10.0.0.99"},
+        {"1.2.**.?*", "1.2.*.*"}, {"1.*?*?.3.4", "1.*.3.4"}, {"??*.1.1.1", "*.1.1.1"},
+        {"1.?*?.1.1", "1.*.1.1"}, {"??.1.1.1", "??.1.1.1"},  {"10.0.0.1-10.0.0.99", "10.0.0.1-10.0.0.99"},
         {"/a.*?b/", "/a.*?b/"},
     };
     for (const auto& [entry, normal] : cases) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <system_error>
 #include <tinyxml2.h>
 #include <vector>
 
@@ -38,6 +39,15 @@ std::vector<ItemSeen> ItemsInFile(const std::filesystem::path& path)
                          item->GetText() ? item->GetText() : ""});
     }
     return items;
+}
+
+std::string Repeated(const std::string& piece, int times)
+{
+    std::string out;
+    for (int i = 0; i < times; ++i) {
+        out += piece;
+    }
+    return out;
 }
 
 std::string FileWithItems(const std::string& items)
@@ -214,25 +224,52 @@ TEST_F(OptionsFile, TextsKeepMarkupCharactersAndChinese)
     EXPECT_EQ(open().GetOptionText(COptions::LastServerAddress), text);
 }
 
-TEST_F(OptionsFile, UnusableFilesGiveDefaultsAndAreNeverTouched)
+// The lines the settings report, as they come.
+struct Reported
+{
+    std::vector<std::pair<std::string, int>> lines;
+    void Attach(COptions& options)
+    {
+        options.SetReporter([this](const std::string& text, int type) { lines.emplace_back(text, type); });
+    }
+};
+
+TEST_F(OptionsFile, AnUnreadableFileIsKeptAsideAndAFreshOneStarted)
 {
     const struct
     {
         const char* why;
         std::string content;
     } cases[] = {
-        {"malformed", "<QuarrowServer><Settings>" + Item("Start Minimized", "numeric", "1")},
+        {"truncated", "<QuarrowServer><Settings>" + Item("Start Minimized", "numeric", "1")},
         {"wrong root", "<Other><Settings>" + Item("Start Minimized", "numeric", "1") + "</Settings></Other>"},
-        {"not XML", "\x01\x02garbage"},
+        {"junk", "\x01\x02garbage\xff"},
         {"empty", ""},
+        {"too deep", "<QuarrowServer>" + Repeated("<a>", 2000)},
     };
     for (const auto& c : cases) {
+        std::filesystem::remove_all(m_dir.path());
+        std::filesystem::create_directories(m_dir.path());
         WriteText(file(), c.content);
         COptions options = open();
+        Reported reported;
+        reported.Attach(options);
         EXPECT_EQ(options.GetOptionNumber(COptions::StartMinimized), 0) << c.why;
         options.SetOptionNumber(COptions::StartMinimized, 1);
-        EXPECT_EQ(options.GetOptionNumber(COptions::StartMinimized), 1) << c.why;
-        EXPECT_EQ(ReadText(file()), c.content) << c.why;
+        EXPECT_EQ(COptions(file(), keyFile()).GetOptionNumber(COptions::StartMinimized), 1) << c.why;
+
+        std::vector<std::filesystem::path> aside;
+        for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+            if (entry.path().filename().string().starts_with("Quarrow Server Interface.xml.damaged-")) {
+                aside.push_back(entry.path());
+            }
+        }
+        ASSERT_EQ(aside.size(), 1u) << c.why;
+        EXPECT_EQ(ReadText(aside[0]), c.content) << c.why;
+        ASSERT_EQ(reported.lines.size(), 1u) << c.why;
+        EXPECT_EQ(reported.lines[0].second, 1);
+        EXPECT_NE(reported.lines[0].first.find(aside[0].string()), std::string::npos)
+            << reported.lines[0].first;
     }
 }
 
@@ -240,10 +277,16 @@ TEST_F(OptionsFile, ADirectoryInPlaceOfTheFileGivesDefaults)
 {
     std::filesystem::create_directory(file());
     COptions options = open();
+    Reported reported;
+    reported.Attach(options);
     EXPECT_EQ(options.GetOptionNumber(COptions::LastServerPort), 14147);
     options.SetOptionNumber(COptions::LastServerPort, 21);
     EXPECT_EQ(options.GetOptionNumber(COptions::LastServerPort), 21);
     EXPECT_TRUE(std::filesystem::is_directory(file()));
+    // Said once, when reading; saves that fail for the same reason add nothing.
+    ASSERT_EQ(reported.lines.size(), 1u);
+    EXPECT_EQ(reported.lines[0].second, 1);
+    EXPECT_NE(reported.lines[0].first.find(file().string()), std::string::npos) << reported.lines[0].first;
 }
 
 TEST_F(OptionsFile, IndexesOutsideTheTableAreHarmless)
@@ -287,12 +330,15 @@ TEST_F(OptionsFile, AWriteThatFailsLeavesTheOldFileWhole)
     COptions options = open();
     options.SetOptionText(COptions::LastServerAddress, "old.example");
     const std::string before = ReadText(file());
+    Reported reported;
+    reported.Attach(options);
     {
         FileSizeLimit limit(before.size() + 16);
         options.SetOptionText(COptions::LastServerAddress, std::string(4096, 'x'));
     }
     EXPECT_EQ(ReadText(file()), before);
     EXPECT_EQ(options.GetOptionText(COptions::LastServerAddress), std::string(4096, 'x'));
+    EXPECT_EQ(reported.lines.size(), 1u);
     // No temporary file is left behind.
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
@@ -320,6 +366,50 @@ TEST_F(OptionsFile, ReportsWaitForTheReporterThenGoStraightToIt)
     options.SetReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
     options.Report("third", 1);
     EXPECT_EQ(lines, (std::vector<std::pair<std::string, int>>{{"first", 1}, {"second", 0}, {"third", 1}}));
+}
+
+TEST_F(OptionsFile, AFailedSaveIsReportedOncePerKindUntilASaveWorks)
+{
+    COptions options = open();
+    options.GetOptionNumber(COptions::StartMinimized);
+    Reported reported;
+    reported.Attach(options);
+    const auto saveTooLarge = [&] {
+        FileSizeLimit limit(ReadText(file()).size() + 16);
+        options.SetOptionText(COptions::LastServerAddress, std::string(4096, 'x'));
+    };
+    saveTooLarge();
+    saveTooLarge();
+    ASSERT_EQ(reported.lines.size(), 1u);
+    EXPECT_EQ(reported.lines[0].second, 1);
+    EXPECT_NE(reported.lines[0].first.find(file().string()), std::string::npos);
+    EXPECT_NE(reported.lines[0].first.find(std::generic_category().message(EFBIG)), std::string::npos)
+        << reported.lines[0].first;
+
+    // Another kind is said too.
+    const auto blocked = m_dir.path() / "file" / "settings.xml";
+    WriteText(m_dir.path() / "file", "a file where a folder should be");
+    COptions elsewhere(blocked, keyFile());
+    Reported other;
+    other.Attach(elsewhere);
+    elsewhere.SetOptionNumber(COptions::StartMinimized, 1);
+    elsewhere.SetOptionNumber(COptions::StartMinimized, 0);
+    EXPECT_EQ(other.lines.size(), 1u);
+    EXPECT_EQ(elsewhere.GetOptionNumber(COptions::StartMinimized), 0);
+
+    // Once a save has worked, the next failure is news again.
+    options.SetOptionNumber(COptions::StartMinimized, 1);
+    saveTooLarge();
+    EXPECT_EQ(reported.lines.size(), 2u);
+}
+
+TEST_F(OptionsFile, ARemovedFileIsStartedAgainOnTheNextSave)
+{
+    COptions options = open();
+    options.SetOptionNumber(COptions::StartMinimized, 1);
+    std::filesystem::remove(file());
+    options.SetOptionNumber(COptions::UserSorting, 2);
+    EXPECT_EQ(ItemsInFile(file()), (std::vector<ItemSeen>{{"User Sorting", "numeric", "2"}}));
 }
 
 } // namespace

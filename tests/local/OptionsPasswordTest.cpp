@@ -2,6 +2,8 @@
 #include "local/Options.h"
 
 #include <gtest/gtest.h>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -132,15 +134,46 @@ TEST_F(OptionsPassword, ADamagedKeyIsReplacedWhenSaving)
     EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "fresh");
 }
 
-TEST_F(OptionsPassword, WithoutAUsableKeyNothingIsWritten)
+TEST_F(OptionsPassword, APasswordThatCannotBeSealedIsStoredEmptyAndReported)
 {
-    // A folder where the key should be: no key can be read or made.
-    std::filesystem::create_directories(keyFile());
-    COptions options = open();
-    options.SetOptionText(COptions::LastServerPassword, "unsaved");
-    EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "unsaved");
-    EXPECT_EQ(ReadText(file()).find("unsaved"), std::string::npos);
-    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "");
+    const struct
+    {
+        const char* earlier;
+        std::string stored; // the item as an earlier run left it
+    } cases[] = {
+        {"none", ""},
+        {"clear text", Item("old-secret")},
+        {"sealed", "sealed"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(m_dir.path() / "blocked");
+        std::filesystem::remove(file());
+        if (c.stored == "sealed") {
+            open().SetOptionText(COptions::LastServerPassword, "old-secret");
+        } else if (!c.stored.empty()) {
+            WriteText(file(), c.stored);
+        }
+        // A file where the key's folder should be: no key can be read or made.
+        WriteText(m_dir.path() / "blocked", "not a folder");
+        const auto key = m_dir.path() / "blocked" / "password.key";
+        COptions options = open(key);
+        std::vector<std::pair<std::string, int>> lines;
+        options.SetReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
+        options.SetOptionText(COptions::LastServerPassword, "unsaved");
+
+        EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "unsaved") << "kept for this run";
+        const std::string content = ReadText(file());
+        EXPECT_EQ(content.find("unsaved"), std::string::npos) << c.earlier;
+        EXPECT_EQ(content.find("old-secret"), std::string::npos) << c.earlier;
+        EXPECT_EQ(content.find(kSealedPasswordPrefix), std::string::npos) << c.earlier;
+        EXPECT_NE(content.find("Last Server Password"), std::string::npos) << c.earlier;
+        EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "") << c.earlier;
+        ASSERT_EQ(lines.size(), 1u) << c.earlier;
+        EXPECT_EQ(lines[0].second, 1);
+        EXPECT_NE(lines[0].first.find(key.string()), std::string::npos) << lines[0].first;
+        EXPECT_NE(lines[0].first.find(std::generic_category().message(ENOTDIR)), std::string::npos)
+            << lines[0].first;
+    }
 }
 
 } // namespace
