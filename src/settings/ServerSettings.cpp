@@ -6,9 +6,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxTextBytes = 0xFFFFFF;
-constexpr std::size_t kMaxRules = 0xFFFF;
-
 // Reads the block front to back; every read checks the bytes left first.
 class BlockReader
 {
@@ -184,7 +181,8 @@ bool CServerSettings::ParseSettingsBlock(const std::uint8_t* data, std::size_t l
 
 std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() const
 {
-    if (m_downloadRules.size() > kMaxRules || m_uploadRules.size() > kMaxRules) {
+    if (m_downloadRules.size() > CServerSettings::kMaxRules ||
+        m_uploadRules.size() > CServerSettings::kMaxRules) {
         return std::nullopt;
     }
     // Texts are kept as UTF-8, so the wire bytes are the texts themselves once checked.
@@ -195,7 +193,7 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
             continue;
         }
         const std::string& text = GetSettingText(n);
-        if (text.size() > kMaxTextBytes || !IsValidUtf8(text)) {
+        if (text.size() > CServerSettings::kMaxTextBytes || !IsValidUtf8(text)) {
             return std::nullopt;
         }
         size += 1 + 3 + text.size();

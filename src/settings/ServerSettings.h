@@ -16,6 +16,10 @@
 class CServerSettings
 {
 public:
+    // What the block can carry: a text's UTF-8 bytes in its 24-bit length, rules in a 16-bit count.
+    static constexpr std::size_t kMaxTextBytes = 0xFFFFFF;
+    static constexpr std::size_t kMaxRules = 0xFFFF;
+
     // Neither getter looks at the slot's kind. Numbers outside 1 to 60 read as empty or 0 and
     // are not stored.
     const std::string& GetSettingText(int n) const;

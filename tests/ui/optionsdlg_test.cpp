@@ -58,11 +58,12 @@ Settings ServerDefaults()
         {60, "Quarrow FTP 服务器"},
     };
     const std::map<int, std::int64_t> numbers = {
-        {2, 2},  {3, 0},  {4, 120},   {5, 600},   {6, 0},      {7, 0},    {8, 0},      {9, 0},      {10, 60},
-        {11, 0}, {12, 0}, {14, 50000}, {15, 50100}, {17, 14147}, {21, 0},   {22, 0},     {23, 0},     {24, 0},
-        {25, 0}, {26, 0}, {27, 0},    {28, 0},    {29, 100},   {30, 100}, {31, 32768}, {33, 0},     {34, 0},
-        {35, 1}, {36, 9}, {37, 0},    {42, 0},    {43, 0},     {44, 0},   {48, 0},     {49, 65536}, {50, 0},
-        {52, 0}, {53, 0}, {54, 0},    {55, 0},    {56, 5},    {57, 0},   {58, 1},
+        {2, 2},      {3, 0},  {4, 120},    {5, 600},    {6, 0},      {7, 0},      {8, 0},    {9, 0},
+        {10, 60},    {11, 0}, {12, 0},     {14, 50000}, {15, 50100}, {17, 14147}, {21, 0},   {22, 0},
+        {23, 0},     {24, 0}, {25, 0},     {26, 0},     {27, 0},     {28, 0},     {29, 100}, {30, 100},
+        {31, 32768}, {33, 0}, {34, 0},     {35, 1},     {36, 9},     {37, 0},     {42, 0},   {43, 0},
+        {44, 0},     {48, 0}, {49, 65536}, {50, 0},     {52, 0},     {53, 0},     {54, 0},   {55, 0},
+        {56, 5},     {57, 0}, {58, 1},
     };
     for (const auto& [n, text] : texts) {
         s[n] = text;
@@ -389,12 +390,16 @@ private slots:
         sent[3] = std::int64_t{1234567890123}; // low 32 bits: 1912276171, ten digits
         auto dialog = MakeDialog(sent);
         const ShowOutcome outcome = RunShow(*dialog, [&] {
-            QCOMPARE(Find<QLineEdit>(*dialog, "maxUsers")->maxLength(), 9);
             QCOMPARE(Find<QLineEdit>(*dialog, "threads")->maxLength(), 2);
             for (const char* name : {"timeout", "noTransferTimeout", "loginTimeout"}) {
                 QCOMPARE(Find<QLineEdit>(*dialog, name)->maxLength(), 4);
             }
-            QCOMPARE(Find<QLineEdit>(*dialog, "maxUsers")->text(), QStringLiteral("191227617"));
+            // Longer than the field takes: shown whole; typing cannot make it longer.
+            QLineEdit* maxUsers = Find<QLineEdit>(*dialog, "maxUsers");
+            QCOMPARE(maxUsers->text(), QStringLiteral("1912276171"));
+            maxUsers->end(false);
+            QTest::keyClicks(maxUsers, "5");
+            QCOMPARE(maxUsers->text(), QStringLiteral("1912276171"));
             QLineEdit* timeout = Find<QLineEdit>(*dialog, "loginTimeout");
             timeout->clear();
             QTest::keyClicks(timeout, "12a34567"); // letters and extra digits do not get in
@@ -402,7 +407,7 @@ private slots:
             Find<QLineEdit>(*dialog, "timeout")->setText("");
         });
         QVERIFY(outcome.confirmed);
-        QCOMPARE(dialog->GetSettingNumber(3), 191227617);
+        QCOMPARE(dialog->GetSettingNumber(3), 1912276171); // only the low 32 bits survive
         QCOMPARE(dialog->GetSettingNumber(10), 1234);
         QCOMPARE(dialog->GetSettingNumber(4), 0); // an empty field stores 0
     }

@@ -3,8 +3,15 @@
 // (save) or members into controls (load), applying each field's length and range limits. On the
 // first bad value of a save it focuses the control, shows the prompt (through messageboxes) and
 // fails; every later call of the same exchange then does nothing.
+//
+// Loading never changes a value. A field's character limit stops typing only: a longer value is
+// shown whole. Each control remembers the value it was loaded with and what it showed; a save
+// from a control the administrator did not change gives that value back byte for byte (also
+// one the control cannot show exactly: a multi-line field's CR, CR LF and no-break spaces, a
+// combo or radio index no entry has), and a number outside its range still reaches the check.
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -31,10 +38,16 @@ public:
     bool saving() const { return m_direction == Direction::Save; }
     bool failed() const { return m_failed; }
 
-    // Text of a line or multi-line field; maxLength 0 means no limit. Loading sets the field's
-    // limit too, so typing stops there.
+    // Text of a line or multi-line field. maxLength limits typing (0: the control's default for
+    // a line field, none for a multi-line one); in a multi-line field each line break counts as
+    // the two characters CR LF when the text breaks its lines so. Edited multi-line text keeps the
+    // line breaks and characters of the parts left alone; new line breaks take the text's form
+    // (CR LF unless it had only bare LF).
     void Text(QLineEdit* edit, std::string& value, int maxLength = 0);
     void Text(QPlainTextEdit* edit, std::string& value, int maxLength = 0);
+    // Saving refuses a text whose UTF-8 form is longer than this many bytes (what the block the
+    // page is sent in can carry), with TooLongPrompt on the field. Unlimited by default.
+    void SetMaxTextBytes(std::size_t bytes) { m_maxTextBytes = bytes; }
     // A whole number typed into a line field; saving refuses anything else with a prompt.
     void Number(QLineEdit* edit, std::int64_t& value);
     // As Number, and saving also refuses values outside [min, max].
@@ -55,9 +68,15 @@ public:
     // The prompts our exchange shows.
     static QString NotANumberPrompt();
     static QString RangePrompt(std::int64_t min, std::int64_t max);
+    static QString TooLongPrompt(std::size_t maxBytes);
 
 private:
+    // Saving: stores `text` into `value` unless it is too long for the block (then fails on
+    // `control`).
+    void StoreText(QWidget* control, std::string& value, std::string text);
+
     Direction m_direction;
+    std::size_t m_maxTextBytes = static_cast<std::size_t>(-1);
     std::function<void()> m_beforePrompt;
     bool m_failed = false;
 };

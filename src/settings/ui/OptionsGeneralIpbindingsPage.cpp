@@ -27,9 +27,6 @@ COptionsGeneralIpbindingsPage::COptionsGeneralIpbindingsPage(COptionsDlg& owner)
 void COptionsGeneralIpbindingsPage::DoDataExchange(CDataExchange& dx)
 {
     dx.Text(m_bindingsEdit, m_bindings);
-    if (dx.saving()) {
-        m_bindings = WithCrLf(m_bindings);
-    }
 }
 
 void COptionsGeneralIpbindingsPage::LoadPage()

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 namespace {
@@ -28,8 +27,6 @@ COptionsGeneralWelcomemessagePage::COptionsGeneralWelcomemessagePage(COptionsDlg
     m_messageEdit->setTabChangesFocus(true);
     m_messageEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_hideCheck->setObjectName(QStringLiteral("hideWelcomeMessage"));
-    connect(m_messageEdit, &QPlainTextEdit::textChanged, this,
-            &COptionsGeneralWelcomemessagePage::keepWithinLimit);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
@@ -47,33 +44,6 @@ COptionsGeneralWelcomemessagePage::COptionsGeneralWelcomemessagePage(COptionsDlg
     layout->addWidget(pagelayout::Note(QStringLiteral("格式说明:")));
     layout->addWidget(pagelayout::Note(QStringLiteral("%v - 显示 Quarrow Server 的版本")));
     layout->addWidget(pagelayout::Note(QStringLiteral("%% - 显示字符“%”")));
-}
-
-// Typing or pasting past the limit keeps only what fits: the characters just inserted before
-// the cursor are the ones dropped. A line break counts twice: the server gets it as CR LF, and a
-// field that took more than the limit would lose its end unseen when it is read.
-void COptionsGeneralWelcomemessagePage::keepWithinLimit()
-{
-    const QString text = m_messageEdit->toPlainText();
-    auto sentLength = [](QChar c) { return c == QLatin1Char('\n') ? 2 : 1; };
-    int excess = static_cast<int>(text.size() + text.count(QLatin1Char('\n'))) - kMaxLength;
-    if (excess <= 0) {
-        return;
-    }
-    QTextCursor cursor = m_messageEdit->textCursor();
-    int end = cursor.position();
-    if (end == 0) {
-        end = static_cast<int>(text.size());
-    }
-    int start = end;
-    while (excess > 0 && start > 0) {
-        excess -= sentLength(text[start - 1]);
-        --start;
-    }
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    cursor.removeSelectedText();
-    m_messageEdit->setTextCursor(cursor);
 }
 
 void COptionsGeneralWelcomemessagePage::DoDataExchange(CDataExchange& dx)

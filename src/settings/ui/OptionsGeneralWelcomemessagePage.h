@@ -19,14 +19,14 @@ public:
     void StorePage() override;
     void LoadPage() override;
 
+    // Typing stops here (line breaks count as the CR LF the server gets); a longer received
+    // message is kept whole.
     static constexpr int kMaxLength = 7500;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
-    void keepWithinLimit();
-
     QPlainTextEdit* m_messageEdit;
     QCheckBox* m_hideCheck;
     std::string m_message;

@@ -60,10 +60,6 @@ void COptionsIpFilterPage::DoDataExchange(CDataExchange& dx)
 {
     dx.Text(m_blockedEdit, m_blocked);
     dx.Text(m_allowedEdit, m_allowed);
-    if (dx.saving()) {
-        m_blocked = WithCrLf(m_blocked);
-        m_allowed = WithCrLf(m_allowed);
-    }
 }
 
 bool COptionsIpFilterPage::ValidatePage()

@@ -1,6 +1,7 @@
 #include "settings/ui/OptionsPage.h"
 
 #include "platform/qt/MessageBoxes.h"
+#include "settings/ServerSettings.h"
 #include "settings/SettingNumberText.h"
 #include "settings/ui/OptionsDlg.h"
 
@@ -28,17 +29,9 @@ void COptionsPage::SetSettingNumberFromText(int n, std::string_view text)
     m_owner.SetSettingNumber(n, SettingNumberFromText(text));
 }
 
-std::string COptionsPage::WithCrLf(std::string_view text)
+std::size_t COptionsPage::MaxTextBytes() const
 {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) {
-            result += '\r';
-        }
-        result += text[i];
-    }
-    return result;
+    return CServerSettings::kMaxTextBytes;
 }
 
 bool COptionsPage::FailOn(QWidget* control, const QString& message)

@@ -29,14 +29,12 @@ public:
 
 protected:
     COptionsDlg& Owner() const { return m_owner; }
+    std::size_t MaxTextBytes() const override;
 
     // A number setting as an edit field shows it: the decimal text of its low 32 bits, signed.
     std::string GetSettingNumberText(int n) const;
     // Stores the leading integer of an edit field's text as a number setting.
     void SetSettingNumberFromText(int n, std::string_view text);
-
-    // A multi-line field's text as the server keeps it: line breaks as CR LF.
-    static std::string WithCrLf(std::string_view text);
 
     // Brings this page to the front, focuses `control`, shows `message` as a warning; returns
     // false so a check can `return FailOn(...)`.

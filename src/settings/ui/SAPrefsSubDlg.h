@@ -4,6 +4,7 @@
 // checked; load: members -> controls).
 
 #include <QWidget>
+#include <cstddef>
 #include <functional>
 
 class CDataExchange;
@@ -29,6 +30,9 @@ public:
 
 protected:
     virtual void DoDataExchange(CDataExchange& dx);
+    // The most UTF-8 bytes a text of this page may have: what the block it is sent in can carry.
+    // Saving refuses a longer one on its field. Default: no limit.
+    virtual std::size_t MaxTextBytes() const;
 
 private:
     std::function<void()> m_bringToFront;
