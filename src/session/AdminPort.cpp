@@ -15,15 +15,19 @@ std::string JoinCommandLine(int argc, const char* const* argv)
     return line;
 }
 
-bool HandleAdminPortCommandLine(std::string_view commandLine, COptions& options)
+AdminPortResult HandleAdminPortCommandLine(std::string_view commandLine, COptions& options)
 {
     constexpr std::string_view kSwitch = "/adminport ";
     if (commandLine.size() < kSwitch.size() || commandLine.substr(0, kSwitch.size()) != kSwitch) {
-        return false;
+        return AdminPortResult::NotThisMode;
     }
     const int port = ReadLeadingInt(commandLine.substr(kSwitch.size()));
-    if (port >= 2 && port <= 65534 && options.GetOptionText(COptions::LastServerAddress) == "127.0.0.1") {
-        options.SetOptionNumber(COptions::LastServerPort, port);
+    if (port < 2 || port > 65534) {
+        return AdminPortResult::BadPort;
     }
-    return true;
+    if (options.GetOptionText(COptions::LastServerAddress) != "127.0.0.1") {
+        return AdminPortResult::NotLocalServer;
+    }
+    options.SetOptionNumber(COptions::LastServerPort, port);
+    return AdminPortResult::Stored;
 }

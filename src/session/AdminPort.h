@@ -10,7 +10,12 @@ class COptions;
 // main()'s argc and argv: the arguments after the program name, joined by single blanks.
 std::string JoinCommandLine(int argc, const char* const* argv);
 
-// True when the command line selects the mode (it begins with "/adminport ", case-sensitive);
-// the port is then stored when it lies in 2-65534 and the saved address is "127.0.0.1"
-// exactly. The caller ends the program without a window when this returns true.
-bool HandleAdminPortCommandLine(std::string_view commandLine, COptions& options);
+enum class AdminPortResult {
+    NotThisMode,    // the line does not begin with "/adminport " (case-sensitive): start normally
+    Stored,         // the port lies in 2-65534 and the saved address is "127.0.0.1" exactly
+    NotLocalServer, // a good port, not stored: the saved server is another one
+    BadPort,        // the number read (as atoi reads it) is outside 2-65534; nothing stored
+};
+
+// Every result but NotThisMode ends the program without a window.
+AdminPortResult HandleAdminPortCommandLine(std::string_view commandLine, COptions& options);

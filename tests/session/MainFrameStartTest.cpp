@@ -8,32 +8,44 @@ using StartFixture = SessionFixture;
 
 TEST_F(StartFixture, AdminPortStoresOnlyAPlausibleLocalPort)
 {
+    using R = AdminPortResult;
     struct Case
     {
         const char* commandLine;
         const char* savedAddress;
-        bool ends;
+        AdminPortResult result;
         std::int64_t port;
     };
     const Case cases[] = {
-        {"/adminport 21", "127.0.0.1", true, 21},       {"/adminport 2", "127.0.0.1", true, 2},
-        {"/adminport 65534", "127.0.0.1", true, 65534}, {"/adminport 1", "127.0.0.1", true, 14147},
-        {"/adminport 65535", "127.0.0.1", true, 14147}, {"/adminport 0", "127.0.0.1", true, 14147},
-        {"/adminport abc", "127.0.0.1", true, 14147},   {"/adminport  21x", "127.0.0.1", true, 21},
-        {"/adminport 21", "192.168.1.5", true, 14147},  {"/adminport 21", "127.0.0.1 ", true, 14147},
-        {"/ADMINPORT 21", "127.0.0.1", false, 14147},   {"/AdminPort 21", "127.0.0.1", false, 14147},
-        {"/adminport", "127.0.0.1", false, 14147},      {"/adminport21", "127.0.0.1", false, 14147},
-        {" /adminport 21", "127.0.0.1", false, 14147},  {"", "127.0.0.1", false, 14147},
+        {"/adminport 21", "127.0.0.1", R::Stored, 21},
+        {"/adminport 2", "127.0.0.1", R::Stored, 2},
+        {"/adminport 65534", "127.0.0.1", R::Stored, 65534},
+        {"/adminport 1", "127.0.0.1", R::BadPort, 14147},
+        {"/adminport 65535", "127.0.0.1", R::BadPort, 14147},
+        {"/adminport 0", "127.0.0.1", R::BadPort, 14147},
+        {"/adminport 99999", "127.0.0.1", R::BadPort, 14147},
+        {"/adminport abc", "127.0.0.1", R::BadPort, 14147},
+        {"/adminport ", "127.0.0.1", R::BadPort, 14147},
+        {"/adminport 1", "192.168.1.5", R::BadPort, 14147},
+        {"/adminport  21x", "127.0.0.1", R::Stored, 21},
+        {"/adminport 21", "192.168.1.5", R::NotLocalServer, 14147},
+        {"/adminport 21", "127.0.0.1 ", R::NotLocalServer, 14147},
+        {"/ADMINPORT 21", "127.0.0.1", R::NotThisMode, 14147},
+        {"/AdminPort 21", "127.0.0.1", R::NotThisMode, 14147},
+        {"/adminport", "127.0.0.1", R::NotThisMode, 14147},
+        {"/adminport21", "127.0.0.1", R::NotThisMode, 14147},
+        {" /adminport 21", "127.0.0.1", R::NotThisMode, 14147},
+        {"", "127.0.0.1", R::NotThisMode, 14147},
     };
     for (const auto& c : cases) {
         options->SetOptionText(COptions::LastServerAddress, c.savedAddress);
         options->SetOptionNumber(COptions::LastServerPort, 14147);
-        EXPECT_EQ(HandleAdminPortCommandLine(c.commandLine, *options), c.ends) << c.commandLine;
+        EXPECT_EQ(HandleAdminPortCommandLine(c.commandLine, *options), c.result) << c.commandLine;
         EXPECT_EQ(options->GetOptionNumber(COptions::LastServerPort), c.port) << c.commandLine;
     }
     // The port is written through to the file, ready for the next start.
     options->SetOptionText(COptions::LastServerAddress, "127.0.0.1");
-    ASSERT_TRUE(HandleAdminPortCommandLine("/adminport 21", *options));
+    ASSERT_EQ(HandleAdminPortCommandLine("/adminport 21", *options), R::Stored);
     COptions reread(options->SettingsFile(), options->PasswordKeyFile());
     EXPECT_EQ(reread.GetOptionNumber(COptions::LastServerPort), 21);
 }
