@@ -1,9 +1,9 @@
 #include "local/AddressFilter.h"
 
+#include "local/HostNamePattern.h"
+
 #include <algorithm>
 #include <arpa/inet.h>
-#include <boost/regex.hpp>
-#include <exception>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -32,16 +32,6 @@ HostNameLookup& hostNameLookup()
 bool IsRegexEntry(std::string_view entry)
 {
     return !entry.empty() && entry.front() == '/' && entry.back() == '/';
-}
-
-// Compiles in the default (Perl) syntax; nullopt when the expression is malformed or too complex.
-std::optional<boost::regex> Compile(std::string_view expression)
-{
-    try {
-        return boost::regex(expression.begin(), expression.end());
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
 }
 
 // Collapses every run of wildcards that holds a "*" into one "*" (what replacing "?*", then
@@ -90,7 +80,7 @@ enum class Syntax { Invalid, Regex, Compound, Single };
 Syntax CheckSyntax(std::string_view entry, bool allowWildcards)
 {
     if (IsRegexEntry(entry)) {
-        return entry.size() >= 3 && Compile(entry).has_value() ? Syntax::Regex : Syntax::Invalid;
+        return entry.size() >= 3 && CHostNamePattern::Compile(entry) ? Syntax::Regex : Syntax::Invalid;
     }
     if (entry.find("..") != std::string_view::npos) {
         return Syntax::Invalid;
@@ -120,20 +110,13 @@ std::uint32_t DottedToHost(std::string_view text)
 
 bool MatchesRegex(std::string_view filter, std::uint32_t address)
 {
-    std::optional<boost::regex> expression = Compile(filter.substr(1, filter.size() - 2));
-    if (!expression) {
+    const std::shared_ptr<const CHostNamePattern> pattern =
+        CHostNamePattern::Cached(filter.substr(1, filter.size() - 2));
+    if (!pattern) {
         return false;
     }
-    std::optional<std::string> name = hostNameLookup()(address);
-    if (!name) {
-        return false;
-    }
-    try {
-        return boost::regex_match(*name, *expression);
-    } catch (const std::exception&) {
-        // Boost gives up on matches that would backtrack without end.
-        return false;
-    }
+    const std::optional<std::string> name = hostNameLookup()(address);
+    return name && pattern->MatchesWhole(*name);
 }
 
 // "?" is any one character; "*" is one or more characters up to the next "." or the end.

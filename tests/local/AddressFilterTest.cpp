@@ -159,6 +159,37 @@ TEST_F(FakeHostNames, RunawayBacktrackingIsNoMatchNotAnError)
     EXPECT_FALSE(matched);
 }
 
+TEST_F(FakeHostNames, AMatchOverItsStepLimitDoesNotMatch)
+{
+    // The first branch backtracks exponentially before the second would match everything.
+    const char* filter = "/(?:a|a)*c|.*/";
+    names[Ip(10, 0, 0, 1)] = "aab";
+    names[Ip(10, 0, 0, 2)] = std::string(48, 'a') + "b";
+    EXPECT_TRUE(Matches(filter, Ip(10, 0, 0, 1)));
+    EXPECT_FALSE(Matches(filter, Ip(10, 0, 0, 2)));
+}
+
+TEST_F(FakeHostNames, ExpressionsOverACompileLimitAreInvalidAndMatchNothing)
+{
+    names[Ip(10, 0, 0, 1)] = "a";
+    const std::string tooLong = "/" + std::string(3000, 'a') + "/";
+    const std::string tooDeep = "/" + std::string(200, '(') + "a" + std::string(200, ')') + "/";
+    for (const std::string& entry : {tooLong, tooDeep}) {
+        EXPECT_FALSE(Valid(entry)) << entry.size();
+        EXPECT_FALSE(Matches(entry, Ip(10, 0, 0, 1))) << entry.size();
+    }
+    const std::string longest = "/" + std::string(2046, 'a') + "/";
+    EXPECT_TRUE(Valid(longest));
+}
+
+TEST_F(FakeHostNames, PatternsThatHungTheOldEngineEndAtOnce)
+{
+    // Found by fuzzing: the former regex library's compiler looped for ever on this entry.
+    names[Ip(10, 0, 0, 1)] = "a";
+    EXPECT_TRUE(Valid("/()++(?#)a/"));
+    EXPECT_TRUE(Matches("/()++(?#)a/", Ip(10, 0, 0, 1)));
+}
+
 TEST(AddressFilterLocal, PrivateAndLoopbackRanges)
 {
     const std::pair<std::uint32_t, bool> cases[] = {
