@@ -30,7 +30,6 @@ struct t_connection
     std::int64_t currentOffset = 0;
     std::uint32_t speed = 0;
     CSpeedRing speedRing;
-    int position = 0; // row in the display order
 
     // Progress and speed columns show the values of the last progress entry; the texts are
     // built from these only when a cell is asked for.
@@ -46,6 +45,6 @@ struct t_connection
     mutable std::string speedText;
     mutable bool progressTextsStale = false;
 
-    // Marks the connection as waiting in the list's changed set.
-    bool changed = false;
+    // Equals the list's current mark while the connection waits in its changed set.
+    std::uint64_t changeMark = 0;
 };

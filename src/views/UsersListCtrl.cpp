@@ -24,27 +24,6 @@ void setAccount(t_connection& connection, std::string account)
     connection.accountText = connection.account.empty() ? UsersListTexts::kNotLoggedIn : connection.account;
 }
 
-// Byte-wise comparison with ASCII letters folded to lower case; other bytes (UTF-8 included)
-// compare by value.
-int compareNoCase(const std::string& a, const std::string& b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z') {
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        }
-        if (cb >= 'A' && cb <= 'Z') {
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        }
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // File names and the optional offset and size of a transfer, after its mode byte. Fields read
 // before a shortfall keep their new values.
 bool readTransfer(CPayloadReader& reader, std::uint8_t mode, t_connection& connection)
@@ -137,7 +116,7 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
     if (m_observer) {
         m_observer->BeginResetRows();
     }
-    m_order.clear();
+    m_rows.Clear();
     m_connections.clear();
     m_changedIds.clear();
 
@@ -145,6 +124,7 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
     std::uint16_t count = 0;
     reader.ReadBe16(count);
     bool complete = true;
+    // Records read before a cut-off one stay listed, so they are sorted and shown as well.
     for (std::uint16_t i = 0; i < count; ++i) {
         std::unique_ptr<t_connection> connection = readRecord(reader);
         if (!connection) {
@@ -154,15 +134,11 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
         auto [it, inserted] = m_connections.try_emplace(connection->id);
         if (!inserted) {
             // The same ID twice: the later record wins, and the list keeps one row for it.
-            m_order.erase(std::find(m_order.begin(), m_order.end(), it->second.get()));
+            m_rows.Erase(it->second.get());
         }
-        m_order.push_back(connection.get());
         it->second = std::move(connection);
+        m_rows.Insert(it->second.get());
     }
-    // Records read before a cut-off one stay listed, so they are sorted and shown as well.
-    std::sort(m_order.begin(), m_order.end(),
-              [this](const t_connection* a, const t_connection* b) { return Before(a, b); });
-    Renumber(0, m_order.size());
     if (m_observer) {
         m_observer->EndResetRows();
     }
@@ -213,7 +189,7 @@ bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
         RemoveRow(old);
     }
     InsertSorted(std::move(connection));
-    if (m_order.size() == 1 && m_owner) {
+    if (m_rows.Size() == 1 && m_owner) {
         m_owner->SetIconStatus();
     }
     return true;
@@ -232,9 +208,8 @@ bool CUsersListCtrl::OnAccount(const std::uint8_t* data, std::size_t length)
     if (connection == nullptr || !reader.ReadText(account)) {
         return false;
     }
-    setAccount(*connection, ConvFromNetwork(account));
     MarkChanged(*connection);
-    Reposition(connection);
+    ChangeAccount(connection, ConvFromNetwork(account));
     return true;
 }
 
@@ -248,7 +223,7 @@ bool CUsersListCtrl::OnDisconnected(const std::uint8_t* data, std::size_t length
         return false;
     }
     RemoveRow(connection);
-    if (m_order.empty() && m_owner) {
+    if (m_rows.Empty() && m_owner) {
         m_owner->SetIconStatus();
     }
     return true;
@@ -326,7 +301,7 @@ void CUsersListCtrl::OnSpeedTimer()
             connection->speed = connection->speedRing.Tick(connection->speed);
         }
     }
-    if (!m_order.empty()) {
+    if (!m_rows.Empty()) {
         MarkAllChanged();
     }
 }
@@ -346,7 +321,8 @@ void CUsersListCtrl::SetSortColumn(int column, int direction)
     if (m_observer) {
         m_observer->SortChanged();
     }
-    if (m_order.size() < 2) {
+    if (m_rows.Size() < 2) {
+        SortAll(); // nothing moves, but later rows go in by the new order
         return;
     }
     if (m_observer) {
@@ -372,23 +348,20 @@ void CUsersListCtrl::ApplyUserSorting(int value)
 void CUsersListCtrl::SetDisplayPhysicalNames(bool physical)
 {
     m_physicalNames = physical;
-    if (!m_order.empty()) {
+    if (!m_rows.Empty()) {
         MarkAllChanged();
     }
 }
 
 const t_connection* CUsersListCtrl::ConnectionAt(int row) const
 {
-    if (row < 0 || row >= RowCount()) {
-        return nullptr;
-    }
-    return m_order[static_cast<std::size_t>(row)];
+    return row < 0 ? nullptr : m_rows.At(static_cast<std::size_t>(row));
 }
 
 int CUsersListCtrl::RowOf(std::int32_t id) const
 {
     const t_connection* connection = Find(id);
-    return connection ? connection->position : -1;
+    return connection ? static_cast<int>(m_rows.RankOf(connection)) : -1;
 }
 
 const std::string& CUsersListCtrl::CellText(int row, int column) const
@@ -453,18 +426,28 @@ t_cellvalue CUsersListCtrl::CellSortValue(int row, int column) const
 t_userslistchanges CUsersListCtrl::TakeChangedRows()
 {
     t_userslistchanges changes;
-    changes.all = m_allChanged;
-    for (std::int32_t id : m_changedIds) {
-        t_connection* connection = Find(id);
-        if (connection == nullptr || !connection->changed) {
-            continue; // gone, or already counted
+    const std::size_t rows = m_rows.Size();
+    changes.all = m_allChanged || m_changedIds.size() * 2 > rows;
+    if (!changes.all && m_changedIds.size() * 8 > rows) {
+        // Many changes: one walk over the rows beats a lookup per change.
+        m_rows.ForEach([&](std::size_t row, const t_connection* connection) {
+            if (connection->changeMark == m_changeMark) {
+                changes.rows.push_back(static_cast<int>(row));
+            }
+        });
+    } else if (!changes.all) {
+        for (std::int32_t id : m_changedIds) {
+            const t_connection* connection = Find(id);
+            if (connection != nullptr && connection->changeMark == m_changeMark) {
+                changes.rows.push_back(static_cast<int>(m_rows.RankOf(connection)));
+            }
         }
-        connection->changed = false;
-        if (!changes.all) {
-            changes.rows.push_back(connection->position);
-        }
+        // A connection marked, removed and listed again under its ID appears once.
+        std::sort(changes.rows.begin(), changes.rows.end());
+        changes.rows.erase(std::unique(changes.rows.begin(), changes.rows.end()), changes.rows.end());
     }
-    std::sort(changes.rows.begin(), changes.rows.end());
+    // A new mark clears every connection's old one at once.
+    ++m_changeMark;
     m_changedIds.clear();
     m_allChanged = false;
     return changes;
@@ -504,48 +487,24 @@ t_connection* CUsersListCtrl::Find(std::int32_t id) const
     return it == m_connections.end() ? nullptr : it->second.get();
 }
 
-bool CUsersListCtrl::Before(const t_connection* a, const t_connection* b) const
-{
-    if (m_sortDirection == 1) {
-        std::swap(a, b);
-    }
-    int order = 0;
-    if (m_sortColumn == kColumnAccount) {
-        order = compareNoCase(a->accountText, b->accountText);
-    } else if (m_sortColumn == kColumnAddress) {
-        order = compareNoCase(a->address, b->address);
-    }
-    return order != 0 ? order < 0 : a->id < b->id;
-}
-
 void CUsersListCtrl::SortAll()
 {
-    std::sort(m_order.begin(), m_order.end(),
-              [this](const t_connection* a, const t_connection* b) { return Before(a, b); });
-    Renumber(0, m_order.size());
-}
-
-void CUsersListCtrl::Renumber(std::size_t from, std::size_t to)
-{
-    for (std::size_t i = from; i < to; ++i) {
-        m_order[i]->position = static_cast<int>(i);
+    CRowOrder rows(t_connectionorder{m_sortColumn, m_sortDirection});
+    for (const auto& [id, connection] : m_connections) {
+        rows.Insert(connection.get());
     }
+    m_rows.Swap(rows);
 }
 
 void CUsersListCtrl::InsertSorted(std::unique_ptr<t_connection> connection)
 {
-    // The display order is always sorted, so a new row goes straight to its place.
     t_connection* raw = connection.get();
-    auto place =
-        std::lower_bound(m_order.begin(), m_order.end(), raw,
-                         [this](const t_connection* a, const t_connection* b) { return Before(a, b); });
-    const auto row = static_cast<std::size_t>(place - m_order.begin());
+    const std::size_t row = m_rows.RankOf(raw);
     if (m_observer) {
         m_observer->BeginInsertRow(static_cast<int>(row));
     }
     m_connections[raw->id] = std::move(connection);
-    m_order.insert(m_order.begin() + static_cast<std::ptrdiff_t>(row), raw);
-    Renumber(row, m_order.size());
+    m_rows.Insert(raw);
     if (m_observer) {
         m_observer->EndInsertRow();
     }
@@ -553,65 +512,52 @@ void CUsersListCtrl::InsertSorted(std::unique_ptr<t_connection> connection)
 
 void CUsersListCtrl::RemoveRow(t_connection* connection)
 {
-    const auto row = static_cast<std::size_t>(connection->position);
+    const std::size_t row = m_rows.RankOf(connection);
     if (m_observer) {
         m_observer->BeginRemoveRow(static_cast<int>(row));
     }
-    m_order.erase(m_order.begin() + static_cast<std::ptrdiff_t>(row));
-    Renumber(row, m_order.size());
+    m_rows.Erase(connection);
     m_connections.erase(connection->id);
     if (m_observer) {
         m_observer->EndRemoveRow();
     }
 }
 
-void CUsersListCtrl::Reposition(t_connection* connection)
+void CUsersListCtrl::ChangeAccount(t_connection* connection, std::string account)
 {
-    // Every other row is still in order; find where this one belongs now.
-    const auto from = static_cast<std::size_t>(connection->position);
-    auto less = [this](const t_connection* a, const t_connection* b) { return Before(a, b); };
-    std::size_t to = from;
-    if (from > 0 && Before(connection, m_order[from - 1])) {
-        to = static_cast<std::size_t>(std::lower_bound(m_order.begin(),
-                                                       m_order.begin() + static_cast<std::ptrdiff_t>(from),
-                                                       connection, less) -
-                                      m_order.begin());
-    } else if (from + 1 < m_order.size() && Before(m_order[from + 1], connection)) {
-        to =
-            static_cast<std::size_t>(std::lower_bound(m_order.begin() + static_cast<std::ptrdiff_t>(from + 1),
-                                                      m_order.end(), connection, less) -
-                                     m_order.begin()) -
-            1;
-    }
-    if (to == from) {
+    if (m_sortColumn != kColumnAccount) {
+        setAccount(*connection, std::move(account));
         return;
     }
-    if (m_observer) {
+    // The row it moves to: the rows that sort before the new key, not counting itself.
+    t_connection probe;
+    probe.id = connection->id;
+    setAccount(probe, account);
+    const std::size_t from = m_rows.RankOf(connection);
+    std::size_t to = m_rows.RankOf(&probe);
+    if (m_rows.Order()(connection, &probe)) {
+        --to;
+    }
+    const bool moves = to != from && m_observer != nullptr;
+    if (moves) {
         m_observer->BeginMoveRow(static_cast<int>(from), static_cast<int>(to));
     }
-    if (to < from) {
-        std::rotate(m_order.begin() + static_cast<std::ptrdiff_t>(to),
-                    m_order.begin() + static_cast<std::ptrdiff_t>(from),
-                    m_order.begin() + static_cast<std::ptrdiff_t>(from + 1));
-        Renumber(to, from + 1);
-    } else {
-        std::rotate(m_order.begin() + static_cast<std::ptrdiff_t>(from),
-                    m_order.begin() + static_cast<std::ptrdiff_t>(from + 1),
-                    m_order.begin() + static_cast<std::ptrdiff_t>(to + 1));
-        Renumber(from, to + 1);
-    }
-    if (m_observer) {
+    // The key changes while the connection is out of the tree.
+    m_rows.Erase(connection);
+    setAccount(*connection, std::move(account));
+    m_rows.Insert(connection);
+    if (moves) {
         m_observer->EndMoveRow();
     }
 }
 
 void CUsersListCtrl::MarkChanged(t_connection& connection)
 {
-    if (connection.changed || m_allChanged) {
+    if (connection.changeMark == m_changeMark || m_allChanged) {
         return;
     }
     const bool first = m_changedIds.empty();
-    connection.changed = true;
+    connection.changeMark = m_changeMark;
     m_changedIds.push_back(connection.id);
     if (first && m_observer) {
         m_observer->ChangesPending();

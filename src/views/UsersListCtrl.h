@@ -3,6 +3,7 @@
 // server's user-control messages, in a sortable display order that a virtual list view reads.
 
 #include "views/Connection.h"
+#include "views/RowOrder.h"
 #include "views/UsersListColumns.h"
 
 #include <array>
@@ -94,7 +95,7 @@ public:
     void SetDisplayPhysicalNames(bool physical);
     bool DisplayPhysicalNames() const { return m_physicalNames; }
 
-    int RowCount() const { return static_cast<int>(m_order.size()); }
+    int RowCount() const { return static_cast<int>(m_rows.Size()); }
     // Null beyond the last row.
     const t_connection* ConnectionAt(int row) const;
     int RowOf(std::int32_t id) const; // -1 when not listed
@@ -127,12 +128,11 @@ private:
     bool OnProgress(const std::uint8_t* data, std::size_t length);
 
     t_connection* Find(std::int32_t id) const;
-    bool Before(const t_connection* a, const t_connection* b) const;
     void SortAll();
-    void Renumber(std::size_t from, std::size_t to);
     void InsertSorted(std::unique_ptr<t_connection> connection);
     void RemoveRow(t_connection* connection);
-    void Reposition(t_connection* connection);
+    // Sets the account and moves the row to where the new account sorts.
+    void ChangeAccount(t_connection* connection, std::string account);
     void MarkChanged(t_connection& connection);
     void MarkAllChanged();
     void ReportError(const char* text);
@@ -142,12 +142,14 @@ private:
     CUsersListOwner* m_owner;
     CUsersListObserver* m_observer = nullptr;
     ConnectionMap m_connections;
-    std::vector<t_connection*> m_order;
+    CRowOrder m_rows;
     int m_sortColumn = 0;
     int m_sortDirection = 0;
     bool m_physicalNames = false;
 
+    // Connections whose mark equals m_changeMark changed since the last TakeChangedRows.
     std::vector<std::int32_t> m_changedIds;
+    std::uint64_t m_changeMark = 1;
     bool m_allChanged = false;
     mutable std::uint64_t m_textFormatCount = 0;
 };

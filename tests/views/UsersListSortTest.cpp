@@ -41,7 +41,7 @@ TEST_F(UsersListSortTest, ByAddressComparesText)
               (std::vector<std::string>{"10.0.0.10", "10.0.0.2", "10.0.0.2", "192.168.0.1", "9.0.0.1"}));
     EXPECT_EQ(Ids()[1], "000003");
     for (int row = 0; row < list.RowCount(); ++row) {
-        EXPECT_EQ(list.ConnectionAt(row)->position, row);
+        EXPECT_EQ(list.RowOf(list.ConnectionAt(row)->id), row);
     }
 }
 
@@ -119,7 +119,6 @@ TEST_F(UsersListSortTest, RandomEventsKeepRowsSorted)
                 }
             }
             for (int row = 0; row < list.RowCount(); ++row) {
-                ASSERT_EQ(list.ConnectionAt(row)->position, row);
                 ASSERT_EQ(list.RowOf(list.ConnectionAt(row)->id), row);
             }
             std::vector<std::string> before = Column(kColumnId);
@@ -203,6 +202,71 @@ TEST_F(UsersListSortTest, ObserverSeesEachChangeWithTheRowCountBeforeAndAfter)
               (std::vector<std::string>{"sort @5", "reorder @5", "pending @5", "insert 1 @5", "inserted @6",
                                         "move 1>4 @6", "remove 1 @6", "removed @5", "remove 1 @5",
                                         "removed @4", "insert 0 @4", "inserted @5"}));
+}
+
+// Keeps its own copy of the rows from the announced changes alone, as a view does.
+class MirroringObserver : public CUsersListObserver
+{
+public:
+    explicit MirroringObserver(const CUsersListCtrl& list) : m_list(list) { Reread(); }
+    void EndResetRows() override { Reread(); }
+    void EndReorderRows() override { Reread(); }
+    void BeginInsertRow(int row) override { m_pending = row; }
+    void EndInsertRow() override { ids.insert(ids.begin() + m_pending, m_list.ConnectionAt(m_pending)->id); }
+    void BeginRemoveRow(int row) override { ids.erase(ids.begin() + row); }
+    void BeginMoveRow(int from, int to) override
+    {
+        const std::int32_t id = ids[static_cast<std::size_t>(from)];
+        ids.erase(ids.begin() + from);
+        ids.insert(ids.begin() + to, id);
+    }
+
+    std::vector<std::int32_t> ids;
+
+private:
+    void Reread()
+    {
+        ids.clear();
+        for (int row = 0; row < m_list.RowCount(); ++row) {
+            ids.push_back(m_list.ConnectionAt(row)->id);
+        }
+    }
+    const CUsersListCtrl& m_list;
+    int m_pending = 0;
+};
+
+TEST_F(UsersListSortTest, AnnouncedRowsMatchTheListAfterRandomEventsInEveryOrder)
+{
+    MirroringObserver mirror(list);
+    list.SetObserver(&mirror);
+    std::mt19937 random(99);
+    const char* accounts[] = {"", "a", "B", "b", "c", "(x", "Zed"};
+    for (int column = 0; column < 3; ++column) {
+        for (int direction = 0; direction < 2; ++direction) {
+            list.SetSortColumn(column, direction);
+            for (int step = 0; step < 600; ++step) {
+                const auto id = static_cast<std::int32_t>(random() % 60) - 5;
+                switch (random() % 4) {
+                case 0:
+                case 1:
+                    Parse(Connected(id, std::to_string(random() % 9)));
+                    break;
+                case 2:
+                    Parse(Account(id, accounts[random() % 7]));
+                    break;
+                default:
+                    Parse(Disconnected(id));
+                }
+                std::vector<std::int32_t> actual;
+                for (int row = 0; row < list.RowCount(); ++row) {
+                    actual.push_back(list.ConnectionAt(row)->id);
+                }
+                ASSERT_EQ(mirror.ids, actual)
+                    << "column " << column << " direction " << direction << " step " << step;
+            }
+        }
+    }
+    list.SetObserver(nullptr);
 }
 
 TEST_F(UsersListSortTest, ChangedRowsFollowTheirConnections)
