@@ -58,18 +58,10 @@ CAdminSocketParser::CAdminSocketParser(Host& host)
 void CAdminSocketParser::Commit(std::size_t n)
 {
     m_count += n;
-    if (m_capacity - m_count < kMinimumFree) {
-        Grow(m_count + kMinimumFree);
-    }
 }
 
-void CAdminSocketParser::Grow(std::size_t minimumCapacity)
+void CAdminSocketParser::Grow(std::size_t capacity)
 {
-    // Doubling keeps a multi-megabyte block linear in its size.
-    std::size_t capacity = m_capacity * 2;
-    while (capacity < minimumCapacity) {
-        capacity *= 2;
-    }
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[capacity]);
     std::memcpy(buffer.get(), m_buffer.get() + m_start, m_count - m_start);
     m_count -= m_start;
@@ -84,14 +76,15 @@ void CAdminSocketParser::Feed(const unsigned char* data, std::size_t length)
         const std::size_t n = std::min(length, WritableSize());
         std::memcpy(WritableSpace(), data, n);
         Commit(n);
+        ParseAll();
         data += n;
         length -= n;
     }
-    ParseAll();
 }
 
 void CAdminSocketParser::ParseAll()
 {
+    m_awaited = 0;
     while (ParseRecvBuffer()) {
     }
     // Compacting once per read instead of once per message keeps a read full of small
@@ -100,6 +93,13 @@ void CAdminSocketParser::ParseAll()
         std::memmove(m_buffer.get(), m_buffer.get() + m_start, m_count - m_start);
         m_count -= m_start;
         m_start = 0;
+    }
+    // A message whose header is in makes room for all of it at once (the header checks bound
+    // its length); bytes of no known length yet double the buffer when it is nearly full.
+    if (m_awaited > m_capacity) {
+        Grow(m_awaited);
+    } else if (m_capacity - m_count < kMinimumFree) {
+        Grow(m_capacity * 2);
     }
 }
 
@@ -186,6 +186,7 @@ bool CAdminSocketParser::ParseLogin()
         return FailWith(formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, type, id));
     }
     if (BufferedBytes() < kHeaderSize + length) {
+        m_awaited = kHeaderSize + length;
         return false;
     }
     const unsigned char* payload = data + kHeaderSize;
@@ -253,6 +254,7 @@ bool CAdminSocketParser::ParseLoggedOn()
         return FailWith(formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, type, id));
     }
     if (BufferedBytes() < kHeaderSize + length) {
+        m_awaited = kHeaderSize + length;
         return false;
     }
     m_host.Deliver(type, id, length != 0 ? data + kHeaderSize : nullptr, length);

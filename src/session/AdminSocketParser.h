@@ -48,11 +48,12 @@ public:
     // Where the next read may write, and how many bytes fit there.
     unsigned char* WritableSpace() { return m_buffer.get() + m_count; }
     std::size_t WritableSize() const { return m_capacity - m_count; }
-    // Takes n freshly read bytes into account; grows the buffer when little room is left.
+    // Takes n freshly read bytes into account.
     void Commit(std::size_t n);
-    // Handles every complete unit in the buffer, then moves the rest to its front.
+    // Handles every complete unit in the buffer, moves the rest to its front, and makes room
+    // for the rest: the whole of a message whose header is in, or more when little is left.
     void ParseAll();
-    // Commit of a copy of the bytes (growing as needed), then ParseAll.
+    // Commit and ParseAll of a copy of the bytes, as many rounds as the buffer needs.
     void Feed(const unsigned char* data, std::size_t length);
 
     std::size_t BufferedBytes() const { return m_count - m_start; }
@@ -66,7 +67,7 @@ private:
     bool ParseLoggedOn();
     bool AnswerChallenge(const unsigned char* payload, std::uint32_t length);
     void Consume(std::size_t n) { m_start += n; }
-    void Grow(std::size_t minimumCapacity);
+    void Grow(std::size_t capacity);
     bool FailWith(const std::string& text);
 
     Host& m_host;
@@ -74,7 +75,8 @@ private:
     std::string m_password;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_capacity = kInitialCapacity;
-    std::size_t m_start = 0; // first unconsumed byte
-    std::size_t m_count = 0; // end of the valid bytes
+    std::size_t m_start = 0;   // first unconsumed byte
+    std::size_t m_count = 0;   // end of the valid bytes
+    std::size_t m_awaited = 0; // size of the message being waited for, when its header is in
     bool m_versionWarned = false;
 };
