@@ -5,6 +5,7 @@
 #include "local/Options.h"
 #include "platform/qt/QtLoopHost.h"
 #include "views/VersionText.h"
+#include "views/ui/DesktopIdentity.h"
 #include "views/ui/MainWindow.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@ int main(int argc, char** argv)
     // ("1.5 KB/秒") stay points, while thousands separators come from the user locale explicitly.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Quarrow Server Interface"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own buttons and dialogs speak the program's language.
     QTranslator qtTranslator;

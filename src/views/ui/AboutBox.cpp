@@ -1,7 +1,7 @@
 #include "views/ui/AboutBox.h"
 
 #include "views/VersionText.h"
-#include "views/ui/Icons.h"
+#include "views/ui/DesktopIdentity.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -14,7 +14,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("aboutBox"));
     setWindowTitle(QStringLiteral("关于 Quarrow Server"));
     auto* icon = new QLabel(this);
-    icon->setPixmap(icons::Make(icons::Kind::Program).pixmap(32, 32));
+    icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* version = new QLabel(QString::fromStdString(ProgramVersionText()), this);
     version->setObjectName(QStringLiteral("versionText"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);

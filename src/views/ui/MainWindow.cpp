@@ -9,6 +9,7 @@
 #include "settings/ui/OptionsDataDialog.h"
 #include "views/VersionText.h"
 #include "views/ui/AboutBox.h"
+#include "views/ui/DesktopIdentity.h"
 #include "views/ui/Icons.h"
 #include "views/ui/Led.h"
 #include "views/ui/StatusCtrl.h"
@@ -56,7 +57,7 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
 {
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quarrow server"));
-    setWindowIcon(icons::Make(icons::Kind::Program));
+    setWindowIcon(ProgramIcon());
     resize(900, 600);
 
     COptions& settings = *options;

@@ -1,0 +1,35 @@
+# Install rules shared by every program of ours: the program and its manual page, built from
+# data/man/<program>.1.scd. Adding a program is one quarrow_install_program() line in data/.
+
+find_program(QUARROW_SCDOC scdoc)
+
+# A gzipped manual page built from data/man/<name>.<section>.scd, installed into man<section>.
+function(quarrow_manual_page name section)
+  if(NOT QUARROW_SCDOC)
+    message(FATAL_ERROR "scdoc builds the manual pages; scripts/install-deps.sh installs it")
+  endif()
+  set(source "${CMAKE_SOURCE_DIR}/data/man/${name}.${section}.scd")
+  if(NOT EXISTS "${source}")
+    message(FATAL_ERROR "${name} has no manual page: write ${source}")
+  endif()
+  set(page "${CMAKE_BINARY_DIR}/data/man/${name}.${section}.gz")
+  add_custom_command(OUTPUT "${page}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/data/man"
+    COMMAND sh -c "\"$0\" < \"$1\" > \"$2.roff\" && gzip -9nc \"$2.roff\" > \"$2\" && rm \"$2.roff\""
+            "${QUARROW_SCDOC}" "${source}" "${page}"
+    DEPENDS "${source}"
+    COMMENT "Manual page ${name}(${section})"
+    VERBATIM)
+  add_custom_target(man_${name} ALL DEPENDS "${page}")
+  install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
+endfunction()
+
+# Installs one of our programs into bin/ with its manual page; a program this build does not make
+# is skipped.
+function(quarrow_install_program target)
+  if(NOT TARGET ${target})
+    return()
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  quarrow_manual_page(${target} 1)
+endfunction()
