@@ -211,7 +211,7 @@ void BM_StatusLogPendingLines(benchmark::State& state)
         for (int i = 0; i < 1000; ++i) {
             writer.AddLine(lines[static_cast<std::size_t>(i)], i % 4);
         }
-        bytes += writer.OnFlushTimer().size();
+        bytes += writer.OnFlushTimer().lines.size();
     }
     benchmark::DoNotOptimize(bytes);
     state.SetItemsProcessed(state.iterations() * 1000);

@@ -4,6 +4,7 @@
 #include "app/QuitOnSignal.h"
 #include "local/Options.h"
 #include "platform/qt/QtLoopHost.h"
+#include "session/ui/LocaleTimestampFormat.h"
 #include "views/VersionText.h"
 #include "views/ui/DesktopIdentity.h"
 #include "views/ui/MainWindow.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quarrow Server Interface"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setQuitOnLastWindowClosed(false);
+    SetTimestampFormat(std::make_shared<CLocaleTimestampFormat>());
     // Qt's own buttons and dialogs speak the program's language.
     QTranslator qtTranslator;
     if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),

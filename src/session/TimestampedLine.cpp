@@ -6,45 +6,15 @@
 
 namespace {
 
-std::string& dateFormatOverride()
+std::shared_ptr<const CTimestampFormat>& installedFormat()
 {
-    static std::string format;
+    static std::shared_ptr<const CTimestampFormat> format;
     return format;
 }
 
-std::string localeDateFormat()
+locale_t asLocale(void* locale)
 {
-    std::string result = "%x";
-    locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-    if (user != static_cast<locale_t>(nullptr)) {
-        const char* format = nl_langinfo_l(D_FMT, user);
-        if (format != nullptr && *format != '\0') {
-            result = format;
-        }
-        freelocale(user);
-    }
-    return result;
-}
-
-std::string formatWithLocale(const CalendarTime& time, const std::string& format)
-{
-    std::tm tm{};
-    tm.tm_year = time.year - 1900;
-    tm.tm_mon = time.month - 1;
-    tm.tm_mday = time.day;
-    tm.tm_hour = time.hour;
-    tm.tm_min = time.minute;
-    tm.tm_sec = time.second;
-    char buffer[128];
-    std::size_t length = 0;
-    locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-    if (user != static_cast<locale_t>(nullptr)) {
-        length = strftime_l(buffer, sizeof(buffer), format.c_str(), &tm, user);
-        freelocale(user);
-    } else {
-        length = std::strftime(buffer, sizeof(buffer), format.c_str(), &tm);
-    }
-    return std::string(buffer, length);
+    return static_cast<locale_t>(locale);
 }
 
 std::uint32_t readLittleEndian32(std::string_view bytes)
@@ -53,6 +23,47 @@ std::uint32_t readLittleEndian32(std::string_view bytes)
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24;
+}
+
+// Blanks a time pattern puts around its AM/PM field: a space, U+00A0 or U+202F.
+std::size_t blankBefore(const std::string& text)
+{
+    if (!text.empty() && text.back() == ' ') {
+        return 1;
+    }
+    if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\xC2\xA0") == 0) {
+        return 2;
+    }
+    if (text.size() >= 3 && text.compare(text.size() - 3, 3, "\xE2\x80\xAF") == 0) {
+        return 3;
+    }
+    return 0;
+}
+
+std::size_t blankAt(std::string_view text, std::size_t i)
+{
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(' ')) {
+        return 1;
+    }
+    if (rest.starts_with("\xC2\xA0")) {
+        return 2;
+    }
+    if (rest.starts_with("\xE2\x80\xAF")) {
+        return 3;
+    }
+    return 0;
+}
+
+// Drops the AM/PM field that ends at `next` in `text` (already copied up to it) with one blank:
+// the one before it, or else the one after it. Returns where reading goes on.
+std::size_t dropMarker(std::string& out, std::string_view pattern, std::size_t next)
+{
+    if (const std::size_t before = blankBefore(out)) {
+        out.erase(out.size() - before);
+        return next;
+    }
+    return next + blankAt(pattern, next);
 }
 
 } // namespace
@@ -82,20 +93,129 @@ std::optional<CalendarTime> FileTimeToCalendar(std::uint64_t fileTime)
     return result;
 }
 
-void SetShortDateFormat(std::string format)
+CStrftimeTimestampFormat::CStrftimeTimestampFormat()
+    : m_locale(newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr))), m_datePattern("%x"),
+      m_timePattern("%H:%M:%S")
 {
-    dateFormatOverride() = std::move(format);
+    if (m_locale == nullptr) {
+        return;
+    }
+    if (const char* date = nl_langinfo_l(D_FMT, asLocale(m_locale)); date != nullptr && *date != '\0') {
+        m_datePattern = date;
+    }
+    if (const char* time = nl_langinfo_l(T_FMT, asLocale(m_locale)); time != nullptr && *time != '\0') {
+        m_timePattern = Make24HourStrftimePattern(time);
+    }
 }
 
-std::string FormatShortDate(const CalendarTime& time)
+CStrftimeTimestampFormat::CStrftimeTimestampFormat(std::string datePattern, std::string timePattern)
+    : m_locale(newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr))),
+      m_datePattern(std::move(datePattern)), m_timePattern(std::move(timePattern))
+{}
+
+CStrftimeTimestampFormat::~CStrftimeTimestampFormat()
 {
-    const std::string& format = dateFormatOverride();
-    return formatWithLocale(time, format.empty() ? localeDateFormat() : format);
+    if (m_locale != nullptr) {
+        freelocale(asLocale(m_locale));
+    }
 }
 
-std::string FormatTime24(const CalendarTime& time)
+std::string CStrftimeTimestampFormat::ShortDate(const CalendarTime& time) const
 {
-    return formatWithLocale(time, "%H:%M:%S");
+    return format(time, m_datePattern);
+}
+
+std::string CStrftimeTimestampFormat::Time24(const CalendarTime& time) const
+{
+    return format(time, m_timePattern);
+}
+
+std::string CStrftimeTimestampFormat::format(const CalendarTime& time, const std::string& pattern) const
+{
+    std::tm tm{};
+    tm.tm_year = time.year - 1900;
+    tm.tm_mon = time.month - 1;
+    tm.tm_mday = time.day;
+    tm.tm_hour = time.hour;
+    tm.tm_min = time.minute;
+    tm.tm_sec = time.second;
+    char buffer[128];
+    const std::size_t length =
+        m_locale != nullptr ? strftime_l(buffer, sizeof(buffer), pattern.c_str(), &tm, asLocale(m_locale))
+                            : std::strftime(buffer, sizeof(buffer), pattern.c_str(), &tm);
+    return std::string(buffer, length);
+}
+
+void SetTimestampFormat(std::shared_ptr<const CTimestampFormat> format)
+{
+    installedFormat() = std::move(format);
+}
+
+const CTimestampFormat& CurrentTimestampFormat()
+{
+    std::shared_ptr<const CTimestampFormat>& format = installedFormat();
+    if (!format) {
+        format = std::make_shared<CStrftimeTimestampFormat>();
+    }
+    return *format;
+}
+
+std::string Make24HourStrftimePattern(std::string_view pattern)
+{
+    std::string out;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%' || i + 1 >= pattern.size()) {
+            out += pattern[i];
+            continue;
+        }
+        const char field = pattern[++i];
+        switch (field) {
+        case 'I':
+            out += "%H";
+            break;
+        case 'l':
+            out += "%k";
+            break;
+        case 'r':
+            out += "%H:%M:%S";
+            break;
+        case 'p':
+        case 'P':
+            i = dropMarker(out, pattern, i + 1) - 1;
+            break;
+        default:
+            out += '%';
+            out += field;
+            break;
+        }
+    }
+    return out;
+}
+
+std::string Make24HourQtPattern(std::string_view pattern)
+{
+    std::string out;
+    bool quoted = false;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const char c = pattern[i];
+        if (c == '\'') {
+            quoted = !quoted; // '' inside or outside quotes is a literal quote either way
+            out += c;
+        } else if (quoted) {
+            out += c;
+        } else if (c == 'h') {
+            out += 'H';
+        } else if (c == 'A' || c == 'a') {
+            std::size_t next = i + 1;
+            if (next < pattern.size() && (pattern[next] == 'P' || pattern[next] == 'p')) {
+                ++next;
+            }
+            i = dropMarker(out, pattern, next) - 1;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string BuildTimestampedLine(std::string_view payload)
@@ -110,12 +230,13 @@ std::string BuildTimestampedLine(std::string_view payload)
     std::string line(text.substr(0, dash));
     line += ' ';
     if (const auto time = FileTimeToCalendar(fileTime)) {
-        const std::string date = FormatShortDate(*time);
+        const CTimestampFormat& format = CurrentTimestampFormat();
+        const std::string date = format.ShortDate(*time);
         if (!date.empty()) {
             line += date;
             line += ' ';
         }
-        const std::string clock = FormatTime24(*time);
+        const std::string clock = format.Time24(*time);
         if (!clock.empty()) {
             line += clock;
             line += ' ';

@@ -2,15 +2,13 @@
 // Whether the status log follows its end: it does while the user looks at the end, and the
 // scroll to the very bottom is deferred so any number of appends cost one scroll.
 
+#include "views/StatusLogText.h"
+
 struct t_logselection
 {
     int start = 0;
     int end = 0;
 };
-
-// The log keeps this many lines; older ones are deleted after an append.
-inline constexpr int kStatusLogMaxLines = 1000;
-inline constexpr int kStatusLogTextLimit = 1000000;
 
 // After deleting the characters before `removed`, the same characters stay selected; a
 // selection that began in the removed part begins at the first character.

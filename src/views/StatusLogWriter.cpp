@@ -3,25 +3,17 @@
 #include <chrono>
 #include <cstdio>
 
-int StatusColourIndex(int type)
-{
-    switch (type) {
-    case 1:
-        return 5;
-    case 2:
-        return 3;
-    case 3:
-        return 4;
-    default:
-        return 2;
-    }
-}
-
-std::string BuildStatusHeader(std::string_view faceName, int fontHeight, int pixelsPerInchY)
+int StatusFontHalfPoints(int fontHeight, int pixelsPerInchY)
 {
     if (pixelsPerInchY <= 0) {
         pixelsPerInchY = 96; // a display that reports no resolution
     }
+    const long points = -static_cast<long>(fontHeight) * 72 / pixelsPerInchY;
+    return static_cast<int>(2 * points);
+}
+
+std::string BuildStatusHeader(std::string_view faceName, int fontHeight, int pixelsPerInchY)
+{
     std::string header = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil ";
     header += faceName;
     header += ";}}{\\colortbl ;";
@@ -31,9 +23,10 @@ std::string BuildStatusHeader(std::string_view faceName, int fontHeight, int pix
                       colour.blue);
         header += buffer;
     }
-    header += "}\\uc1\\pard\\fi-200\\li200\\tx200\\f0\\fs";
-    const long points = -static_cast<long>(fontHeight) * 72 / pixelsPerInchY;
-    header += std::to_string(2 * points);
+    std::snprintf(buffer, sizeof buffer, "}\\uc1\\pard\\fi-%d\\li%d\\tx%d\\f0\\fs", kStatusIndentTwips,
+                  kStatusIndentTwips, kStatusIndentTwips);
+    header += buffer;
+    header += std::to_string(StatusFontHalfPoints(fontHeight, pixelsPerInchY));
     return header;
 }
 
@@ -41,26 +34,31 @@ CStatusLogWriter::CStatusLogWriter(std::string header, Clock clock)
     : m_header(std::move(header)), m_clock(std::move(clock))
 {}
 
-std::string CStatusLogWriter::AddLine(std::string text, int type)
+t_statusbatch CStatusLogWriter::AddLine(std::string_view text, int type)
 {
-    m_pending.push_back(t_statusline{std::move(text), type});
+    t_statusline line{ShownLogText(text), type, 0};
+    line.units = Utf16Length(line.text);
+    m_pendingUnits += line.units;
+    m_pending.push_back(std::move(line));
+    while (m_pending.size() > static_cast<std::size_t>(kStatusLogMaxLines) ||
+           m_pendingUnits > static_cast<std::size_t>(kStatusLogTextLimit)) {
+        m_pendingUnits -= m_pending.front().units;
+        m_pending.pop_front();
+    }
     // A timer that is overdue (the loop was busy) counts as fired: a burst still goes out
     // once per interval.
     if (m_flushTimerRunning && Now() < m_flushDue) {
-        return std::string();
+        return {};
     }
     m_flushTimerRunning = true;
     m_flushDue = Now() + kFlushIntervalMs;
-    return Output();
+    return Take();
 }
 
-std::string CStatusLogWriter::OnFlushTimer()
+t_statusbatch CStatusLogWriter::OnFlushTimer()
 {
     m_flushTimerRunning = false;
-    if (m_pending.empty()) {
-        return std::string();
-    }
-    return Output();
+    return Take();
 }
 
 int CStatusLogWriter::MillisecondsUntilFlush() const
@@ -72,46 +70,60 @@ int CStatusLogWriter::MillisecondsUntilFlush() const
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::string CStatusLogWriter::Clear()
+t_statusbatch CStatusLogWriter::Clear()
 {
     m_pending.push_back(t_statusline{});
-    std::string content = Output();
+    t_statusbatch content = Take();
     m_firstLine = true;
     return content;
 }
 
-std::string CStatusLogWriter::Output()
+t_statusbatch CStatusLogWriter::Take()
+{
+    t_statusbatch batch;
+    batch.startsLog = m_firstLine;
+    batch.lines.assign(std::make_move_iterator(m_pending.begin()), std::make_move_iterator(m_pending.end()));
+    m_pending.clear();
+    m_pendingUnits = 0;
+    for (const t_statusline& line : batch.lines) {
+        if (!line.text.empty()) {
+            m_firstLine = false;
+            break;
+        }
+    }
+    return batch;
+}
+
+std::string CStatusLogWriter::Rtf(const t_statusbatch& batch) const
 {
     std::size_t size = m_header.size() + 2;
-    for (const t_statusline& line : m_pending) {
+    for (const t_statusline& line : batch.lines) {
         size += line.text.size() + 12;
     }
     std::string out;
     out.reserve(size);
     out += m_header;
-    for (std::size_t i = 0; i < m_pending.size(); ++i) {
-        const t_statusline& line = m_pending[i];
+    bool first = batch.startsLog;
+    for (std::size_t i = 0; i < batch.lines.size(); ++i) {
+        const t_statusline& line = batch.lines[i];
         if (line.text.empty()) {
             continue;
         }
-        out += m_firstLine ? "\\cf" : "\\par \\cf";
-        m_firstLine = false;
+        out += first ? "\\cf" : "\\par \\cf";
+        first = false;
         out += static_cast<char>('0' + StatusColourIndex(line.type));
         out += ' ';
         for (char c : line.text) {
             if (c == '\\' || c == '{' || c == '}') {
                 out += '\\';
-            } else if (c == '\r') {
-                continue;
             }
             out += c;
         }
-        if (i + 1 < m_pending.size()) {
+        if (i + 1 < batch.lines.size()) {
             out += ' ';
         }
     }
     out += "} ";
-    m_pending.clear();
     return out;
 }
 

@@ -1,38 +1,41 @@
 #pragma once
-// The status log's rich text: the header, one coloured paragraph per line, and the batching of
-// lines that arrive close together. The log widget owns the timer and inserts what this returns.
+// The status log's batching of lines that arrive close together, and the rich text that
+// describes a batch: the header, one coloured paragraph per line. The log widget owns the timer
+// and inserts each batch with the formats of the same definitions (StatusLogColours.h, the
+// header's font and indent below).
+
+#include "views/StatusLogColours.h"
+#include "views/StatusLogText.h"
 
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct t_statusline
 {
-    std::string text; // the program's text; server lines already converted
+    std::string text; // what the log shows of it (ShownLogText), UTF-8
     int type = 0;
+    std::size_t units = 0; // Utf16Length(text)
 };
 
-struct t_rgb
+// Lines that go out together. Empty texts stay in it (they shape the rich text) but add no line.
+struct t_statusbatch
 {
-    int red;
-    int green;
-    int blue;
+    bool startsLog = false; // its first line is written without a paragraph break
+    std::vector<t_statusline> lines;
+
+    bool empty() const { return lines.empty(); }
 };
 
-// Colour table of the header, RTF colour numbers 1..16.
-inline constexpr t_rgb kStatusColours[16] = {
-    {255, 255, 255}, {0, 0, 0},     {0, 0, 128},     {0, 128, 0},     {255, 0, 0},   {128, 0, 0},
-    {128, 0, 128},   {128, 128, 0}, {255, 255, 0},   {0, 255, 0},     {0, 128, 128}, {0, 255, 255},
-    {0, 0, 255},     {255, 0, 255}, {128, 128, 128}, {192, 192, 192},
-};
+// Every paragraph's hanging indent: wrapped lines are indented, a tab stop sits there too.
+inline constexpr int kStatusIndentTwips = 200;
 
-// The colour number of a line type: 1 red, 2 navy, 3 green, anything else black.
-int StatusColourIndex(int type);
-
-// fontHeight is the font's height in pixels, negative for a character height (as the
-// platform's default GUI font reports it).
+// The font size in half-points of a font whose height in pixels is fontHeight (negative for a
+// character height, as the platform's default GUI font reports it).
+int StatusFontHalfPoints(int fontHeight, int pixelsPerInchY);
 std::string BuildStatusHeader(std::string_view faceName, int fontHeight, int pixelsPerInchY);
 
 class CStatusLogWriter
@@ -44,31 +47,38 @@ public:
 
     explicit CStatusLogWriter(std::string header, Clock clock = {});
 
-    // Queues a line. Returns the rich text to append now: the first line after a quiet spell
-    // goes out at once and starts the flush timer; later ones wait for it (empty result).
-    std::string AddLine(std::string text, int type);
+    // Queues a line. Returns the batch to append now: the first line after a quiet spell goes
+    // out at once and starts the flush timer; later ones wait for it (empty result). Lines the
+    // log could not keep anyway (beyond its line and character limits) are dropped while they
+    // wait, so a flood costs bounded memory.
+    t_statusbatch AddLine(std::string_view text, int type);
 
     // The flush timer fired: it stops, and whatever waits goes out (empty when nothing does).
-    std::string OnFlushTimer();
+    t_statusbatch OnFlushTimer();
 
     bool FlushTimerRunning() const { return m_flushTimerRunning; }
     // Time left until the flush timer is due, for the widget's single-shot timer.
     int MillisecondsUntilFlush() const;
 
-    // The content that replaces the whole document, at creation and on "clear all": the header,
-    // any lines still waiting, and no line of its own. The next line starts without a break.
-    std::string Clear();
+    // What replaces the whole document, at creation and on "clear all": any lines still
+    // waiting, and no line of its own. The next line starts without a break.
+    t_statusbatch Clear();
+
+    // The rich text of a batch: the header, its paragraphs, and the closing "} ".
+    std::string Rtf(const t_statusbatch& batch) const;
 
     const std::string& Header() const { return m_header; }
     std::size_t PendingCount() const { return m_pending.size(); }
+    std::size_t PendingUnits() const { return m_pendingUnits; }
 
 private:
-    std::string Output();
+    t_statusbatch Take();
     std::int64_t Now() const;
 
     std::string m_header;
     Clock m_clock;
     std::deque<t_statusline> m_pending;
+    std::size_t m_pendingUnits = 0;
     bool m_firstLine = true;
     bool m_flushTimerRunning = false;
     std::int64_t m_flushDue = 0;

@@ -111,7 +111,7 @@ TEST_F(DispatchFixture, UserControlGoesToTheList)
 
 TEST_F(DispatchFixture, TimestampedLines)
 {
-    SetShortDateFormat("%d.%m.%Y");
+    SetTimestampFormat(std::make_shared<CStrftimeTimestampFormat>("%d.%m.%Y", "%H:%M:%S"));
     // 2024-01-31 13:45:07 as FILETIME, high half first, each half little-endian.
     const std::uint64_t when = (1706708707ULL + 11644473600ULL) * 10000000ULL;
     const std::string stamp = LittleEndian32(static_cast<std::uint32_t>(when >> 32)) +
@@ -123,7 +123,7 @@ TEST_F(DispatchFixture, TimestampedLines)
               (Lines{{" 31.01.2024 13:45:07 -", 0}}));           // exactly 10 bytes
     EXPECT_EQ(Status(4, Bytes({0}) + stamp), Lines{kBadLength}); // 9 bytes
     EXPECT_EQ(Status(4, ""), Lines{kBadLength});
-    SetShortDateFormat("");
+    SetTimestampFormat(nullptr);
 }
 
 TEST_F(DispatchFixture, TransferCountsFeedTheCountersAndLights)

@@ -27,8 +27,11 @@ std::string payloadWith(std::uint64_t fileTime, std::string_view text, char type
 class TimestampedLineTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { SetShortDateFormat("%Y-%m-%d"); }
-    void TearDown() override { SetShortDateFormat(""); }
+    void SetUp() override
+    {
+        SetTimestampFormat(std::make_shared<CStrftimeTimestampFormat>("%Y-%m-%d", "%H:%M:%S"));
+    }
+    void TearDown() override { SetTimestampFormat(nullptr); }
 };
 
 } // namespace
@@ -87,4 +90,48 @@ TEST_F(TimestampedLineTest, ReadsTheHighHalfFirst)
 TEST_F(TimestampedLineTest, LeavesOutAnUnrepresentableTime)
 {
     EXPECT_EQ(BuildTimestampedLine(payloadWith(0xFFFFFFFFFFFFFFFFULL, "x-y")), "x -y");
+}
+
+TEST(Make24HourPattern, StrftimeFieldsBecomeTwentyFourHour)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"%H:%M:%S", "%H:%M:%S"},
+        {"%r", "%H:%M:%S"},
+        {"%I:%M:%S %p", "%H:%M:%S"},
+        {"%p %I:%M", "%H:%M"},
+        {"%l.%M%P", "%k.%M"},
+        {"%I時%M分%S秒", "%H時%M分%S秒"},
+        {"%%I %I", "%%I %H"},
+        {"%I:%M\xE2\x80\xAF%p", "%H:%M"},
+        {"%", "%"},
+    };
+    for (const auto& [pattern, expected] : cases) {
+        EXPECT_EQ(Make24HourStrftimePattern(pattern), expected) << pattern;
+    }
+}
+
+TEST(Make24HourPattern, QtFieldsBecomeTwentyFourHour)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"HH:mm", "HH:mm"},
+        {"h:mm AP", "H:mm"},
+        {"h:mm\xE2\x80\xAF"
+         "AP",
+         "H:mm"},
+        {"AP h:mm", "H:mm"},
+        {"ah:mm", "H:mm"},
+        {"hh:mm:ss a", "HH:mm:ss"},
+        {"h 'h' mm", "H 'h' mm"},
+        {"'o''clock' h", "'o''clock' H"},
+        {"H.mm", "H.mm"},
+    };
+    for (const auto& [pattern, expected] : cases) {
+        EXPECT_EQ(Make24HourQtPattern(pattern), expected) << pattern;
+    }
+}
+
+TEST_F(TimestampedLineTest, UsesTheInstalledFormats)
+{
+    SetTimestampFormat(std::make_shared<CStrftimeTimestampFormat>("%d/%m/%y", "%k.%M"));
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(fileTimeOf(1706690707), "a-b")), "a 31/01/24  8.45 -b");
 }

@@ -33,8 +33,9 @@ protected:
     std::int64_t now = 1000;
     CStatusLogWriter writer{kHeader, [this] { return now; }};
 
-    std::string Body(const std::string& output)
+    std::string Body(const t_statusbatch& batch)
     {
+        const std::string output = writer.Rtf(batch);
         EXPECT_EQ(output.substr(0, kHeader.size()), kHeader);
         return output.substr(kHeader.size());
     }
@@ -42,7 +43,7 @@ protected:
 
 TEST_F(StatusLogWriterTest, StartsAsAnEmptyDocument)
 {
-    EXPECT_EQ(writer.Clear(), kHeader + "} ");
+    EXPECT_EQ(writer.Rtf(writer.Clear()), kHeader + "} ");
     EXPECT_EQ(Body(writer.AddLine("a", 0)), "\\cf2 a} ") << "no paragraph break before the first line";
 }
 
@@ -51,14 +52,14 @@ TEST_F(StatusLogWriterTest, FirstLineGoesOutAtOnceAndLaterOnesWaitForTheTimer)
     EXPECT_EQ(Body(writer.AddLine("one", 0)), "\\cf2 one} ");
     EXPECT_TRUE(writer.FlushTimerRunning());
     now += 100;
-    EXPECT_EQ(writer.AddLine("two", 1), "");
+    EXPECT_TRUE(writer.AddLine("two", 1).empty());
     EXPECT_EQ(writer.MillisecondsUntilFlush(), 150);
     now += 100;
-    EXPECT_EQ(writer.AddLine("three", 2), "");
+    EXPECT_TRUE(writer.AddLine("three", 2).empty());
     now += 50;
     EXPECT_EQ(Body(writer.OnFlushTimer()), "\\par \\cf5 two \\par \\cf3 three} ");
     EXPECT_FALSE(writer.FlushTimerRunning());
-    EXPECT_EQ(writer.OnFlushTimer(), "") << "nothing waits";
+    EXPECT_TRUE(writer.OnFlushTimer().empty()) << "nothing waits";
 
     now += 10;
     EXPECT_EQ(Body(writer.AddLine("four", 3)), "\\par \\cf4 four} ") << "a quiet spell again";
@@ -69,9 +70,9 @@ TEST_F(StatusLogWriterTest, TwoLinesAfterClearingShareOneFlush)
     writer.AddLine("x", 0);
     writer.Clear();
     now += 50;
-    EXPECT_EQ(writer.AddLine("a", 0), "");
-    EXPECT_EQ(writer.AddLine("b", 1), "");
-    EXPECT_EQ(writer.OnFlushTimer(), kHeader + "\\cf2 a \\par \\cf5 b} ");
+    EXPECT_TRUE(writer.AddLine("a", 0).empty());
+    EXPECT_TRUE(writer.AddLine("b", 1).empty());
+    EXPECT_EQ(writer.Rtf(writer.OnFlushTimer()), kHeader + "\\cf2 a \\par \\cf5 b} ");
 }
 
 TEST_F(StatusLogWriterTest, ClearWritesWhatIsStillWaiting)
@@ -111,7 +112,7 @@ TEST_F(StatusLogWriterTest, TextsColoursAndEscapes)
         {"type 255 is black", "t255", 255, "\\par \\cf2 t255} "},
         {"negative type is black", "m", -1, "\\par \\cf2 m} "},
         {"escapes", "C:\\dir\\{x}", 0, "\\par \\cf2 C:\\\\dir\\\\\\{x\\}} "},
-        {"carriage returns dropped", "a\r\nb\r", 0, "\\par \\cf2 a\nb} "},
+        {"carriage returns dropped, line feeds shown as blanks", "a\r\nb\r", 0, "\\par \\cf2 a b} "},
         {"bytes above 127 unchanged", "中文 \xd6\xd0", 0, "\\par \\cf2 中文 \xd6\xd0} "},
         {"empty text adds no line", "", 0, "} "},
     };
@@ -126,7 +127,7 @@ TEST_F(StatusLogWriterTest, TextsColoursAndEscapes)
 TEST_F(StatusLogWriterTest, EmptyLinesBetweenOthersWriteNothing)
 {
     writer.AddLine("", 0);
-    EXPECT_EQ(writer.AddLine("a", 0), "") << "the timer runs after the first flush";
+    EXPECT_TRUE(writer.AddLine("a", 0).empty()) << "the timer runs after the first flush";
     writer.AddLine("", 1);
     writer.AddLine("b", 1);
     writer.AddLine("", 0);

@@ -1,7 +1,5 @@
 #include "views/ui/StatusCtrl.h"
 
-#include "views/RtfLogReader.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -10,16 +8,26 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
 
-std::string headerFor(const QWidget& widget)
+struct HeaderFont
+{
+    QString face;
+    int pixels = 0;
+    int dpi = 96;
+};
+
+HeaderFont headerFontOf(const QWidget& widget)
 {
     const QFont font = widget.font();
-    const int dpi = widget.logicalDpiY() > 0 ? widget.logicalDpiY() : 96;
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * dpi / 72.0);
-    return BuildStatusHeader(font.family().toStdString(), -pixels, dpi);
+    HeaderFont result;
+    result.face = font.family();
+    result.dpi = widget.logicalDpiY() > 0 ? widget.logicalDpiY() : 96;
+    result.pixels = font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * result.dpi / 72.0);
+    return result;
 }
 
 CStatusLogWriter::Clock monotonicClock()
@@ -34,9 +42,29 @@ qreal twipsToPixels(int twips, int dpi)
     return twips * dpi / 1440.0;
 }
 
+QColor qColour(t_rgb c)
+{
+    return QColor(c.red, c.green, c.blue);
+}
+
+t_rgb rgbOf(const QColor& c)
+{
+    return {c.red(), c.green(), c.blue()};
+}
+
+bool hasText(const t_statusbatch& batch)
+{
+    for (const t_statusline& line : batch.lines) {
+        if (!line.text.empty()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
-CStatusCtrl::CStatusCtrl(QWidget* parent) : QTextEdit(parent), m_writer(headerFor(*this), monotonicClock())
+CStatusCtrl::CStatusCtrl(QWidget* parent) : QTextEdit(parent), m_writer(std::string(), monotonicClock())
 {
     setObjectName(QStringLiteral("statusCtrl"));
     setReadOnly(true);
@@ -45,6 +73,24 @@ CStatusCtrl::CStatusCtrl(QWidget* parent) : QTextEdit(parent), m_writer(headerFo
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    // The rich text's font and paragraph definitions, and the formats taken from them.
+    const HeaderFont font = headerFontOf(*this);
+    m_writer = CStatusLogWriter(BuildStatusHeader(font.face.toStdString(), -font.pixels, font.dpi),
+                                monotonicClock());
+    const int halfPoints = StatusFontHalfPoints(-font.pixels, font.dpi);
+    const qreal indent = twipsToPixels(kStatusIndentTwips, font.dpi);
+    m_blockFormat.setLeftMargin(indent);
+    m_blockFormat.setTextIndent(-indent);
+    m_blockFormat.setTabPositions({QTextOption::Tab(indent, QTextOption::LeftTab)});
+    for (QTextCharFormat& format : m_formats) {
+        format.setFontFamilies({font.face});
+        if (halfPoints > 0) {
+            format.setFontPointSize(halfPoints / 2.0);
+        }
+    }
+    applyScheme();
+
     m_flushTimer.setSingleShot(true);
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(CStatusLogFollow::kScrollIntervalMs);
@@ -114,106 +160,182 @@ int CStatusCtrl::lineOfPosition(int position) const
     return document()->findBlock(position).blockNumber();
 }
 
-void CStatusCtrl::insertRuns(QTextCursor& cursor, const std::string& rtf)
+void CStatusCtrl::applyScheme()
 {
-    const RtfDocument doc = ReadRtfLog(rtf);
-    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
-    QTextBlockFormat block;
-    block.setLeftMargin(twipsToPixels(doc.leftIndentTwips, dpi));
-    block.setTextIndent(twipsToPixels(doc.firstIndentTwips, dpi));
-    // A batch longer than the log keeps only its last lines; inserting the rest only to trim
-    // them again would stall the window under a flood of server lines.
-    std::size_t first = 0;
-    int paragraphs = 0;
-    for (std::size_t i = doc.runs.size(); i-- > 0;) {
-        if (doc.runs[i].paragraphBreak && ++paragraphs >= kStatusLogMaxLines) {
-            first = i;
-            break;
-        }
+    m_scheme =
+        StatusLogScheme(rgbOf(palette().color(QPalette::Base)), rgbOf(palette().color(QPalette::Text)));
+    for (int i = 0; i < 16; ++i) {
+        m_formats[i].setForeground(qColour(m_scheme.colours[i]));
     }
-    for (std::size_t i = first; i < doc.runs.size(); ++i) {
-        const RtfRun& run = doc.runs[i];
-        QTextCharFormat format;
-        if (run.colourIndex > 0 && run.colourIndex < static_cast<int>(doc.colours.size()) &&
-            !doc.colours[static_cast<std::size_t>(run.colourIndex)].automatic) {
-            const RtfColour& c = doc.colours[static_cast<std::size_t>(run.colourIndex)];
-            format.setForeground(QColor(c.red, c.green, c.blue));
+    // The page is the viewport's own: the widget's palette stays the user's, so its changes
+    // still reach this control.
+    QPalette page = viewport()->palette();
+    page.setColor(QPalette::Base, qColour(m_scheme.page));
+    page.setColor(QPalette::Text, qColour(m_scheme.colours[StatusColourIndex(0) - 1]));
+    viewport()->setPalette(page);
+    if (!m_hasLines) {
+        return;
+    }
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        const int colour = block.userState();
+        if (colour < 1 || colour > 16) {
+            continue;
         }
-        if (run.paragraphBreak) {
-            cursor.insertBlock(block, format);
-        } else {
-            cursor.setBlockFormat(block);
-        }
-        if (!run.text.empty()) {
-            cursor.insertText(QString::fromUtf8(run.text.data(), static_cast<qsizetype>(run.text.size())),
-                              format);
-            m_hasLines = true;
-        }
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(m_formats[colour - 1]);
+    }
+    cursor.endEditBlock();
+}
+
+void CStatusCtrl::changeEvent(QEvent* event)
+{
+    QTextEdit::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        applyScheme();
     }
 }
 
-void CStatusCtrl::replaceAll(const std::string& rtf)
+void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
+{
+    for (const t_statusline& line : batch.lines) {
+        if (line.text.empty()) {
+            continue;
+        }
+        const int colour = StatusColourIndex(line.type);
+        const QTextCharFormat& format = m_formats[colour - 1];
+        if (m_hasLines) {
+            cursor.insertBlock(m_blockFormat, format);
+        } else {
+            cursor.setBlockFormat(m_blockFormat);
+            cursor.setBlockCharFormat(format);
+        }
+        cursor.block().setUserState(colour);
+        cursor.insertText(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())),
+                          format);
+        m_hasLines = true;
+    }
+}
+
+int CStatusCtrl::trimToLimits()
+{
+    QTextDocument* doc = document();
+    const int lines = doc->blockCount();
+    const int characters = doc->characterCount() - 1; // the final paragraph mark is no text
+    int removedLines = 0;
+    int removed = 0;
+    QTextBlock block = doc->firstBlock();
+    while (block.next().isValid() &&
+           (lines - removedLines > kStatusLogMaxLines || characters - removed > kStatusLogTextLimit)) {
+        removed += block.length();
+        ++removedLines;
+        block = block.next();
+    }
+    if (removed > 0) {
+        QTextCursor head(doc);
+        head.setPosition(removed, QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+    }
+    return removed;
+}
+
+qreal CStatusCtrl::lineTopOf(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
+    qreal top = rect.top();
+    if (const QTextLayout* layout = block.layout(); layout != nullptr && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid()) {
+            top += line.y();
+        }
+    }
+    return top;
+}
+
+CStatusCtrl::ScrollAnchor CStatusCtrl::scrollAnchor() const
+{
+    ScrollAnchor anchor;
+    anchor.position = cursorForPosition(QPoint(0, 0)).position();
+    anchor.offset = lineTopOf(anchor.position) - verticalScrollBar()->value();
+    return anchor;
+}
+
+void CStatusCtrl::restoreScrollAnchor(const ScrollAnchor& anchor, int removed)
+{
+    QScrollBar* bar = verticalScrollBar();
+    if (anchor.position < removed) {
+        bar->setValue(0); // what the user looked at is gone: the oldest line kept is nearest
+        return;
+    }
+    const qreal top = lineTopOf(anchor.position - removed);
+    // The range follows the layout only when Qt handles the size change; the layout itself is
+    // done up to here, so the range can be set now.
+    const int wanted = qRound(top - anchor.offset);
+    const int height = qRound(document()->documentLayout()->documentSize().height());
+    if (wanted > bar->maximum()) {
+        bar->setRange(0, qMax(wanted, height - viewport()->height()));
+    }
+    bar->setValue(wanted);
+}
+
+void CStatusCtrl::replaceAll(const t_statusbatch& batch)
 {
     clear();
     m_hasLines = false;
     QTextCursor cursor(document());
-    insertRuns(cursor, rtf);
+    cursor.setBlockFormat(m_blockFormat);
+    insertLines(cursor, batch);
+    trimToLimits();
     moveCursor(QTextCursor::End);
 }
 
-void CStatusCtrl::append(const std::string& rtf)
+void CStatusCtrl::append(const t_statusbatch& batch)
 {
-    if (rtf.empty()) {
+    if (!hasText(batch)) {
         return;
     }
-    QWidget* focusOwner = hasFocus() ? this : nullptr;
-    QTextCursor selection = textCursor();
-    t_logselection remembered{selection.selectionStart(), selection.selectionEnd()};
-    const bool hadSelection = selection.hasSelection();
+    // Plain numbers: a copy of the cursor would move with the edits too.
+    const int anchorBefore = textCursor().anchor();
+    const int positionBefore = textCursor().position();
     const int visible = VisibleLineCount();
     // A pane shorter than a line (before the window is laid out) still looks at the end when its
     // scroll bar is at the bottom.
     QScrollBar* bar = verticalScrollBar();
     const bool wasAtEnd =
         m_follow.IsAtEnd(FirstVisibleLine(), visible, LineCount()) || bar->value() >= bar->maximum();
+    const ScrollAnchor anchor = scrollAnchor();
 
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.beginEditBlock();
-    insertRuns(end, rtf);
+    insertLines(end, batch);
+    const int removed = trimToLimits();
     end.endEditBlock();
 
-    const int lines = document()->blockCount();
-    if (lines > kStatusLogMaxLines) {
-        const int removed = document()->findBlockByNumber(lines - kStatusLogMaxLines).position();
-        remembered = ShiftSelectionForTrim(remembered, removed);
-        QTextCursor head(document());
-        head.setPosition(0);
-        head.setPosition(removed, QTextCursor::KeepAnchor);
-        head.removeSelectedText();
+    // The user's cursor moved with the edits by itself; only a selection that reached the old end
+    // grew over the new lines. Put it back on its own characters.
+    const auto shifted = [removed](int position) { return qMax(0, position - removed); };
+    QTextCursor now = textCursor();
+    const int anchorWanted = shifted(anchorBefore);
+    const int positionWanted = shifted(positionBefore);
+    if (now.anchor() != anchorWanted || now.position() != positionWanted) {
+        now.setPosition(anchorWanted);
+        now.setPosition(positionWanted, QTextCursor::KeepAnchor);
+        setTextCursor(now); // scrolls to it; the anchor below puts the view back
     }
+    restoreScrollAnchor(anchor, removed);
 
-    QTextCursor restored(document());
-    if (hadSelection) {
-        // Keep the direction the user selected in.
-        const bool forward = selection.anchor() <= selection.position();
-        restored.setPosition(forward ? remembered.start : remembered.end);
-        restored.setPosition(forward ? remembered.end : remembered.start, QTextCursor::KeepAnchor);
-    } else {
-        restored.setPosition(qMin(remembered.start, document()->characterCount() - 1));
-    }
-    setTextCursor(restored);
-    if (focusOwner != nullptr) {
-        focusOwner->setFocus();
-    }
-
-    const auto action = m_follow.AfterAppend(wasAtEnd, remembered, lineOfPosition(remembered.start),
-                                             lineOfPosition(remembered.end), FirstVisibleLine(), visible);
+    const t_logselection selection{now.selectionStart(), now.selectionEnd()};
+    const auto action = m_follow.AfterAppend(wasAtEnd, selection, lineOfPosition(selection.start),
+                                             lineOfPosition(selection.end), FirstVisibleLine(), visible);
     switch (action) {
     case CStatusLogFollow::Action::Stay:
         break;
     case CStatusLogFollow::Action::ScrollOneLine:
-        verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
         break;
     case CStatusLogFollow::Action::ScrollToEndLater:
         if (!m_scrollTimer.isActive()) {
@@ -238,7 +360,37 @@ void CStatusCtrl::ClearAll()
     m_follow.Clear();
 }
 
+void CStatusCtrl::mousePressEvent(QMouseEvent* event)
+{
+    m_rightPressed = event->button() == Qt::RightButton;
+    QTextEdit::mousePressEvent(event);
+}
+
+void CStatusCtrl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        m_rightPressed = false;
+        if (m_menuOnRelease) {
+            m_menuOnRelease = false;
+            showMenu(event->globalPosition().toPoint());
+            return;
+        }
+    }
+    QTextEdit::mouseReleaseEvent(event);
+}
+
 void CStatusCtrl::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Platforms that ask for the menu on the right button's press get it on the release.
+    if (event->reason() == QContextMenuEvent::Mouse && m_rightPressed) {
+        m_menuOnRelease = true;
+        event->accept();
+        return;
+    }
+    showMenu(event->globalPos());
+}
+
+void CStatusCtrl::showMenu(const QPoint& globalPos)
 {
     QMenu menu(this);
     QAction* copyAction =
@@ -247,7 +399,7 @@ void CStatusCtrl::contextMenuEvent(QContextMenuEvent* event)
     copyAction->setEnabled(LineCount() > 0);
     clearAction->setEnabled(LineCount() > 0);
     viewport()->setCursor(Qt::ArrowCursor);
-    menu.exec(event->globalPos());
+    menu.exec(globalPos);
     viewport()->setCursor(Qt::IBeamCursor);
 }
 

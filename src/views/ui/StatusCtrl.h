@@ -1,11 +1,13 @@
 #pragma once
-// The coloured, self-trimming status log. Lines become rich text through CStatusLogWriter (one
-// append per 250 ms however many lines arrive) and are read back into the document here; the
-// view follows the end only while the user looks at it.
+// The coloured, self-trimming status log. CStatusLogWriter batches the lines (one append per
+// 250 ms however many arrive); each batch is inserted with the formats of the log's rich-text
+// definitions. The view follows the end only while the user looks at it and otherwise keeps
+// the user's characters on screen.
 
 #include "views/StatusLogFollow.h"
 #include "views/StatusLogWriter.h"
 
+#include <QTextCharFormat>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -27,6 +29,11 @@ public:
     int FirstVisibleLine() const;
     int VisibleLineCount() const;
 
+    // The colours in use: the rich text's own on a light palette, readable ones on a dark one.
+    const t_statuslogscheme& Scheme() const { return m_scheme; }
+    // The rich text the writer describes for the lines shown so far would start with this.
+    const std::string& Header() const { return m_writer.Header(); }
+
     // Test seams: run the timers' work at once.
     void FlushNow();
     void ScrollNow();
@@ -35,19 +42,40 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void append(const std::string& rtf);
-    void replaceAll(const std::string& rtf);
-    void insertRuns(QTextCursor& cursor, const std::string& rtf);
+    // Where the user's view is, as a character and its distance from the top of the view.
+    struct ScrollAnchor
+    {
+        int position = 0;
+        qreal offset = 0;
+    };
+
+    void append(const t_statusbatch& batch);
+    void replaceAll(const t_statusbatch& batch);
+    void insertLines(QTextCursor& cursor, const t_statusbatch& batch);
+    int trimToLimits();
+    ScrollAnchor scrollAnchor() const;
+    void restoreScrollAnchor(const ScrollAnchor& anchor, int removed);
+    qreal lineTopOf(int position) const;
+    void applyScheme();
+    void showMenu(const QPoint& globalPos);
     void scheduleFlush();
     int lineOfPosition(int position) const;
 
     CStatusLogWriter m_writer;
     CStatusLogFollow m_follow;
+    t_statuslogscheme m_scheme{};
+    QTextCharFormat m_formats[16]; // by colour number - 1
+    QTextBlockFormat m_blockFormat;
     QTimer m_flushTimer;
     QTimer m_scrollTimer;
     bool m_hasLines = false;
+    bool m_rightPressed = false;
+    bool m_menuOnRelease = false;
 };
 
 // The upper pane of the main window: one status log filling it.

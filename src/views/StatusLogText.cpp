@@ -1,0 +1,93 @@
+#include "views/StatusLogText.h"
+
+#include "platform/NumberFormat.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+bool isContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Units of the character starting with this byte: two for a four-byte sequence, none for a
+// continuation byte (its lead byte counted it), one otherwise.
+std::size_t unitsOfLead(unsigned char byte)
+{
+    if (isContinuation(byte)) {
+        return 0;
+    }
+    return byte >= 0xF0 ? 2 : 1;
+}
+
+// U+2028, U+2029 (E2 80 A8/A9) and U+FDD0, U+FDD1 (EF B7 90/91): the document splits paragraphs
+// or frames on them.
+std::size_t breakSequenceAt(std::string_view text, std::size_t i)
+{
+    if (i + 2 >= text.size()) {
+        return 0;
+    }
+    const auto b0 = static_cast<unsigned char>(text[i]);
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b0 == 0xE2 && b1 == 0x80 && (b2 == 0xA8 || b2 == 0xA9)) {
+        return 3;
+    }
+    if (b0 == 0xEF && b1 == 0xB7 && (b2 == 0x90 || b2 == 0x91)) {
+        return 3;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::size_t Utf16Length(std::string_view utf8)
+{
+    std::size_t units = 0;
+    for (char c : utf8) {
+        units += unitsOfLead(static_cast<unsigned char>(c));
+    }
+    return units;
+}
+
+std::string ShownLogText(std::string_view text)
+{
+    std::string shown;
+    shown.reserve(std::min(text.size(), kStatusLogLineLimit * 3 + 64));
+    std::size_t units = 0;
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\r') {
+            continue;
+        }
+        const std::size_t charUnits = unitsOfLead(byte);
+        if (charUnits > 0 && units + charUnits > kStatusLogLineLimit) {
+            break; // cut before a character that does not fit, never inside one
+        }
+        units += charUnits;
+        if (byte == '\n') {
+            shown += ' ';
+        } else if (const std::size_t length = breakSequenceAt(text, i)) {
+            shown += ' ';
+            i += length - 1;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    if (i < text.size()) {
+        // Branch-free so that it vectorises: this runs over up to 16 MiB of what is not shown.
+        std::size_t left = 0;
+        for (; i < text.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(text[i]);
+            left += static_cast<std::size_t>(!isContinuation(byte)) + static_cast<std::size_t>(byte >= 0xF0) -
+                    static_cast<std::size_t>(byte == '\r');
+        }
+        shown += " …[省略了 ";
+        shown += FormatNumberGrouped(static_cast<std::int64_t>(left));
+        shown += " 个字符]";
+    }
+    return shown;
+}
