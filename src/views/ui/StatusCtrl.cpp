@@ -281,6 +281,18 @@ void CStatusCtrl::restoreScrollAnchor(const ScrollAnchor& anchor, int removed)
     bar->setValue(wanted);
 }
 
+void CStatusCtrl::scrollOneLine()
+{
+    // The view moves by the height of its top line of text, whatever that height is.
+    const int position = cursorForPosition(QPoint(0, 0)).position();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    if (!line.isValid()) {
+        return;
+    }
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(line.height()));
+}
+
 void CStatusCtrl::replaceAll(const t_statusbatch& batch)
 {
     clear();
@@ -335,7 +347,7 @@ void CStatusCtrl::append(const t_statusbatch& batch)
     case CStatusLogFollow::Action::Stay:
         break;
     case CStatusLogFollow::Action::ScrollOneLine:
-        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        scrollOneLine();
         break;
     case CStatusLogFollow::Action::ScrollToEndLater:
         if (!m_scrollTimer.isActive()) {

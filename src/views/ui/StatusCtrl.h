@@ -61,6 +61,7 @@ private:
     ScrollAnchor scrollAnchor() const;
     void restoreScrollAnchor(const ScrollAnchor& anchor, int removed);
     qreal lineTopOf(int position) const;
+    void scrollOneLine();
     void applyScheme();
     void showMenu(const QPoint& globalPos);
     void scheduleFlush();
