@@ -1,12 +1,49 @@
 // The status log widget: batching, colours, the 1000-line trim with its selection rule,
 // following the end, copy and clear.
+#include "views/RtfLogReader.h"
 #include "views/ui/StatusCtrl.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
+
+namespace {
+
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(49, 54, 59));
+    palette.setColor(QPalette::WindowText, QColor(239, 240, 241));
+    palette.setColor(QPalette::Base, QColor(35, 38, 41));
+    palette.setColor(QPalette::Text, QColor(252, 252, 252));
+    palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    palette.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
+    return palette;
+}
+
+void saveScreenshot(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("QUARROW_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(dir);
+    widget.grab().save(dir + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
+// One line of each kind the log shows, as the server and the program send them.
+const std::pair<std::string, int> kSampleLines[] = {
+    {"Quarrow Server Interface 版本 1.0", 0},
+    {"正在连接到 127.0.0.1:14147...", 0},
+    {"(000001) 20.12.2026 10:15:00 - (未登录) (198.51.100.2)> USER anna", 2},
+    {"(000001) 20.12.2026 10:15:00 - anna (198.51.100.2)> 230 Logged on", 3},
+    {"错误: 丢失与服务器的连接", 1},
+    {"类型 7 的服务器行", 7},
+};
+
+} // namespace
 
 class StatusLogTest : public QObject
 {
@@ -128,6 +165,167 @@ private slots:
         ctrl.FlushNow();
         QVERIFY(ctrl.IsScrollTimerActive());
         QTRY_COMPARE_WITH_TIMEOUT(bar->value(), bar->maximum(), 1000);
+    }
+
+    void longLinesAreShownCutAndTheLogKeepsItsCharacterLimit()
+    {
+        CStatusCtrl ctrl;
+        ctrl.AddLine("short", 0);
+        const std::string huge(16777215 - 1, 'x'); // the longest text a log message carries
+        for (int i = 0; i < 4; ++i) {
+            ctrl.AddLine(huge, 1);
+        }
+        ctrl.FlushNow();
+        QCOMPARE(ctrl.LineCount(), 5);
+        const QString cut = lineText(ctrl, 4);
+        QVERIFY(cut.startsWith(QString(10000, QLatin1Char('x')) + QStringLiteral(" …[省略了 ")));
+        QVERIFY(cut.endsWith(QStringLiteral("16,767,214 个字符]")) ||
+                cut.endsWith(QStringLiteral("个字符]")));
+        QVERIFY(ctrl.document()->characterCount() < 50000);
+
+        // Copy takes what is shown.
+        ctrl.CopyToClipboard();
+        QCOMPARE(QApplication::clipboard()->text(), ctrl.toPlainText());
+        QVERIFY(QApplication::clipboard()->text().size() < 50000);
+
+        // Lines of the display limit fill the 1,000,000 characters; the oldest lines go first.
+        const std::string wide(9990, 'w');
+        for (int i = 0; i < 150; ++i) {
+            ctrl.AddLine(std::to_string(i) + ":" + wide, i % 4);
+            ctrl.FlushNow();
+            QVERIFY(ctrl.document()->characterCount() - 1 <= 1000000);
+        }
+        QCOMPARE(ctrl.LineCount(), 100); // 100 lines of 10,000 characters and 99 line breaks
+        QVERIFY(lineText(ctrl, 0).startsWith(QStringLiteral("50:")));
+        QVERIFY(lineText(ctrl, 99).startsWith(QStringLiteral("149:")));
+    }
+
+    void theViewShowsWhatTheRichTextDescribes()
+    {
+        CStatusCtrl ctrl;
+        std::int64_t now = 0;
+        CStatusLogWriter oracle(ctrl.Header(), [&now] { return now; });
+        std::vector<RtfRun> expected;
+        RtfDocument described;
+        auto describe = [&](const t_statusbatch& batch) {
+            if (batch.empty()) {
+                return;
+            }
+            described = ReadRtfLog(oracle.Rtf(batch));
+            for (RtfRun& run : described.runs) {
+                if (!run.text.empty()) {
+                    expected.push_back(run);
+                }
+            }
+        };
+        for (const auto& [text, type] : kSampleLines) {
+            ctrl.AddLine(text, type);
+            describe(oracle.AddLine(text, type));
+        }
+        const std::string awkward = "C:\\dir\\{x} 中文 a\r\nb \xF0\x9F\x98\x80 " + std::string(10010, 'q');
+        ctrl.AddLine(awkward, 3);
+        describe(oracle.AddLine(awkward, 3));
+        ctrl.FlushNow();
+        describe(oracle.OnFlushTimer());
+
+        QCOMPARE(ctrl.LineCount(), static_cast<int>(expected.size()));
+        const int dpi = ctrl.logicalDpiY() > 0 ? ctrl.logicalDpiY() : 96;
+        for (int line = 0; line < ctrl.LineCount(); ++line) {
+            const RtfRun& run = expected[static_cast<std::size_t>(line)];
+            const QTextBlock block = ctrl.document()->findBlockByNumber(line);
+            QCOMPARE(block.text(), QString::fromStdString(run.text));
+            const RtfColour& c = described.colours[static_cast<std::size_t>(run.colourIndex)];
+            for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                QCOMPARE(format.foreground().color(), QColor(c.red, c.green, c.blue));
+                QCOMPARE(format.fontFamilies().toStringList().value(0),
+                         QString::fromStdString(described.fontFace));
+                QCOMPARE(format.fontPointSize(), described.fontHalfPoints / 2.0);
+            }
+            QCOMPARE(block.blockFormat().leftMargin(), described.leftIndentTwips * dpi / 1440.0);
+            QCOMPARE(block.blockFormat().textIndent(), described.firstIndentTwips * dpi / 1440.0);
+        }
+        // The page is the rich text's white one.
+        QCOMPARE(ctrl.viewport()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    }
+
+    void darkPalettesGetADarkPageAndReadableColours()
+    {
+        QWidget window;
+        window.resize(560, 200);
+        auto* ctrl = new CStatusCtrl(&window);
+        ctrl->resize(window.size());
+        for (const auto& [text, type] : kSampleLines) {
+            ctrl->AddLine(text, type);
+        }
+        ctrl->FlushNow();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        saveScreenshot(window, QStringLiteral("statuslog-light"));
+
+        // The user's palette turns dark while lines are shown: they take the new colours.
+        window.setPalette(darkPalette());
+        QVERIFY(ctrl->Scheme().dark);
+        const QColor page = ctrl->viewport()->palette().color(QPalette::Base);
+        QCOMPARE(page, QColor(35, 38, 41));
+        const t_rgb pageRgb{page.red(), page.green(), page.blue()};
+        for (int line = 0; line < ctrl->LineCount(); ++line) {
+            const QColor colour = colourAt(*ctrl, line);
+            const t_rgb rgb{colour.red(), colour.green(), colour.blue()};
+            QVERIFY2(ContrastRatio(rgb, pageRgb) >= 4.5, qPrintable(lineText(*ctrl, line)));
+            const int type = kSampleLines[line].second;
+            QCOMPARE(rgb, ctrl->Scheme().ColourOfType(type));
+        }
+        ctrl->AddLine("新行", 2);
+        ctrl->FlushNow();
+        QCOMPARE(colourAt(*ctrl, ctrl->LineCount() - 1),
+                 QColor(ctrl->Scheme().ColourOfType(2).red, ctrl->Scheme().ColourOfType(2).green,
+                        ctrl->Scheme().ColourOfType(2).blue));
+        saveScreenshot(window, QStringLiteral("statuslog-dark"));
+
+        // And back.
+        window.setPalette(QPalette());
+        QVERIFY(!ctrl->Scheme().dark);
+        QCOMPARE(colourAt(*ctrl, 4), QColor(255, 0, 0));
+        QCOMPARE(ctrl->viewport()->palette().color(QPalette::Base), QColor(255, 255, 255));
+    }
+
+    void contextMenuOpensOnTheRightButtonsRelease()
+    {
+        CStatusCtrl ctrl;
+        ctrl.resize(300, 150);
+        ctrl.AddLine("line", 0);
+        ctrl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ctrl));
+        QStringList shown;
+        auto closeMenu = [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    shown << action->text() + (action->isEnabled() ? QString() : QStringLiteral(" (off)"));
+                }
+                menu->close();
+            }
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, closeMenu);
+        poll.start(10);
+        // Through the window, as the platform delivers clicks: that is where Qt makes the
+        // context-menu request.
+        const QPoint at = ctrl.viewport()->mapTo(&ctrl, QPoint(40, 20));
+        QTest::mousePress(ctrl.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+        QVERIFY2(shown.isEmpty(), "the press opened the menu");
+        QTest::mouseRelease(ctrl.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
+        QTRY_COMPARE(shown,
+                     (QStringList{QStringLiteral("复制到剪贴板(&O)"), QStringLiteral("清除全部(&C)")}));
+
+        // The keyboard's request opens it at once; with no lines both items are off.
+        shown.clear();
+        ctrl.ClearAll();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), ctrl.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(ctrl.viewport(), &request);
+        QTRY_COMPARE(shown, (QStringList{QStringLiteral("复制到剪贴板(&O) (off)"),
+                                         QStringLiteral("清除全部(&C) (off)")}));
     }
 
     void copyWithoutSelectionTakesEverythingAndClearStartsOver()
