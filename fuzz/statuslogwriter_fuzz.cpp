@@ -23,13 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t take = length < size - pos ? length : size - pos;
         std::string text(reinterpret_cast<const char*>(data + pos), take);
         pos += take;
-        written += writer.AddLine(std::move(text), control & 0x07);
+        written += writer.Rtf(writer.AddLine(text, control & 0x07));
         now += (control >> 3) * 20;
         if ((control & 0x80) != 0) {
-            written += writer.OnFlushTimer();
+            written += writer.Rtf(writer.OnFlushTimer());
+        }
+        if (writer.PendingUnits() > static_cast<std::size_t>(kStatusLogTextLimit)) {
+            std::abort();
         }
     }
-    written += writer.OnFlushTimer();
+    written += writer.Rtf(writer.OnFlushTimer());
     if (writer.PendingCount() != 0) {
         std::abort();
     }
@@ -43,5 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     (void)writer.Clear();
+    // What the log shows of any text: one paragraph, within the display limit.
+    const std::string shown = ShownLogText(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (Utf16Length(shown) > kStatusLogLineLimit + 40 || shown.find_first_of("\r\n") != std::string::npos) {
+        std::abort();
+    }
     return 0;
 }
