@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kLoginId = 0;
+constexpr int kKeepAliveId = 8;
 constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kSendChunk = 1 << 20;
 
@@ -32,6 +33,23 @@ AdminConnection::AdminConnection(StandinServer& server, std::uint64_t number)
 void AdminConnection::Start(const std::string& peerAddress)
 {
     m_peer = peerAddress;
+    if (m_server.GetFault() == Fault::SlowAccept) {
+        m_greetingDue = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        return;
+    }
+    Greet();
+}
+
+void AdminConnection::GreetIfDue(std::chrono::steady_clock::time_point now)
+{
+    if (m_greetingDue && now >= *m_greetingDue && m_phase == Phase::Greeting) {
+        m_greetingDue.reset();
+        Greet();
+    }
+}
+
+void AdminConnection::Greet()
+{
     const Fault fault = m_server.GetFault();
     if (fault == Fault::Stall) {
         m_phase = Phase::AwaitingDigest; // reads and ignores everything; never answers
@@ -226,6 +244,9 @@ void AdminConnection::HandleMessage(const IncomingMessage& message)
         return;
     }
     if (m_phase == Phase::AwaitingDigest) {
+        if (message.id == kKeepAliveId) {
+            return; // allowed while logging on; there is nothing to answer yet
+        }
         if (message.id != kLoginId) {
             m_server.Note(m_peer + ": command " + std::to_string(message.id) + " before logging on; closing");
             Drop();

@@ -5,7 +5,9 @@
 #include "ProtocolFraming.h"
 #include "net/AsyncSocketEx.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,10 @@ public:
 
     AdminConnection(StandinServer& server, std::uint64_t number);
 
-    // Called once the socket is accepted: sends the greeting and the challenge or the log-on.
+    // Called once the socket is accepted: sends the greeting and the challenge or the log-on
+    // (with the slow-accept fault only once GreetIfDue finds the delay over).
     void Start(const std::string& peerAddress);
+    void GreetIfDue(std::chrono::steady_clock::time_point now);
 
     Phase GetPhase() const { return m_phase; }
     bool IsLoggedOn() const { return m_phase == Phase::LoggedOn; }
@@ -43,6 +47,7 @@ protected:
     void OnClose(int nErrorCode) override;
 
 private:
+    void Greet();
     void SendLogOn();
     void HandleMessage(const IncomingMessage& message);
     void CheckDigest(const std::string& digest);
@@ -58,4 +63,5 @@ private:
     std::string m_out;
     std::size_t m_outSent = 0;
     bool m_sendBlocked = false;
+    std::optional<std::chrono::steady_clock::time_point> m_greetingDue;
 };

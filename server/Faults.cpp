@@ -24,6 +24,7 @@ constexpr std::array kFaults = {
     FaultEntry{Fault::Stall, "stall", "accept connections and never send a byte (not even the greeting)"},
     FaultEntry{Fault::GarbageAfterLogon, "garbage-after-logon",
                "after log-on, bytes whose header has command type 3"},
+    FaultEntry{Fault::SlowAccept, "slow-accept", "send the greeting only one second after accepting"},
 };
 
 } // namespace

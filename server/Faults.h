@@ -15,6 +15,7 @@ enum class Fault {
     HugeLength,        // after log-on, a message header announcing 16 MiB of payload
     Stall,             // the connection is accepted and then nothing is ever sent
     GarbageAfterLogon, // after log-on, bytes that are no valid message
+    SlowAccept,        // the greeting follows only a second after the connection is accepted
 };
 
 std::optional<Fault> FaultFromName(std::string_view name);

@@ -330,6 +330,10 @@ void StandinServer::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t
 
 void StandinServer::Tick()
 {
+    const auto now = std::chrono::steady_clock::now();
+    for (auto& connection : m_connections) {
+        connection->GreetIfDue(now);
+    }
     m_simulator.Advance(SecondsNow());
     const std::uint16_t before = m_state.Word();
     if (m_state.Settle(m_simulator.SessionCount(), m_simulator.RunningTransfers())) {

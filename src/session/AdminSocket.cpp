@@ -179,6 +179,9 @@ void CAdminSocket::Fail(const std::string& text)
 void CAdminSocket::Deliver(int type, int commandId, const unsigned char* payload, std::size_t length)
 {
     if (type == 1) {
+        if (commandId == 0) {
+            m_logonConfirmed = true;
+        }
         m_owner.ParseReply(commandId, payload, length);
     } else {
         m_owner.ParseStatus(commandId, payload, length);
@@ -187,5 +190,6 @@ void CAdminSocket::Deliver(int type, int commandId, const unsigned char* payload
 
 void CAdminSocket::SendLoginResponse(const MD5::Digest& digest)
 {
+    m_loginAnswered = true;
     SendCommand(0, digest.data(), static_cast<std::uint32_t>(digest.size()));
 }

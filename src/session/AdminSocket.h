@@ -36,6 +36,12 @@ public:
 
     // Logged on.
     bool IsConnected() const { return m_parser.GetState() == CAdminSocketParser::LoggedOn; }
+    // The TCP connection is up (and not closed since).
+    bool IsTcpConnected() const { return m_parser.GetState() != CAdminSocketParser::NotConnected; }
+    // The login challenge has been answered; the server may still refuse the answer.
+    bool LoginAnswered() const { return m_loginAnswered; }
+    // The server's logged-on reply has arrived: only now does it accept settings and accounts.
+    bool LogonConfirmed() const { return m_logonConfirmed; }
     // The peer is 127.0.0.1.
     bool IsLocal();
     // Closes without posting the closed notice; for an owner that deletes the socket right after.
@@ -77,4 +83,6 @@ private:
     CAdminSocketParser m_parser;
     std::deque<t_sendEntry> m_sendQueue;
     bool m_closedNotice = false;
+    bool m_loginAnswered = false;
+    bool m_logonConfirmed = false;
 };

@@ -19,7 +19,7 @@ public:
         bool alwaysUseLastServer = false;
     };
 
-    enum class Field { Address, Port };
+    enum class Field { Address, Port, Password };
 
     struct CheckFailure
     {
@@ -33,6 +33,8 @@ public:
     static constexpr const char* kCaption = "连接到服务器";
 
     Fields fields;
+    // The field that has the focus when the dialog opens.
+    Field initialFocus = Field::Address;
 
     // The first field at fault, in dialog order; nullopt when both pass.
     std::optional<CheckFailure> Check() const;

@@ -88,7 +88,12 @@ void CMainFrame::StartConnection(bool reconnecting)
 {
     m_socket = std::make_unique<CAdminSocket>(*this);
     ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", kInfo);
-    m_socket->SetPassword(m_options->GetOptionText(COptions::LastServerPassword));
+    std::string password = m_options->GetOptionText(COptions::LastServerPassword);
+    if (password != m_attemptPassword) {
+        m_refusedLogins = 0;
+        m_attemptPassword = password;
+    }
+    m_socket->SetPassword(std::move(password));
     m_socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, AF_INET, false);
     const std::string address = m_options->GetOptionText(COptions::LastServerAddress);
     const std::int64_t port = m_options->GetOptionNumber(COptions::LastServerPort);
@@ -206,8 +211,25 @@ void CMainFrame::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t /*
 void CMainFrame::OnClosedNotice()
 {
     // A notice from a socket that has since been replaced finds the new socket's flag clear.
-    if (m_socket && m_socket->ClosedNoticeFlag()) {
+    if (!m_socket || !m_socket->ClosedNoticeFlag()) {
+        return;
+    }
+    // Closed after our login answer and before the logged-on reply: the server refused the
+    // password. Retrying the same password for ever would never ask for the right one, and a
+    // server with autoban would ban this machine.
+    const bool refused = m_socket->LoginAnswered() && !m_socket->LogonConfirmed();
+    m_refusedLogins = refused ? m_refusedLogins + 1 : 0;
+    if (m_refusedLogins < kMaxRefusedLogins) {
         CloseAdminSocket(true);
+        return;
+    }
+    m_refusedLogins = 0;
+    CloseAdminSocket(false);
+    ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", kError);
+    CConnectDialog dialog(*m_options);
+    dialog.initialFocus = CConnectDialog::Field::Password;
+    if (m_window.RunConnectDialog(dialog) && !m_socket && !m_destroyed) {
+        StartConnection(false);
     }
 }
 
@@ -222,7 +244,9 @@ void CMainFrame::OnReconnectTimer()
 
 void CMainFrame::OnKeepAliveTimer()
 {
-    if (m_socket) {
+    // Not before the TCP connection is up: a send on a pending connect would be queued and go
+    // out ahead of the login answer.
+    if (m_socket && m_socket->IsTcpConnected()) {
         SendCommand(8);
     }
     m_window.RefreshTrayIcon();

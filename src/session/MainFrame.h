@@ -36,6 +36,8 @@ public:
     static constexpr unsigned kSpeedMs = 1000;
     static constexpr unsigned kReconnectMs = 5000;
     static constexpr int kMaxReconnectAttempts = 15;
+    // Refusals of the same saved password in a row after which the retries stop.
+    static constexpr int kMaxRefusedLogins = 2;
 
     // Server state bits.
     static constexpr std::uint16_t kStateActive = 0x01;
@@ -156,6 +158,8 @@ private:
 
     bool m_reconnectArmed = false;
     int m_reconnectCount = 0;
+    int m_refusedLogins = 0;
+    std::string m_attemptPassword; // the password of the latest attempt
     unsigned m_reconnectMs = kReconnectMs;
 
     CTransferMeter m_sent;

@@ -26,6 +26,7 @@ void CMainFrame::OnConnectCommand()
         return;
     }
     CloseAdminSocket(false);
+    m_refusedLogins = 0;
     StartConnection(false);
 }
 
@@ -142,8 +143,9 @@ void CMainFrame::OnDialogReadyNotice()
             if (settings) {
                 ShowStatus("无法序列化设置，数据过多。", kError);
             }
-        } else if (!m_socket || m_socket->ClosedNoticeFlag()) {
-            // The connection was lost while the dialog was open: the edits were not sent.
+        } else if (!m_socket || m_socket->ClosedNoticeFlag() || !m_socket->LogonConfirmed()) {
+            // The connection was lost while the dialog was open. A new one that the server has not
+            // logged on yet would be closed by the server on the block, losing the edits with it.
             ShowStatus("错误: 丢失与服务器的连接...", kError);
         } else if (SendCommand(settings ? 5 : 6, block->data(), block->size())) {
             ShowStatus(settings ? "正在发送设置，请稍等..." : "正在发送帐户设置，请稍等...", kInfo);

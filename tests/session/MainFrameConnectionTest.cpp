@@ -1,10 +1,35 @@
 #include "FakeSession.h"
 #include "session/AdminSocket.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <optional>
+#include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 
 namespace {
+
+sockaddr_in Loopback(unsigned port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    return address;
+}
+
+int ListeningSocket(int backlog, unsigned& port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(fd, backlog);
+    socklen_t length = sizeof(address);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    port = ntohs(address.sin_port);
+    return fd;
+}
 
 // A loopback port that refuses connections: bound, never listening.
 class RefusingPort
@@ -27,6 +52,98 @@ public:
 private:
     int m_fd;
     unsigned m_port;
+};
+
+// A loopback server that accepts each connection and closes it at once, before any greeting.
+class DroppingServer
+{
+public:
+    DroppingServer()
+    {
+        m_fd = ListeningSocket(8, m_port);
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                pollfd listen{m_fd, POLLIN, 0};
+                if (::poll(&listen, 1, 10) > 0) {
+                    const int client = ::accept(m_fd, nullptr, nullptr);
+                    if (client >= 0) {
+                        ::close(client);
+                        ++m_connections;
+                    }
+                }
+            }
+        });
+    }
+    ~DroppingServer()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_fd);
+    }
+    unsigned Port() const { return m_port; }
+    int Connections() const { return m_connections; }
+
+private:
+    int m_fd;
+    unsigned m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_connections{0};
+    std::thread m_thread;
+};
+
+// A listener whose one-place accept queue is already taken: a further connect stays pending
+// (its handshake is not answered) until the queue is emptied.
+class FullBacklog
+{
+public:
+    FullBacklog()
+    {
+        m_fd = ListeningSocket(0, m_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address = Loopback(m_port);
+        ::connect(m_filler, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    }
+    ~FullBacklog()
+    {
+        for (int fd : {m_filler, m_accepted, m_fd}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+    unsigned Port() const { return m_port; }
+    // Frees the queue by taking the filler, then takes the next connection once it arrives.
+    bool AcceptNext(int timeoutMs)
+    {
+        ::close(::accept(m_fd, nullptr, nullptr));
+        pollfd listen{m_fd, POLLIN, 0};
+        if (::poll(&listen, 1, timeoutMs) <= 0) {
+            return false;
+        }
+        m_accepted = ::accept(m_fd, nullptr, nullptr);
+        return m_accepted >= 0;
+    }
+    // What the accepted connection has sent within the time.
+    std::string Read(int timeoutMs)
+    {
+        std::string bytes;
+        pollfd in{m_accepted, POLLIN, 0};
+        while (::poll(&in, 1, timeoutMs) > 0) {
+            char chunk[256];
+            const ssize_t n = ::recv(m_accepted, chunk, sizeof(chunk), 0);
+            if (n <= 0) {
+                break;
+            }
+            bytes.append(chunk, static_cast<std::size_t>(n));
+        }
+        return bytes;
+    }
+
+private:
+    int m_fd;
+    unsigned m_port = 0;
+    int m_filler = -1;
+    int m_accepted = -1;
 };
 
 } // namespace
@@ -57,15 +174,54 @@ TEST_F(ConnectionFixture, UnreachableServerIsGivenUpAfterTheFifteenthAttempt)
     EXPECT_EQ(std::vector<t_fakeline>(window.lines.begin(), window.lines.begin() + 5), firstAttempt);
 }
 
-TEST_F(ConnectionFixture, ServerThatDropsEveryLoginIsRetriedWithoutEnd)
+TEST_F(ConnectionFixture, ServerThatDropsEveryConnectionBeforeLoginIsRetriedWithoutEnd)
 {
     // The count is reset whenever the TCP connection comes up, so it never reaches the limit.
-    FakeAdminServer server("other");
+    DroppingServer server;
     SaveServer(server.Port(), "pw");
     frame->SetReconnectDelayForTesting(1);
     frame->OnCreate("v");
     ASSERT_TRUE(Pump([&] { return server.Connections() >= 17; }, 20000));
     EXPECT_LE(frame->ReconnectCount(), 1);
+}
+
+TEST_F(ConnectionFixture, PasswordRefusedTwiceStopsTheRetriesAndAsksForIt)
+{
+    FakeAdminServer server("right");
+    SaveServer(server.Port(), "wrong");
+    frame->SetReconnectDelayForTesting(1);
+    std::optional<CConnectDialog::Field> focus;
+    int connectionsBeforeDialog = 0;
+    window.connectDialog = [&](CConnectDialog& dialog) {
+        focus = dialog.initialFocus;
+        connectionsBeforeDialog = server.Connections();
+        dialog.fields.password = "right";
+        return !dialog.Confirm();
+    };
+    frame->OnCreate("v");
+    ASSERT_TRUE(Pump([&] { return window.connectDialogRuns == 1; }, 10000));
+    EXPECT_EQ(connectionsBeforeDialog, 2);
+    EXPECT_EQ(focus, CConnectDialog::Field::Password);
+    EXPECT_EQ(window.Count("在 5 秒后尝试重新连接"), 1) << "the first refusal is retried";
+    EXPECT_TRUE(window.Has("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", 1));
+    // The dialog's OK connects with the password typed into it.
+    ASSERT_TRUE(Pump([&] { return server.LoginAccepted() && frame->IsLoggedOn(); }));
+    EXPECT_EQ(server.Connections(), 3);
+    EXPECT_EQ(options->GetOptionText(COptions::LastServerPassword), "right");
+}
+
+TEST_F(ConnectionFixture, CancellingTheRefusedPasswordDialogLeavesNoConnection)
+{
+    FakeAdminServer server("right");
+    SaveServer(server.Port(), "wrong");
+    frame->SetReconnectDelayForTesting(1);
+    window.connectDialog = [](CConnectDialog&) { return false; };
+    frame->OnCreate("v");
+    ASSERT_TRUE(Pump([&] { return window.connectDialogRuns == 1; }, 10000));
+    PumpFor(50);
+    EXPECT_FALSE(frame->HasSocket());
+    EXPECT_FALSE(frame->IsReconnectArmed());
+    EXPECT_EQ(server.Connections(), 2);
 }
 
 TEST_F(ConnectionFixture, DisconnectStopsAnArmedReconnect)
@@ -154,4 +310,24 @@ TEST_F(ConnectionFixture, KeepAliveGoesOutWhileASocketExists)
     frame->OnMessage(WM_TIMER, CMainFrame::kKeepAliveTimer, 0);
     EXPECT_EQ(window.trayRefreshes, 2);
     EXPECT_FALSE(frame->SendCommand(8));
+}
+
+TEST_F(ConnectionFixture, KeepAliveWaitsUntilThePendingConnectHasEnded)
+{
+    FullBacklog server;
+    SaveServer(server.Port(), "pw");
+    frame->OnCreate("v");
+    PumpFor(50);
+    ASSERT_TRUE(frame->HasSocket());
+    ASSERT_FALSE(frame->Socket()->IsTcpConnected()) << "the connect is still pending";
+    frame->OnMessage(WM_TIMER, CMainFrame::kKeepAliveTimer, 0);
+    EXPECT_EQ(window.trayRefreshes, 1);
+
+    ASSERT_TRUE(server.AcceptNext(5000));
+    ASSERT_TRUE(Pump([&] { return window.Count("已连接，正在等待验证") == 1; }));
+    // Nothing may go out before the server's greeting has been answered.
+    EXPECT_EQ(server.Read(200), "");
+    ASSERT_TRUE(frame->Socket()->IsTcpConnected());
+    frame->OnMessage(WM_TIMER, CMainFrame::kKeepAliveTimer, 0);
+    EXPECT_EQ(server.Read(200), std::string("\x20\0\0\0\0", 5)) << "once connected it is sent";
 }

@@ -50,6 +50,15 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     layout->addLayout(form);
     layout->addWidget(buttons.box);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    QLineEdit* first = m_address;
+    if (dialog.initialFocus == CConnectDialog::Field::Port) {
+        first = m_port;
+    } else if (dialog.initialFocus == CConnectDialog::Field::Password) {
+        first = m_password;
+    }
+    first->setFocus();
+    first->selectAll();
 }
 
 void ConnectDialogWindow::accept()
