@@ -1,6 +1,7 @@
 #include "views/ui/UsersView.h"
 
 #include "platform/qt/MessageBoxes.h"
+#include "views/SessionSelection.h"
 #include "views/UsersListCtrl.h"
 #include "views/ui/UsersListModel.h"
 
@@ -148,9 +149,19 @@ std::vector<int> CUsersView::SelectedRows() const
     return rows;
 }
 
-void CUsersView::sendEach(const std::vector<std::array<std::uint8_t, 5>>& payloads)
+void CUsersView::actOnSelected(std::uint8_t operation, const QString& question)
 {
-    for (const auto& payload : payloads) {
+    const CSessionSelection selection(list(), SelectedRows());
+    if (selection.empty() || !messageboxes::AskYesNo(this, question)) {
+        return;
+    }
+    const CSessionSelection::t_commands commands = selection.Commands(list(), operation);
+    for (std::int32_t id : commands.gone) {
+        if (m_report) {
+            m_report(CSessionSelection::GoneLine(id), 0);
+        }
+    }
+    for (const auto& payload : commands.payloads) {
         if (m_send) {
             m_send(3, std::vector<std::uint8_t>(payload.begin(), payload.end()));
         }
@@ -159,21 +170,12 @@ void CUsersView::sendEach(const std::vector<std::array<std::uint8_t, 5>>& payloa
 
 void CUsersView::KickSelected()
 {
-    std::vector<int> rows = SelectedRows();
-    if (rows.empty() || !messageboxes::AskYesNo(this, QStringLiteral("你真的想要断开选定用户的连接吗?"))) {
-        return;
-    }
-    sendEach(list().KickPayloads(rows));
+    actOnSelected(2, QStringLiteral("你真的想要断开选定用户的连接吗?"));
 }
 
 void CUsersView::BanSelected()
 {
-    std::vector<int> rows = SelectedRows();
-    if (rows.empty() || !messageboxes::AskYesNo(
-                            this, QStringLiteral("你真的想要断开选定用户的连接并禁止该用户的 IP 地址吗?"))) {
-        return;
-    }
-    sendEach(list().BanPayloads(rows));
+    actOnSelected(3, QStringLiteral("你真的想要断开选定用户的连接并禁止该用户的 IP 地址吗?"));
 }
 
 void CUsersView::contextMenuEvent(QContextMenuEvent* event)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 class CUsersListCtrl;
@@ -19,11 +20,14 @@ class CUsersView : public QTreeView
 public:
     // Sends one command to the server (id, payload); what the main frame's SendCommand does.
     using CommandSender = std::function<void(int id, const std::vector<std::uint8_t>& payload)>;
+    // Adds a line to the status log (text, type).
+    using StatusReporter = std::function<void(const std::string& text, int type)>;
 
     CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent = nullptr);
 
     CUsersListCtrl& list() const;
     UsersListModel* usersModel() const { return m_model; }
+    void SetStatusReporter(StatusReporter report) { m_report = std::move(report); }
 
     // Sorts as a header click or the sort menu does and updates the header mark.
     void SetSortColumn(int column, int direction);
@@ -42,9 +46,11 @@ protected:
 
 private:
     void updateSortMark();
-    void sendEach(const std::vector<std::array<std::uint8_t, 5>>& payloads);
+    // Asks, then sends the operation for the sessions selected when the command started.
+    void actOnSelected(std::uint8_t operation, const QString& question);
 
     UsersListModel* m_model;
     CommandSender m_send;
+    StatusReporter m_report;
     QBasicTimer m_speedTimer; // the list's one-second speed window
 };

@@ -1,0 +1,39 @@
+#include "views/SessionSelection.h"
+
+#include <algorithm>
+#include <cstdio>
+
+CSessionSelection::CSessionSelection(const CUsersListCtrl& list, std::vector<int> rows)
+{
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (int row : rows) {
+        if (const t_connection* connection = list.ConnectionAt(row)) {
+            m_ids.push_back(connection->id);
+        }
+    }
+}
+
+CSessionSelection::t_commands CSessionSelection::Commands(const CUsersListCtrl& list,
+                                                          std::uint8_t operation) const
+{
+    t_commands commands;
+    for (std::int32_t id : m_ids) {
+        if (list.RowOf(id) < 0) {
+            commands.gone.push_back(id);
+            continue;
+        }
+        const auto raw = static_cast<std::uint32_t>(id);
+        commands.payloads.push_back(
+            {operation, static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8),
+             static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 24)});
+    }
+    return commands;
+}
+
+std::string CSessionSelection::GoneLine(std::int32_t id)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "用户 %06d 已断开连接，已跳过。", id);
+    return text;
+}
