@@ -73,6 +73,8 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
             m_frame->SendCommand(id, payload.data(), payload.size());
         },
         m_splitter);
+    m_usersView->SetStatusReporter(
+        [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
     m_splitter->addWidget(m_status);
     m_splitter->addWidget(m_usersView);
     m_splitter->setStretchFactor(0, 1);
@@ -374,11 +376,11 @@ void MainWindow::UpdateCommands()
     action("disconnect")->setEnabled(m_frame->HasSocket());
     for (const char* name : {"activate", "trayActivate"}) {
         action(name)->setEnabled(loggedOn);
-        action(name)->setChecked(loggedOn && active);
+        action(name)->setChecked(active);
     }
     for (const char* name : {"lock", "trayLock"}) {
         action(name)->setEnabled(loggedOn && active);
-        action(name)->setChecked(loggedOn && m_frame->IsServerLocked());
+        action(name)->setChecked(m_frame->IsServerLocked());
     }
     for (const char* name : {"settings", "users", "usersButton", "groups", "groupsButton"}) {
         action(name)->setEnabled(loggedOn);

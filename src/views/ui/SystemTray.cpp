@@ -1,9 +1,53 @@
 #include "views/ui/SystemTray.h"
 
 #include <QAction>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QFileInfo>
+#include <QIconEngine>
 #include <QMenu>
-#include <QSystemTrayIcon>
+#include <QPainter>
 #include <QTimerEvent>
+
+namespace {
+
+// Draws an icon into the largest centred square of whatever slot the notification area offers,
+// so a wide or tall slot does not stretch it into an oval.
+class SquareIconEngine : public QIconEngine
+{
+public:
+    explicit SquareIconEngine(QIcon icon) : m_icon(std::move(icon)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const int side = std::min(rect.width(), rect.height());
+        const QRect square(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side,
+                           side);
+        m_icon.paint(painter, square, Qt::AlignCenter, mode, state);
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return m_icon.availableSizes(mode, state);
+    }
+
+    QIconEngine* clone() const override { return new SquareIconEngine(m_icon); }
+
+private:
+    QIcon m_icon;
+};
+
+} // namespace
 
 CSystemTray::CSystemTray(const QIcon& icon, const QString& toolTip, QObject* parent)
     : QObject(parent), m_tray(new QSystemTrayIcon(this))
@@ -11,15 +55,9 @@ CSystemTray::CSystemTray(const QIcon& icon, const QString& toolTip, QObject* par
     m_icons = {icon};
     apply(icon);
     SetToolTip(toolTip);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick) {
-            if (m_default != nullptr) {
-                m_default->trigger();
-            }
-            emit DefaultActionTriggered();
-        }
-    });
+    connect(m_tray, &QSystemTrayIcon::activated, this, &CSystemTray::onActivated);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        m_restoreOn = DetectRestoreOn();
         m_tray->show();
     }
 }
@@ -27,6 +65,38 @@ CSystemTray::CSystemTray(const QIcon& icon, const QString& toolTip, QObject* par
 CSystemTray::~CSystemTray()
 {
     m_tray->hide();
+}
+
+CSystemTray::RestoreOn CSystemTray::DetectRestoreOn()
+{
+    // Qt shows the icon as a StatusNotifierItem exactly when a host for such items is registered
+    // on the session bus; otherwise it embeds it in an X11 tray, which reports double clicks.
+    const QString runtimeBus = qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus");
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS") && !QFileInfo::exists(runtimeBus)) {
+        return RestoreOn::DoubleClick;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    if (!bus.isConnected() || bus.interface() == nullptr || !bus.interface()->isServiceRegistered(watcher)) {
+        return RestoreOn::DoubleClick;
+    }
+    QDBusInterface watcherObject(watcher, QStringLiteral("/StatusNotifierWatcher"), watcher, bus);
+    watcherObject.setTimeout(500);
+    return watcherObject.property("IsStatusNotifierHostRegistered").toBool() ? RestoreOn::SingleActivation
+                                                                             : RestoreOn::DoubleClick;
+}
+
+void CSystemTray::onActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    const bool restore = reason == QSystemTrayIcon::DoubleClick ||
+                         (reason == QSystemTrayIcon::Trigger && m_restoreOn == RestoreOn::SingleActivation);
+    if (!restore) {
+        return;
+    }
+    if (m_default != nullptr) {
+        m_default->trigger();
+    }
+    emit DefaultActionTriggered();
 }
 
 void CSystemTray::SetIcon(const QIcon& icon)
@@ -102,5 +172,5 @@ void CSystemTray::timerEvent(QTimerEvent* event)
 
 void CSystemTray::apply(const QIcon& icon)
 {
-    m_tray->setIcon(icon);
+    m_tray->setIcon(QIcon(new SquareIconEngine(icon)));
 }

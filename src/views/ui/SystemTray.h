@@ -1,20 +1,24 @@
 #pragma once
-// The notification-area icon: a still or alternating look, a menu, restore on double click.
+// The notification-area icon: a still or alternating look, a menu, restore on activation.
 
 #include <QBasicTimer>
 #include <QIcon>
 #include <QList>
 #include <QObject>
+#include <QSystemTrayIcon>
 
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
 
 class CSystemTray : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int MaxToolTipLength = 127;
+
+    // Which activation runs the default entry. StatusNotifierItem trays (KDE, GNOME's extension)
+    // report every activation as a single one and never a double click.
+    enum class RestoreOn { DoubleClick, SingleActivation };
 
     CSystemTray(const QIcon& icon, const QString& toolTip, QObject* parent = nullptr);
     ~CSystemTray() override;
@@ -24,11 +28,17 @@ public:
     // Shows each icon of the list in turn, one per interval, wrapping to the first.
     void SetIconList(const QList<QIcon>& icons, int intervalMs);
     void SetToolTip(const QString& text);
-    // The menu shown on a right click; its default action is drawn bold and runs on double click.
+    // The menu shown on a right click; its default action is drawn bold and runs on activation.
     void SetMenu(QMenu* menu, QAction* defaultAction);
 
     // Announces the icon again; adds it anew when the notification area has lost it.
     void Refresh();
+
+    // Chosen from the notification area in use when the icon is made; tests set it.
+    void SetRestoreOn(RestoreOn restoreOn) { m_restoreOn = restoreOn; }
+    RestoreOn restoreOn() const { return m_restoreOn; }
+    // What the desktop's notification area reports.
+    static RestoreOn DetectRestoreOn();
 
     bool isAnimating() const { return m_timer.isActive(); }
     int animationInterval() const { return m_intervalMs; }
@@ -47,6 +57,7 @@ protected:
 
 private:
     void apply(const QIcon& icon);
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon* m_tray;
     QList<QIcon> m_icons;
@@ -54,4 +65,5 @@ private:
     int m_intervalMs = 0;
     QBasicTimer m_timer;
     QAction* m_default = nullptr;
+    RestoreOn m_restoreOn = RestoreOn::DoubleClick;
 };
