@@ -317,6 +317,9 @@ bool CAsyncSocketExLayer::Create(unsigned nSocketPort, int nSocketType, long lEv
         CAsyncSocketEx* owner = m_pOwnerSocket;
         SOCKET h = SockSocket(nFamily, nSocketType, 0);
         if (h == INVALID_SOCKET) {
+            // Like every other failure here, detach the layers through the owner's close.
+            ErrorKeeper keep;
+            owner->Close();
             return false;
         }
         owner->m_SocketData.hSocket = h;

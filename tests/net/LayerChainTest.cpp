@@ -254,4 +254,18 @@ TEST(LayerChainStates, DestroyedLayerLeavesTheChain)
     EXPECT_TRUE(s.Create());
 }
 
+TEST(LayerChainStates, FailedSystemSocketDetachesTheLayers)
+{
+    std::vector<std::string> trace;
+    XorLayer layer(0x01, &trace, "only");
+    RecordingSocket s;
+    ASSERT_TRUE(s.AddLayer(&layer));
+    constexpr int kNoSuchFamily = 4242;
+    EXPECT_FALSE(s.Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, kNoSuchFamily));
+    EXPECT_EQ(WSAGetLastError(), WSAEAFNOSUPPORT) << "the owner's close keeps the reason";
+    EXPECT_FALSE(s.IsLayered());
+    EXPECT_EQ(layer.GetState(), CAsyncSocketEx::NoSocket);
+    EXPECT_TRUE(s.Create()) << "the socket can be made anew";
+}
+
 } // namespace
