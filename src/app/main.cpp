@@ -2,6 +2,8 @@
 // the main window opens, connected or asking where to connect.
 #include "app/CommandLine.h"
 #include "app/QuitOnSignal.h"
+#include "crash/CrashReporter.h"
+#include "crash/ui/CrashHandling.h"
 #include "local/Options.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/ui/LocaleTimestampFormat.h"
@@ -20,6 +22,10 @@
 
 int main(int argc, char** argv)
 {
+    if (IsCrashReporterCommand(argc, argv)) {
+        return RunCrashReporter(argc, argv);
+    }
+    InstallCrashHandling();
     auto options = std::make_unique<COptions>();
     if (const auto exitCode = HandleCommandLine(argc, argv, *options)) {
         return *exitCode;

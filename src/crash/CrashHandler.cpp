@@ -1,0 +1,308 @@
+#include "crash/CrashHandler.h"
+
+#include "crash/CrashInfo.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <cxxabi.h>
+#include <exception>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <typeinfo>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr std::size_t kMaxArguments = 16;
+constexpr std::size_t kArgumentSpace = 8192;
+
+// Everything the handler needs, laid out at install time.
+struct PreparedReporter
+{
+    char space[kArgumentSpace] = {};
+    char* argv[kMaxArguments + 3] = {}; // path, arguments, descriptor, null
+    std::size_t descriptorSlot = 0;
+    char descriptor[16] = {};
+    long long startBound = 0;
+    long long silenceBound = 0;
+    long long totalBound = 0;
+};
+
+PreparedReporter g_reporter;
+CrashInfo g_info;
+std::atomic<int> g_crashingThread{0};
+alignas(16) char g_alternateStack[64 * 1024];
+
+int CurrentThread()
+{
+    return static_cast<int>(syscall(SYS_gettid));
+}
+
+long long MillisecondsNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void CopyBounded(char* target, std::size_t size, const char* source)
+{
+    std::size_t i = 0;
+    for (; source != nullptr && source[i] != '\0' && i + 1 < size; ++i) {
+        target[i] = source[i];
+    }
+    target[i] = '\0';
+}
+
+void FormatDecimal(char* target, std::size_t size, int value)
+{
+    char digits[12];
+    std::size_t count = 0;
+    unsigned number = value < 0 ? 0u : static_cast<unsigned>(value);
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0 && count < sizeof digits);
+    std::size_t i = 0;
+    for (; i < count && i + 1 < size; ++i) {
+        target[i] = digits[count - 1 - i];
+    }
+    target[i] = '\0';
+}
+
+bool WriteAll(int fd, const void* data, std::size_t size)
+{
+    const auto* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+[[noreturn]] void StartReporterInChild(int descriptor)
+{
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    fcntl(descriptor, F_SETFD, 0);
+    FormatDecimal(g_reporter.descriptor, sizeof g_reporter.descriptor, descriptor);
+    g_reporter.argv[g_reporter.descriptorSlot] = g_reporter.descriptor;
+    execve(g_reporter.argv[0], g_reporter.argv, environ);
+    _exit(127);
+}
+
+// Waits until the reporter closes its end (done, or dead), or a bound passes.
+void WaitForReporter(int fd)
+{
+    const long long start = MillisecondsNow();
+    long long lastSign = start;
+    bool started = false;
+    for (;;) {
+        const long long now = MillisecondsNow();
+        const long long silence =
+            (started ? g_reporter.silenceBound : g_reporter.startBound) - (now - lastSign);
+        const long long total = g_reporter.totalBound - (now - start);
+        const long long left = silence < total ? silence : total;
+        pollfd wait{fd, POLLIN, 0};
+        // Even past a bound, a sign of life already waiting is read first: the reporter may have
+        // kept this process stopped while it read its memory.
+        const int ready = poll(&wait, 1, left > 0 ? static_cast<int>(left) : 0);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready == 0 || ready < 0) {
+            return;
+        }
+        char signs[64];
+        const ssize_t got = read(fd, signs, sizeof signs);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+            continue;
+        }
+        if (got <= 0) {
+            return;
+        }
+        started = true;
+        lastSign = MillisecondsNow();
+        if (total <= 0) {
+            return;
+        }
+    }
+}
+
+void RunReporter()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        return;
+    }
+    const pid_t child = _Fork();
+    if (child == 0) {
+        close(ends[0]);
+        StartReporterInChild(ends[1]);
+    }
+    close(ends[1]);
+    if (child > 0) {
+        // With Yama's ptrace_scope 1 a child may not trace its parent unless allowed; without
+        // Yama this fails harmlessly.
+        prctl(PR_SET_PTRACER, static_cast<unsigned long>(child), 0, 0, 0);
+        if (WriteAll(ends[0], &g_info, sizeof g_info)) {
+            WaitForReporter(ends[0]);
+        }
+    }
+    close(ends[0]);
+}
+
+// Claims the crash for the calling thread. A second crash on the same thread (inside the
+// handling) ends the process at once; one on another thread waits for the first to end it.
+bool ClaimCrash()
+{
+    int expected = 0;
+    const int self = CurrentThread();
+    if (g_crashingThread.compare_exchange_strong(expected, self)) {
+        return true;
+    }
+    if (expected == self) {
+        return false;
+    }
+    for (;;) {
+        pause();
+    }
+}
+
+void RestoreDefault(int signal)
+{
+    struct sigaction plain
+    {
+    };
+    plain.sa_handler = SIG_DFL;
+    sigemptyset(&plain.sa_mask);
+    sigaction(signal, &plain, nullptr);
+}
+
+// The signal stays blocked until the handler returns; then it ends the process as if no
+// handler had been there, so the system's own core handling sees it.
+void ReRaise(int signal)
+{
+    RestoreDefault(signal);
+    syscall(SYS_tgkill, getpid(), CurrentThread(), signal);
+}
+
+void HandleFatalSignal(int signal, siginfo_t* details, void*)
+{
+    const int savedErrno = errno;
+    if (ClaimCrash()) {
+        g_info.signal = signal;
+        g_info.code = details != nullptr ? details->si_code : 0;
+        g_info.pid = getpid();
+        g_info.tid = CurrentThread();
+        if (details != nullptr &&
+            (details->si_code == SI_USER || details->si_code == SI_TKILL || details->si_code == SI_QUEUE)) {
+            g_info.senderPid = details->si_pid;
+        } else if (details != nullptr) {
+            g_info.faultAddress = reinterpret_cast<std::uintptr_t>(details->si_addr);
+        }
+        RunReporter();
+    }
+    ReRaise(signal);
+    errno = savedErrno;
+}
+
+void HandleTerminate()
+{
+    if (ClaimCrash()) {
+        g_info.signal = SIGABRT;
+        g_info.fromTerminate = 1;
+        g_info.pid = getpid();
+        g_info.tid = CurrentThread();
+        if (const std::type_info* type = abi::__cxa_current_exception_type()) {
+            CopyBounded(g_info.exceptionType, sizeof g_info.exceptionType, type->name());
+            try {
+                throw;
+            } catch (const std::exception& error) {
+                CopyBounded(g_info.exceptionWhat, sizeof g_info.exceptionWhat, error.what());
+            } catch (...) {
+            }
+        }
+        RunReporter();
+    }
+    RestoreDefault(SIGABRT);
+    std::abort();
+}
+
+bool PrepareReporter(const CrashHandlerSetup& setup)
+{
+    if (setup.reporterArguments.size() > kMaxArguments) {
+        return false;
+    }
+    std::size_t used = 0;
+    std::size_t slot = 0;
+    auto place = [&](const std::string& text) {
+        if (used + text.size() + 1 > sizeof g_reporter.space) {
+            return false;
+        }
+        std::memcpy(g_reporter.space + used, text.c_str(), text.size() + 1);
+        g_reporter.argv[slot++] = g_reporter.space + used;
+        used += text.size() + 1;
+        return true;
+    };
+    if (!place(setup.reporterPath)) {
+        return false;
+    }
+    for (const std::string& argument : setup.reporterArguments) {
+        if (!place(argument)) {
+            return false;
+        }
+    }
+    g_reporter.descriptorSlot = slot;
+    g_reporter.argv[slot + 1] = nullptr;
+    g_reporter.startBound = setup.startBound.count();
+    g_reporter.silenceBound = setup.silenceBound.count();
+    g_reporter.totalBound = setup.totalBound.count();
+    return true;
+}
+
+} // namespace
+
+bool InstallCrashHandler(const CrashHandlerSetup& setup)
+{
+    if (!PrepareReporter(setup)) {
+        return false;
+    }
+    stack_t alternate{};
+    alternate.ss_sp = g_alternateStack;
+    alternate.ss_size = sizeof g_alternateStack;
+    sigaltstack(&alternate, nullptr);
+
+    struct sigaction action
+    {
+    };
+    action.sa_sigaction = HandleFatalSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (int signal : kFatalSignals) {
+        sigaddset(&action.sa_mask, signal);
+    }
+    for (int signal : kFatalSignals) {
+        sigaction(signal, &action, nullptr);
+    }
+    std::set_terminate(HandleTerminate);
+    return true;
+}

@@ -1,0 +1,119 @@
+#include "crash/CrashReporter.h"
+#include "crash/CrashTrigger.h"
+#include "crash/MailCommand.h"
+#include "crash/ReporterFallback.h"
+#include "crash/ui/CrashHandling.h"
+#include "crash/ui/CrashQuestion.h"
+#include "views/VersionText.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QStringList>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kProgram = "quarrow-server-interface";
+
+// Qt would end the process when it cannot reach a display; the report goes to standard error then.
+bool HasDisplay()
+{
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+void CrashIfTestAsks()
+{
+    const char* request = CrashTestSeamsEnabled() ? std::getenv("QUARROW_CRASH_TEST_REPORTER") : nullptr;
+    if (request != nullptr && std::strcmp(request, "crash") == 0) {
+        FireCrashTrigger(CrashTrigger::SegmentationFault);
+    }
+}
+
+QString FileList(const CrashFiles& files)
+{
+    QString text = QString::fromStdString(files.folder) + QStringLiteral("\n\n  report.txt  (错误报告)");
+    if (!files.corePath.empty()) {
+        text += QStringLiteral("\n  core  (内存转储)");
+    } else {
+        text += QStringLiteral("\n\n内存转储无法写入: ") + QString::fromStdString(files.coreError);
+    }
+    return text;
+}
+
+void OfferMail(const CrashFiles& files)
+{
+    const CrashAnswer send = AskCrashQuestion(
+        QMessageBox::Question, QStringLiteral("错误报告已写入以下文件夹:"),
+        FileList(files) + QStringLiteral("\n\n是否通过电子邮件发送？"), QStringLiteral("crash-mail"));
+    if (send == CrashAnswer::No) {
+        return;
+    }
+    QStringList arguments;
+    for (const std::string& argument : MailCommandArguments(files.reportPath, files.corePath)) {
+        arguments << QString::fromStdString(argument);
+    }
+    if (!QProcess::startDetached(QString::fromLatin1(kMailProgram), arguments)) {
+        ShowCrashMessage(QStringLiteral("无法启动电子邮件程序 (xdg-email)。"),
+                         QStringLiteral("文件位于:\n") + QString::fromStdString(files.folder),
+                         QStringLiteral("crash-mail-failed"));
+    }
+}
+
+} // namespace
+
+int RunCrashReporter(int argc, char** argv)
+{
+    // Symbols come from what is installed; a network lookup could keep the crashed process waiting.
+    unsetenv("DEBUGINFOD_URLS");
+    CCrashReporter reporter;
+    std::string error;
+    if (!reporter.Start(argc, argv, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
+        return 2;
+    }
+    reporter.Collect(ProgramVersionText());
+    InstallReporterFallback(reporter.ReportText());
+    CrashIfTestAsks();
+    if (!HasDisplay()) {
+        WriteReportToStandardError(reporter.ReportText());
+        return 0;
+    }
+
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quarrow Server Interface"));
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, &app, [&reporter] { reporter.SignAlive(); });
+    alive.start(1000);
+
+    const QString what = QString::fromStdString(DescribeCrash(reporter.Info()));
+    const CrashAnswer write = AskCrashQuestion(
+        QMessageBox::Critical, QStringLiteral("Quarrow Server Interface 发生了严重错误，必须关闭。"),
+        what + QStringLiteral(
+                   "\n\n是否写入错误报告？报告包含程序版本、系统、处理器和内存信息、错误类型以及所有线程的"
+                   "调用栈，另外还会写入一个内存转储文件。"),
+        QStringLiteral("crash-question"));
+    if (write == CrashAnswer::No) {
+        return 0;
+    }
+    const CrashFiles files = reporter.WriteFiles(kProgram);
+    reporter.Release();
+    alive.stop();
+    if (files.reportPath.empty()) {
+        WriteReportToStandardError(reporter.ReportText());
+        ShowCrashMessage(QStringLiteral("无法写入错误报告。"), QString::fromStdString(files.error),
+                         QStringLiteral("crash-write-failed"));
+        return 1;
+    }
+    OfferMail(files);
+    return 0;
+}
