@@ -245,7 +245,8 @@ bool WriteCoreDump(const CProcessStop& stopped, const CrashInfo& info, int fd, s
     }
     CNotes notes;
     for (std::size_t i = 0; i < threads.size(); ++i) {
-        AddThreadNotes(notes, threads[i], facts, i == 0 ? info.signal : 0);
+        // Like the kernel, every thread carries the signal; debuggers read it from any of them.
+        AddThreadNotes(notes, threads[i], facts, info.signal);
         if (i == 0) {
             AddProcessNotes(notes, pid, facts, info, regions);
         }
