@@ -2,40 +2,15 @@
 
 #include <algorithm>
 
-std::string FoldAccountName(std::string_view name)
-{
-    std::string folded(name);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
-
-bool AccountNamesEqual(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() && FoldAccountName(a) == FoldAccountName(b);
-}
-
 bool IsAccountNameTaken(const std::vector<std::string>& names, std::string_view name, std::size_t skip)
 {
+    const std::string folded = FoldAccountName(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i != skip && AccountNamesEqual(names[i], name)) {
+        if (i != skip && FoldAccountName(names[i]) == folded) {
             return true;
         }
     }
     return false;
-}
-
-bool AccountNameLess(std::string_view a, std::string_view b)
-{
-    const std::string fa = FoldAccountName(a);
-    const std::string fb = FoldAccountName(b);
-    if (fa != fb) {
-        return fa < fb;
-    }
-    return a < b;
 }
 
 std::size_t SortedInsertPosition(const std::vector<std::string>& sortedNames, std::string_view name)
@@ -48,13 +23,16 @@ std::size_t SortedInsertPosition(const std::vector<std::string>& sortedNames, st
 
 std::vector<std::string> SortedGroupNames(const std::vector<t_group>& groups)
 {
+    std::vector<std::string_view> unsorted;
+    unsorted.reserve(groups.size());
+    for (const t_group& group : groups) {
+        unsorted.push_back(group.groupName);
+    }
     std::vector<std::string> names;
     names.reserve(groups.size());
-    for (const t_group& group : groups) {
-        names.push_back(group.groupName);
+    for (std::size_t index : AccountSortOrder(unsorted)) {
+        names.emplace_back(unsorted[index]);
     }
-    std::stable_sort(names.begin(), names.end(),
-                     [](const std::string& a, const std::string& b) { return AccountNameLess(a, b); });
     return names;
 }
 

@@ -3,6 +3,7 @@
 // compare, where a name goes in a sorted list, what a new or copied account holds, and how
 // renaming or removing a group reaches its users.
 
+#include "accounts/AccountNameOrder.h"
 #include "accounts/Group.h"
 #include "accounts/User.h"
 
@@ -11,22 +12,15 @@
 #include <string_view>
 #include <vector>
 
-// Account names are compared after folding A-Z to a-z; other bytes compare as they are (the
-// server folds no more than that either).
-std::string FoldAccountName(std::string_view name);
-bool AccountNamesEqual(std::string_view a, std::string_view b);
-
 // Whether `name` equals one of `names`, skipping the entry at `skip` (the one being renamed;
 // pass npos to compare with every entry).
 bool IsAccountNameTaken(const std::vector<std::string>& names, std::string_view name,
                         std::size_t skip = std::string::npos);
 
-// Ordering of a sorted list box: by folded name, then by the bytes, so the order is total.
-bool AccountNameLess(std::string_view a, std::string_view b);
 // Where `name` goes in `sortedNames` (kept in AccountNameLess order): after every entry that
 // does not sort after it.
 std::size_t SortedInsertPosition(const std::vector<std::string>& sortedNames, std::string_view name);
-// The group names in AccountNameLess order.
+// The group names in AccountNameLess order (equal names keep the groups' order).
 std::vector<std::string> SortedGroupNames(const std::vector<t_group>& groups);
 
 // A new user; with a group, the values a user may take from its group are "as the group".

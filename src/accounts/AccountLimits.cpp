@@ -1,13 +1,10 @@
 #include "accounts/AccountLimits.h"
 
+#include "accounts/AccountNameOrder.h"
+
 #include <algorithm>
 
 namespace {
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 bool isBlank(char c)
 {
@@ -76,24 +73,13 @@ int ShownTriState(int stored, bool asGroupAvailable, TriStateKind kind)
     return stored == 1 ? 1 : 0;
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
-}
-
 int FindGroupChoice(const std::vector<std::string>& names, std::string_view groupName)
 {
     if (groupName.empty()) {
         return -1;
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (StartsWithNoCase(names[i], groupName)) {
+        if (AccountNameStartsWith(names[i], groupName)) {
             return static_cast<int>(i);
         }
     }

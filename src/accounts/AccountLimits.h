@@ -30,8 +30,6 @@ enum class TriStateKind {
 };
 int ShownTriState(int stored, bool asGroupAvailable, TriStateKind kind);
 
-// Letter case is ignored for ASCII letters only, as the accounts' code page does.
-bool StartsWithNoCase(std::string_view text, std::string_view prefix);
-bool EqualsNoCase(std::string_view a, std::string_view b);
-// The index of the first name that begins with groupName, -1 when none does or groupName is empty.
+// The index of the first name that begins with groupName (as AccountNameStartsWith compares),
+// -1 when none does or groupName is empty.
 int FindGroupChoice(const std::vector<std::string>& names, std::string_view groupName);

@@ -23,7 +23,15 @@ std::vector<std::string> NamesOf(const std::vector<t_user>& users)
 
 } // namespace
 
-TEST(AccountNames, CompareFoldingOnlyAsciiLetters)
+// Runs the test under one collation locale and goes back to the environment's afterwards.
+class CollationLocale
+{
+public:
+    explicit CollationLocale(const std::string& locale) { SetAccountCollationLocale(locale); }
+    ~CollationLocale() { SetAccountCollationLocale(""); }
+};
+
+TEST(AccountNames, EqualUnderUnicodeCaseFolding)
 {
     struct Case
     {
@@ -32,10 +40,24 @@ TEST(AccountNames, CompareFoldingOnlyAsciiLetters)
         bool equal;
     };
     const Case cases[] = {
-        {"Admin", "admin", true}, {"ADMIN", "aDmIn", true}, {"admin", "admin2", false},
-        {"admin", "admi", false}, {"", "", true},           {"用户", "用户", true},
-        {"用户A", "用户a", true}, {"Ä", "ä", false}, // multi-byte letters are not folded
-        {"a b", "A B", true},     {"[", "{", false}, // neighbours of the letter ranges stay apart
+        {"Admin", "admin", true},
+        {"ADMIN", "aDmIn", true},
+        {"admin", "admin2", false},
+        {"admin", "admi", false},
+        {"", "", true},
+        {"用户", "用户", true},
+        {"用户A", "用户a", true},
+        {"Ä", "ä", true},                   // Latin-1 letters
+        {"ÉCOLE", "école", true},           // mixed with ASCII
+        {"ΣΟΦΊΑ", "σοφία", true},           // Greek, final sigma included
+        {"МАША", "маша", true},             // Cyrillic
+        {"Straße", "STRASSE", true},        // full folding: ß is ss
+        {"ǅemal", "ǆemal", true},           // title case digraph
+        {"Ａｄｍｉｎ", "ａｄｍｉｎ", true}, // full-width letters
+        {"ä", "a", false},                  // accents are not case
+        {"I", "ı", false},                  // dotless i folds nowhere near I
+        {"a b", "A B", true},
+        {"[", "{", false}, // neighbours of the letter ranges stay apart
         {"@", "`", false},
     };
     for (const Case& c : cases) {
@@ -45,9 +67,10 @@ TEST(AccountNames, CompareFoldingOnlyAsciiLetters)
 
 TEST(AccountNames, TakenSkipsOnlyTheRenamedLine)
 {
-    const std::vector<std::string> names = {"alice", "Bob", "carol"};
+    const std::vector<std::string> names = {"alice", "Bob", "carol", "Øystein"};
     EXPECT_TRUE(IsAccountNameTaken(names, "BOB"));
     EXPECT_TRUE(IsAccountNameTaken(names, "Alice"));
+    EXPECT_TRUE(IsAccountNameTaken(names, "øYSTEIN"));
     EXPECT_FALSE(IsAccountNameTaken(names, "dave"));
     // Renaming Bob to bob is his own line; renaming Alice to bob is not.
     EXPECT_FALSE(IsAccountNameTaken(names, "bob", 1));
@@ -55,25 +78,73 @@ TEST(AccountNames, TakenSkipsOnlyTheRenamedLine)
     EXPECT_FALSE(IsAccountNameTaken({}, "x"));
 }
 
-TEST(AccountNames, SortedInsertPositionKeepsTheListSorted)
+TEST(AccountNames, SortByTheUsersCollation)
 {
-    std::vector<std::string> list;
-    for (const char* name : {"mike", "Alpha", "zulu", "bravo", "alpha", "Zulu", "", "用户", "charlie"}) {
-        const std::size_t at = SortedInsertPosition(list, name);
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), name);
+    struct Case
+    {
+        const char* locale;
+        std::vector<std::string> sorted;
+    };
+    const Case cases[] = {
+        // Letter case and accents count after the letters themselves.
+        {"en_US", {"", "alpha", "Alpha", "bravo", "émile", "Émile", "Eve", "mike", "Ørjan", "zulu", "Zulu"}},
+        // Chinese names in pinyin order: a, li, wang, zhang.
+        {"zh_CN", {"阿明", "李四", "王五", "张三"}},
+        // Swedish sorts Ö after Z; English does not.
+        {"sv_SE", {"Anna", "Olle", "Zack", "Örjan"}},
+        {"en_GB", {"Anna", "Olle", "Örjan", "Zack"}},
+    };
+    for (const Case& c : cases) {
+        const CollationLocale locale(c.locale);
+        std::vector<std::string> list;
+        // Inserting one by one and sorting all at once give the same order.
+        std::vector<std::string_view> views;
+        for (auto it = c.sorted.rbegin(); it != c.sorted.rend(); ++it) {
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(SortedInsertPosition(list, *it)), *it);
+            views.push_back(*it);
+        }
+        EXPECT_EQ(list, c.sorted) << c.locale;
+        std::vector<std::string> sorted;
+        for (std::size_t index : AccountSortOrder(views)) {
+            sorted.emplace_back(views[index]);
+        }
+        EXPECT_EQ(sorted, c.sorted) << c.locale;
+        for (std::size_t i = 0; i + 1 < c.sorted.size(); ++i) {
+            EXPECT_LT(CompareAccountTexts(c.sorted[i], c.sorted[i + 1]), 0)
+                << c.sorted[i] << " " << c.sorted[i + 1];
+            EXPECT_GT(CompareAccountTexts(c.sorted[i + 1], c.sorted[i]), 0);
+        }
     }
-    const std::vector<std::string> expected = {"",     "Alpha", "alpha", "bravo", "charlie",
-                                               "mike", "Zulu",  "zulu",  "用户"};
-    EXPECT_EQ(list, expected);
 }
 
-TEST(AccountNames, GroupNamesSortedIgnoringCase)
+TEST(AccountNames, OnlyEqualBytesCompareEqual)
 {
-    std::vector<t_group> groups(3);
+    const CollationLocale locale("en_US");
+    // Canonically equal (composed and decomposed é): the collation calls them equal, the order
+    // must not, or a sorted list could not tell the two lines apart.
+    const std::string composed = "caf\xC3\xA9";
+    const std::string decomposed = "cafe\xCC\x81";
+    EXPECT_NE(CompareAccountTexts(composed, decomposed), 0);
+    EXPECT_EQ(CompareAccountTexts(composed, decomposed), -CompareAccountTexts(decomposed, composed));
+    EXPECT_EQ(CompareAccountTexts(composed, composed), 0);
+    // Bytes that are not UTF-8 still order totally and fold only their ASCII letters.
+    EXPECT_NE(CompareAccountTexts("a\xFF", "a\xFE"), 0);
+    EXPECT_EQ(FoldAccountName("AB\xFF"), "ab\xFF");
+    EXPECT_FALSE(AccountNamesEqual("\xFF", "\xFE"));
+}
+
+TEST(AccountNames, GroupNamesSortedByCollationKeepingEqualNames)
+{
+    const CollationLocale locale("zh_CN");
+    std::vector<t_group> groups(5);
     groups[0].groupName = "staff";
-    groups[1].groupName = "Admins";
-    groups[2].groupName = "guests";
-    EXPECT_EQ(SortedGroupNames(groups), (std::vector<std::string>{"Admins", "guests", "staff"}));
+    groups[1].groupName = "张三组";
+    groups[2].groupName = "Admins";
+    groups[3].groupName = "阿明组";
+    groups[4].groupName = "staff";
+    // A Chinese collation puts Han names first, in pinyin order.
+    EXPECT_EQ(SortedGroupNames(groups),
+              (std::vector<std::string>{"阿明组", "张三组", "Admins", "staff", "staff"}));
 }
 
 TEST(NewAccounts, UserWithAndWithoutGroup)
@@ -162,6 +233,10 @@ TEST(GroupEdits, RenameReachesUsersInAnyCase)
                                  UserOf("d", ""), UserOf("e", "STAFF")};
     RenameGroupInUsers(users, "staff", "Crew");
     EXPECT_EQ(NamesOf(users), (std::vector<std::string>{"a:Crew", "b:Crew", "c:staffers", "d:", "e:Crew"}));
+
+    std::vector<t_user> unicode = {UserOf("a", "ÉQUIPE"), UserOf("b", "équipe"), UserOf("c", "equipe")};
+    RenameGroupInUsers(unicode, "Équipe", "Team");
+    EXPECT_EQ(NamesOf(unicode), (std::vector<std::string>{"a:Team", "b:Team", "c:equipe"}));
 }
 
 TEST(GroupEdits, RemovingAGroupInUse)
@@ -171,6 +246,7 @@ TEST(GroupEdits, RemovingAGroupInUse)
     EXPECT_TRUE(IsGroupInUse(users, "staff"));
     EXPECT_FALSE(IsGroupInUse(users, "admins"));
     EXPECT_FALSE(IsGroupInUse(users, "staf"));
+    EXPECT_TRUE(IsGroupInUse({UserOf("a", "ГОСТИ")}, "гости"));
 
     std::vector<t_user> deleted = users;
     DeleteUsersOfGroup(deleted, "staff");

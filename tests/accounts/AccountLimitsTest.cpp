@@ -78,19 +78,29 @@ TEST(AccountLimits, TriStateShowsAsGroupOnlyWhereAGroupExists)
 
 TEST(AccountLimits, GroupChoiceIsTheFirstNameStartingWithTheStoredName)
 {
-    const std::vector<std::string> names = {"Admins", "administrators", "guests", "用户组"};
+    const std::vector<std::string> names = {"Admins", "administrators", "guests",
+                                            "用户组", "Élèves",         "ΣΟΦΊΑ"};
     struct Case
     {
         const char* stored;
         int index;
     };
     const Case cases[] = {
-        {"", -1},      {"admins", 0},   {"ADMIN", 0}, {"adminis", 1},
-        {"Guests", 2}, {"guestsx", -1}, {"用户", 3},  {"nobody", -1},
+        {"", -1},
+        {"admins", 0},
+        {"ADMIN", 0},
+        {"adminis", 1},
+        {"Guests", 2},
+        {"guestsx", -1},
+        {"用户", 3},
+        {"nobody", -1},
+        // Letter case is folded in every script, not only A to Z.
+        {"élè", 4},
+        {"ÉLÈVES", 4},
+        {"σοφία", 5},
+        {"σοφ", 5},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindGroupChoice(names, c.stored), c.index) << c.stored;
     }
-    EXPECT_TRUE(EqualsNoCase("Guests", "gUESTS"));
-    EXPECT_FALSE(EqualsNoCase("guest", "guests"));
 }

@@ -19,7 +19,7 @@ public:
     std::vector<bool> membershipNotices;
 
     Record* CurrentAccount() override { return current; }
-    std::vector<std::string> GroupNames() const override { return groups; }
+    const std::vector<std::string>& GroupNames() const override { return groups; }
     bool IsLocalConnection() const override { return local; }
     bool ShowPage(CSAPrefsSubDlg*) override { return true; }
     void UpdateDialogEnabling() override { ++dialogEnablings; }

@@ -29,6 +29,8 @@ CAccountPageDialog<Record>::CAccountPageDialog(QWidget* parent, bool localConnec
     m_list->setObjectName(QStringLiteral("accountList"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setMinimumWidth(150);
+    // Lines are one text each: the view need not measure tens of thousands of them.
+    m_list->setUniformItemSizes(true);
     m_list->installEventFilter(this);
     m_list->viewport()->installEventFilter(this); // mouse context menus arrive at the viewport
     m_add->setObjectName(QStringLiteral("add"));
@@ -99,6 +101,7 @@ bool CAccountPageDialog<Record>::ParseAccounts(const std::uint8_t* data, std::si
 {
     m_groups.clear();
     m_users.clear();
+    RecordsChanged();
     if (!ParseAccountsBlock(data, length, m_groups, m_users)) {
         m_groups.clear();
         m_users.clear();
@@ -145,7 +148,15 @@ template <class Record> void CAccountPageDialog<Record>::SelectLine(int line)
 
 template <class Record> int CAccountPageDialog<Record>::RecordIndexOfLine(int line) const
 {
-    return m_list->item(line)->data(Qt::UserRole).toInt();
+    return m_lines.RecordOf(static_cast<std::size_t>(line));
+}
+
+template <class Record> const std::vector<std::string>& CAccountPageDialog<Record>::GroupNames() const
+{
+    if (!m_groupNames) {
+        m_groupNames = SortedGroupNames(m_groups);
+    }
+    return *m_groupNames;
 }
 
 template <class Record> Record* CAccountPageDialog<Record>::CurrentAccount()
@@ -170,20 +181,32 @@ template <class Record> void CAccountPageDialog<Record>::NotifyGroupMembershipCh
 
 template <class Record> int CAccountPageDialog<Record>::InsertLine(const QString& name, int recordIndex)
 {
-    std::vector<std::string> names;
-    names.reserve(static_cast<std::size_t>(m_list->count()));
-    for (int i = 0; i < m_list->count(); ++i) {
-        names.push_back(m_list->item(i)->text().toStdString());
-    }
-    const int line = static_cast<int>(SortedInsertPosition(names, name.toStdString()));
-    auto* item = new QListWidgetItem(name);
-    item->setData(Qt::UserRole, recordIndex);
+    const int line = static_cast<int>(m_lines.Insert(name.toStdString(), recordIndex));
     const QSignalBlocker block(m_list);
-    m_list->insertItem(line, item);
+    m_list->insertItem(line, name);
     if (line <= m_shownIndex) {
         ++m_shownIndex; // keeps naming the shown account
     }
     return line;
+}
+
+template <class Record> void CAccountPageDialog<Record>::FillLines()
+{
+    std::vector<Record>& records = Records();
+    std::vector<std::string_view> names;
+    names.reserve(records.size());
+    for (Record& record : records) {
+        names.push_back(NameOf(record));
+    }
+    m_lines.Fill(names);
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(m_lines.Count()));
+    for (const std::string& name : m_lines.Names()) {
+        lines.append(QString::fromStdString(name));
+    }
+    const QSignalBlocker block(m_list);
+    m_list->clear();
+    m_list->addItems(lines);
 }
 
 template <class Record> void CAccountPageDialog<Record>::StartUpAccounts()
@@ -194,10 +217,7 @@ template <class Record> void CAccountPageDialog<Record>::StartUpAccounts()
     }
     m_accountsStarted = true;
     m_shownIndex = -1;
-    std::vector<Record>& records = Records();
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        InsertLine(QString::fromStdString(NameOf(records[i])), static_cast<int>(i));
-    }
+    FillLines();
     if (m_list->count() > 0) {
         SelectLine(0);
         SwitchAccount();
@@ -277,12 +297,8 @@ template <class Record> void CAccountPageDialog<Record>::OnOK()
 
 template <class Record> bool CAccountPageDialog<Record>::IsNameTaken(const QString& name, int skipLine)
 {
-    std::vector<std::string> names;
-    for (int i = 0; i < m_list->count(); ++i) {
-        names.push_back(m_list->item(i)->text().toStdString());
-    }
     const std::size_t skip = skipLine < 0 ? std::string::npos : static_cast<std::size_t>(skipLine);
-    if (!IsAccountNameTaken(names, name.toStdString(), skip)) {
+    if (!m_lines.IsTaken(name.toStdString(), skip)) {
         return false;
     }
     messageboxes::Warning(this, TakenNameMessage());
@@ -349,6 +365,7 @@ template <class Record> void CAccountPageDialog<Record>::AddRecordAndSelect(Reco
     std::vector<Record>& records = Records();
     const QString name = QString::fromStdString(NameOf(record));
     records.push_back(std::move(record));
+    RecordsChanged();
     const int line = InsertLine(name, static_cast<int>(records.size() - 1));
     SelectLine(line);
     SwitchAccount();
@@ -358,11 +375,12 @@ template <class Record> std::string CAccountPageDialog<Record>::RenameSelected(c
 {
     const int line = SelectedLine();
     const int index = RecordIndexOfLine(line);
-    std::string oldName = m_list->item(line)->text().toStdString();
+    std::string oldName = m_lines.NameOf(static_cast<std::size_t>(line));
     {
         const QSignalBlocker block(m_list);
         delete m_list->takeItem(line);
     }
+    m_lines.Erase(static_cast<std::size_t>(line));
     if (m_shownIndex > line) {
         --m_shownIndex;
     }
@@ -370,6 +388,7 @@ template <class Record> std::string CAccountPageDialog<Record>::RenameSelected(c
     SelectLine(newLine);
     m_shownIndex = newLine;
     NameOf(Records()[static_cast<std::size_t>(index)]) = name.toStdString();
+    RecordsChanged();
     return oldName;
 }
 
@@ -383,14 +402,11 @@ template <class Record> void CAccountPageDialog<Record>::RemoveSelected()
     const int index = RecordIndexOfLine(line);
     std::vector<Record>& records = Records();
     records.erase(records.begin() + index);
+    RecordsChanged();
+    m_lines.Erase(static_cast<std::size_t>(line));
+    m_lines.RecordErased(index);
     {
         const QSignalBlocker block(m_list);
-        for (int i = 0; i < m_list->count(); ++i) {
-            const int carried = RecordIndexOfLine(i);
-            if (carried > index) {
-                m_list->item(i)->setData(Qt::UserRole, carried - 1);
-            }
-        }
         delete m_list->takeItem(line);
         m_list->clearSelection();
     }

@@ -5,6 +5,7 @@
 // BuildAccounts after OK.
 
 #include "accounts/AccountEdits.h"
+#include "accounts/AccountLines.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/ui/AccountPage.h"
 #include "accounts/ui/AccountPageHost.h"
@@ -61,7 +62,7 @@ public:
     const std::vector<t_user>& Users() const { return m_users; }
 
     Record* CurrentAccount() override;
-    std::vector<std::string> GroupNames() const override { return SortedGroupNames(m_groups); }
+    const std::vector<std::string>& GroupNames() const override;
     bool IsLocalConnection() const override { return m_localConnection; }
     bool ShowPage(CSAPrefsSubDlg* page) override { return CSAPrefsDialog::ShowPage(page); }
     void UpdateDialogEnabling() override { SetCtrlState(); }
@@ -141,6 +142,9 @@ private:
     // Store and load order: general, speed limits, shared folders, address filter.
     std::array<Page*, 4> ExchangeOrder() const { return CheckOrder(); }
     int InsertLine(const QString& name, int recordIndex);
+    // Every record on its line, in list order: one sort, one insertion into the list.
+    void FillLines();
+    void RecordsChanged() { m_groupNames.reset(); }
     void ShowContextMenu(const QPoint& globalPos);
 
     bool m_localConnection;
@@ -148,6 +152,10 @@ private:
     int m_shownIndex = -1;
     bool m_switching = false;
     t_pages m_pages;
+    // What the list shows, line by line, with the record of each line.
+    CAccountLines m_lines;
+    // GroupNames, sorted once until the groups change.
+    mutable std::optional<std::vector<std::string>> m_groupNames;
     QListWidget* m_list;
     QPushButton* m_add;
     QPushButton* m_remove;

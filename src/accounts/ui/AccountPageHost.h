@@ -20,7 +20,8 @@ public:
 
     // Every group's name, in the ascending order of a sorted combo box (for the user general
     // page's group list).
-    virtual std::vector<std::string> GroupNames() const = 0;
+    // The reference stays valid until the groups change.
+    virtual const std::vector<std::string>& GroupNames() const = 0;
 
     // True when the administration connection's peer is this machine, so folders can be picked
     // from the local file system.
