@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev libssl-dev libtinyxml2-dev libpcre2-dev libicu-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          xvfb xauth fonts-noto-cjk qt6-translations-l10n
+          xvfb xauth xdotool fonts-noto-cjk qt6-translations-l10n
           scdoc librsvg2-bin man-db desktop-file-utils appstream dpkg-dev
           libdw-dev gdb xdg-utils)
 for arg in "$@"; do

@@ -1,8 +1,11 @@
 #pragma once
-// Turns SIGINT and SIGTERM into an orderly close of the main window (so its choices are saved
-// and the connection is closed), through a self-pipe watched by the event loop.
+// Turns SIGTERM, SIGINT and SIGHUP into an orderly end: every open dialog, question and menu is
+// closed as by Cancel (so nothing is sent), then the main window closes as the user would close
+// it, saving its choices and closing the connection. A second signal ends the program at once.
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <functional>
 
 class QSocketNotifier;
@@ -11,10 +14,19 @@ class QuitOnSignal : public QObject
 {
     Q_OBJECT
 public:
-    explicit QuitOnSignal(std::function<void()> onSignal, QObject* parent = nullptr);
+    // closeWindow runs once no dialog is left and every nested event loop has returned.
+    explicit QuitOnSignal(std::function<void()> closeWindow, QObject* parent = nullptr);
     ~QuitOnSignal() override;
 
+    // What a caught signal starts; public so tests can run it without one.
+    void BeginQuit();
+
 private:
-    std::function<void()> m_onSignal;
+    void step();
+
+    std::function<void()> m_closeWindow;
     QSocketNotifier* m_notifier = nullptr;
+    QTimer m_step;
+    QElapsedTimer m_since;
+    bool m_quitting = false;
 };

@@ -1,0 +1,186 @@
+// The real program under a virtual X display ends within a second of SIGTERM, SIGINT or SIGHUP,
+// whatever dialog is open: the connect dialog, the settings dialog, or a question.
+#include "local/Options.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+constexpr int kEndWithinMs = 1000;
+
+} // namespace
+
+class SignalsTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QProcess m_xvfb;
+    QProcess m_standin;
+    QString m_display;
+    int m_port = 0;
+
+    QProcessEnvironment displayEnvironment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", m_display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        return env;
+    }
+
+    // xdotool's output, or empty when it found nothing.
+    QString xdotool(const QStringList& args)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(displayEnvironment());
+        tool.start(QStringLiteral("xdotool"), args);
+        tool.waitForFinished(5000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The first window whose title is exactly `title`, waiting up to `timeoutMs`.
+    QString waitForWindow(const QString& title, int timeoutMs = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < timeoutMs) {
+            const QString found =
+                xdotool({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+            if (!found.isEmpty()) {
+                return found.split('\n').first();
+            }
+            QTest::qWait(50);
+        }
+        return {};
+    }
+
+    // Presses keys in the window until a window titled `title` appears.
+    bool pressUntil(const QString& window, const QStringList& keys, const QString& title)
+    {
+        for (int attempt = 0; attempt < 40; ++attempt) {
+            xdotool({"windowfocus", "--sync", window});
+            xdotool(QStringList{"key", "--clearmodifiers"} + keys);
+            if (!waitForWindow(title, 250).isEmpty()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void writeSettings(const QString& name, bool connectAtStart)
+    {
+        COptions options((m_dir.path() + "/" + name + ".xml").toStdString(),
+                         (m_dir.path() + "/" + name + ".key").toStdString());
+        options.SetOptionText(COptions::LastServerAddress, "127.0.0.1");
+        options.SetOptionNumber(COptions::LastServerPort, m_port);
+        options.SetOptionText(COptions::LastServerPassword, "signal-secret");
+        options.SetOptionNumber(COptions::AlwaysUseLastServer, connectAtStart ? 1 : 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(!QStandardPaths::findExecutable("Xvfb").isEmpty(),
+                 "Xvfb is needed: scripts/install-deps.sh");
+        QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(),
+                 "xdotool is needed: scripts/install-deps.sh");
+        // Xvfb picks a free display and writes its number on standard output.
+        m_xvfb.start(QStringLiteral("Xvfb"),
+                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+        QVERIFY(m_xvfb.waitForStarted(5000));
+        QByteArray number;
+        QElapsedTimer timer;
+        timer.start();
+        while (!number.contains('\n') && timer.elapsed() < 10000) {
+            m_xvfb.waitForReadyRead(100);
+            number += m_xvfb.readAllStandardOutput();
+        }
+        QVERIFY2(number.trimmed().toInt() > 0 || number.trimmed() == "0", number.constData());
+        m_display = ":" + QString::fromLatin1(number.trimmed());
+
+        QFile password(m_dir.path() + "/password");
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("signal-secret\n");
+        password.close();
+        m_standin.start(QStringLiteral(QUARROW_STANDIN_PATH),
+                        {"--port", "0", "--password-file", m_dir.path() + "/password", "--no-state-file",
+                         "--sessions-per-second", "0", "--log-lines-per-second", "5", "--quiet"});
+        QVERIFY(m_standin.waitForStarted(5000));
+        QByteArray out;
+        timer.restart();
+        while (!out.contains('\n') && timer.elapsed() < 10000) {
+            m_standin.waitForReadyRead(100);
+            out += m_standin.readAllStandardOutput();
+        }
+        m_port = out.mid(out.lastIndexOf(':') + 1).trimmed().toInt();
+        QVERIFY(m_port > 0);
+    }
+
+    void cleanupTestCase()
+    {
+        m_standin.terminate();
+        m_standin.waitForFinished(5000);
+        m_xvfb.terminate();
+        m_xvfb.waitForFinished(5000);
+    }
+
+    void endsWithinASecondWhateverIsOpen_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<int>("signo");
+        for (const char* open : {"connect dialog", "settings dialog", "question"}) {
+            QTest::newRow(qPrintable(QString("%1, SIGTERM").arg(open))) << QString(open) << SIGTERM;
+            QTest::newRow(qPrintable(QString("%1, SIGINT").arg(open))) << QString(open) << SIGINT;
+            QTest::newRow(qPrintable(QString("%1, SIGHUP").arg(open))) << QString(open) << SIGHUP;
+        }
+    }
+    void endsWithinASecondWhateverIsOpen()
+    {
+        QFETCH(QString, open);
+        QFETCH(int, signo);
+        const QString name = QString::number(qHash(open)) + "-" + QString::number(signo);
+        writeSettings(name, open != "connect dialog");
+
+        QProcess program;
+        QProcessEnvironment env = displayEnvironment();
+        env.insert("QUARROW_INTERFACE_SETTINGS", m_dir.path() + "/" + name + ".xml");
+        env.insert("QUARROW_INTERFACE_KEY", m_dir.path() + "/" + name + ".key");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUARROW_INTERFACE_PATH), {});
+        QVERIFY(program.waitForStarted(5000));
+
+        if (open == "connect dialog") {
+            QVERIFY(!waitForWindow(QStringLiteral("连接到服务器")).isEmpty());
+        } else {
+            const QString main = waitForWindow(QStringLiteral("Quarrow server"));
+            QVERIFY(!main.isEmpty());
+            if (open == "settings dialog") {
+                // Edit > Settings; it is enabled once the session has logged on.
+                QVERIFY(pressUntil(main, {"alt+e", "s"}, QStringLiteral("Quarrow Server 选项")));
+            } else {
+                // File > Connect while connected asks before closing the connection.
+                QVERIFY(pressUntil(main, {"alt+f", "c"}, QStringLiteral("Quarrow Server Interface")));
+            }
+        }
+
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(::kill(static_cast<pid_t>(program.processId()), signo), 0);
+        QVERIFY(program.waitForFinished(5000));
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        qInfo("elapsed %lld ms", static_cast<long long>(elapsed));
+        QVERIFY2(elapsed < kEndWithinMs, qPrintable(QString("ended after %1 ms").arg(elapsed)));
+    }
+};
+
+QTEST_GUILESS_MAIN(SignalsTest)
+#include "signals_test.moc"
