@@ -34,6 +34,11 @@ public:
         AlwaysUseLastServer = 5,
         UserSorting = 6,
         FilenameDisplay = 7,
+        // The main window's layout as the window layer saves it (base64 of its own bytes).
+        MainWindowGeometry = 8,
+        MainWindowState = 9,
+        MainWindowSplitter = 10,
+        UsersListColumns = 11,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).
@@ -41,7 +46,7 @@ public:
     COptions(std::filesystem::path settingsFile, std::filesystem::path keyFile);
 
     // The file is read on the first call of any of these and never again during the run.
-    // Indexes outside 1 to 7 read as empty text or 0 and are not stored.
+    // Indexes outside the table read as empty text or 0 and are not stored.
     std::string GetOptionText(int index);
     std::int64_t GetOptionNumber(int index);
     void SetOptionText(int index, std::string_view text);

@@ -3,10 +3,18 @@
 namespace {
 
 constexpr t_optiondef kOptionDefs[kOptionCount] = {
-    {"Start Minimized", OptionKind::Number},        {"Last Server Address", OptionKind::Text},
-    {"Last Server Port", OptionKind::Number},       {"Last Server Password", OptionKind::Text},
-    {"Always use last server", OptionKind::Number}, {"User Sorting", OptionKind::Number},
+    {"Start Minimized", OptionKind::Number},
+    {"Last Server Address", OptionKind::Text},
+    {"Last Server Port", OptionKind::Number},
+    {"Last Server Password", OptionKind::Text},
+    {"Always use last server", OptionKind::Number},
+    {"User Sorting", OptionKind::Number},
     {"Filename Display", OptionKind::Number},
+    // The window's layout, items of this program's own that an earlier reader skips as unknown.
+    {"Main Window Geometry", OptionKind::Text},
+    {"Main Window State", OptionKind::Text},
+    {"Main Window Splitter", OptionKind::Text},
+    {"User List Columns", OptionKind::Text},
 };
 
 } // namespace

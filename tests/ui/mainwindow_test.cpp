@@ -1,16 +1,22 @@
 // The main window without a server: command enabling, pane widening, tray looks, minimising.
 #include "local/Options.h"
+#include "platform/qt/MessageBoxes.h"
 #include "session/MainFrame.h"
 #include "views/ui/Led.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
+#include "views/ui/StatusPane.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 
 #include <QAction>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -29,6 +35,8 @@ private:
     }
 
 private slots:
+    void cleanup() { messageboxes::SetAnswerer(nullptr); }
+
     void titleLayoutAndStartingLook()
     {
         auto window = makeWindow("layout");
@@ -74,15 +82,143 @@ private slots:
     void panesWidenButNeverNarrow()
     {
         auto window = makeWindow("panes");
-        QLabel* pane = window->pane(StatusPane::BytesReceived);
-        const int start = pane->minimumWidth();
+        CStatusPane* pane = window->pane(StatusPane::BytesReceived);
+        const int start = pane->WantedWidth();
         window->SetPaneText(StatusPane::BytesReceived, "已接收 0 字节");
         window->SetPaneText(StatusPane::BytesReceived, "已接收 123,456,789,012,345 字节");
-        const int wide = pane->minimumWidth();
+        const int wide = pane->WantedWidth();
         QVERIFY(wide > start);
         window->SetPaneText(StatusPane::BytesReceived, "已接收 1 字节");
-        QCOMPARE(pane->minimumWidth(), wide);
+        QCOMPARE(pane->WantedWidth(), wide);
         QCOMPARE(pane->text(), QStringLiteral("已接收 1 字节"));
+
+        // Shown wide, every pane gets the width it asks for.
+        window->resize(1400, 500);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_COMPARE(pane->width(), wide);
+        QVERIFY(!pane->IsElided());
+    }
+
+    void panesGiveWayInANarrowWindowWithoutOverlapping()
+    {
+        auto window = makeWindow("narrow");
+        window->SetPaneText(StatusPane::BytesReceived, "已接收 123,456,789,012 字节");
+        window->SetPaneText(StatusPane::BytesSent, "已发送 98,765,432,109 字节");
+        window->SetPaneText(StatusPane::ReceiveSpeed, "1023,9 KB/秒");
+        window->SetPaneText(StatusPane::SendSpeed, "1023,9 KB/秒");
+        window->resize(300, 400);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QTRY_VERIFY(window->width() <= 300);
+        QStatusBar* bar = window->statusBar();
+        QList<QWidget*> parts{window->findChild<QLabel*>("messagePane")};
+        for (StatusPane which : {StatusPane::BytesReceived, StatusPane::ReceiveSpeed, StatusPane::BytesSent,
+                                 StatusPane::SendSpeed}) {
+            CStatusPane* pane = window->pane(which);
+            parts << pane;
+            QVERIFY(pane->width() >= pane->minimumSizeHint().width());
+            QVERIFY(pane->IsElided());
+            QCOMPARE(pane->toolTip(), pane->text());
+        }
+        parts << window->light(ActivityLight::Receive) << window->light(ActivityLight::Send);
+        for (int i = 0; i < parts.size(); ++i) {
+            const QRect a = parts[i]->geometry();
+            QVERIFY2(bar->rect().contains(a), qPrintable(parts[i]->objectName()));
+            for (int j = i + 1; j < parts.size(); ++j) {
+                QVERIFY2(!a.intersects(parts[j]->geometry()),
+                         qPrintable(parts[i]->objectName() + " overlaps " + parts[j]->objectName()));
+            }
+        }
+    }
+
+    void layoutSurvivesARestart()
+    {
+        QList<int> columns;
+        {
+            auto window = makeWindow("layout-kept");
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->resize(720, 540);
+            auto* splitter = window->findChild<QSplitter*>("splitter");
+            const int total = splitter->sizes().at(0) + splitter->sizes().at(1);
+            splitter->setSizes({total - 230, 230});
+            QHeaderView* head = window->usersView()->header();
+            head->resizeSection(1, 321);
+            head->moveSection(2, 0);
+            for (int column = 0; column < head->count() - 1; ++column) {
+                columns << head->sectionSize(column);
+            }
+            QVERIFY(window->close());
+        }
+        auto window = makeWindow("layout-kept");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->size(), QSize(720, 540));
+        QCOMPARE(window->findChild<QSplitter*>("splitter")->sizes().at(1), 230);
+        QHeaderView* head = window->usersView()->header();
+        QCOMPARE(head->visualIndex(2), 0);
+        for (int column = 0; column < columns.size(); ++column) {
+            QCOMPARE(head->sectionSize(column), columns[column]);
+        }
+    }
+
+    void aWindowSavedLargerThanTheScreenComesBackInsideIt()
+    {
+        {
+            auto window = makeWindow("too-large");
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            window->setGeometry(-400, -300, 4000, 3000);
+            QVERIFY(window->close());
+        }
+        auto window = makeWindow("too-large");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QRect available = window->screen()->availableGeometry();
+        QVERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(window->frameGeometry().x())
+                                .arg(window->frameGeometry().y())
+                                .arg(window->frameGeometry().width())
+                                .arg(window->frameGeometry().height())));
+    }
+
+    void shortcutsAreShownInTheMenusAndWork()
+    {
+        auto window = makeWindow("keys");
+        QCOMPARE(window->action("exit")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
+        QCOMPARE(window->action("connect")->shortcut(), QKeySequence(Qt::Key_F5));
+        QCOMPARE(window->action("settings")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Comma));
+        auto* kick = window->usersView()->findChild<QAction*>("kick");
+        QCOMPARE(kick->shortcut(), QKeySequence(QKeySequence::Delete));
+
+        // Delete asks the list's question for the selected session; Shift+F10 opens its menu.
+        const std::vector<std::uint8_t> oneSession = {0, 0, 1, 5, 0, 0, 0, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 0};
+        QVERIFY(window->usersView()->list().ParseUserControl(oneSession.data(), oneSession.size()));
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        CUsersView* view = window->usersView();
+        view->setFocus();
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QStringList asked;
+        messageboxes::SetAnswerer([&](const messageboxes::Request& request) {
+            asked << request.text;
+            return false;
+        });
+        QTest::keyClick(view, Qt::Key_Delete);
+        QCOMPARE(asked, QStringList{QStringLiteral("你真的想要断开选定用户的连接吗?")});
+        messageboxes::SetAnswerer(nullptr);
+
+        QString menuFirst;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menuFirst = menu->actions().value(0)->text();
+                menu->close();
+            }
+        });
+        QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(menuFirst, QStringLiteral("断开该用户的连接(&K)"));
     }
 
     void trayFollowsTheLook()

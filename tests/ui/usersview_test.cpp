@@ -1,5 +1,6 @@
 // The connection list view: model consistency, header clicks, sort menu, kick and ban.
 #include "platform/qt/MessageBoxes.h"
+#include "views/UsersListColumns.h"
 #include "views/UsersListCtrl.h"
 #include "views/ui/UsersListModel.h"
 #include "views/ui/UsersView.h"
@@ -232,6 +233,35 @@ private slots:
         m_sent.clear();
         view->BanSelected();
         QCOMPARE(m_sent[0].second.front(), std::uint8_t(3));
+    }
+
+    void widestTypicalValuesAreNotCutAtTheStartWidths()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        view->resize(600, 200); // narrower than the columns: the last one still gets its width
+        Payload full = Payload().u8(0).be16(2).record(7, "192.168.100.200", "(未登录)");
+        full.le32(999999).text("255.255.255.255").le32(65535).text("administrator");
+        full.u8(0x20 | 0x40 | 2).text("/srv/ftp/pub/releases/archive-2024-12.tar.gz");
+        full.text("/pub/releases/archive-2024-12.tar.gz").le64(56'357'587'000).le64(64'357'587'000);
+        QVERIFY(apply(list, full));
+        QVERIFY(apply(list, Payload().u8(1).u8(4).le32(999999).le64(56'357'587'123)));
+        view->usersModel()->FlushChanges();
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const int row = list.RowOf(999999);
+        QVERIFY(view->model()->index(row, 4).data().toString().contains("(87.6%)"));
+        const QAbstractItemView* items = view.get();
+        for (int column = 0; column < view->model()->columnCount(); ++column) {
+            // What the item delegate needs to draw the column's widest cell whole.
+            QVERIFY2(items->sizeHintForColumn(column) <= view->columnWidth(column),
+                     qPrintable(QStringLiteral("column %1: %2 > %3")
+                                    .arg(column)
+                                    .arg(items->sizeHintForColumn(column))
+                                    .arg(view->columnWidth(column))));
+            QVERIFY(view->columnWidth(column) >= kUsersListColumns[column].width);
+        }
+        QVERIFY(view->header()->stretchLastSection());
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include "accounts/ui/AccountsDataDialog.h"
 #include "local/Options.h"
+#include "platform/qt/ContextMenuKey.h"
 #include "platform/qt/MessageBoxes.h"
+#include "platform/qt/ScreenFit.h"
 #include "session/MainFrame.h"
 #include "session/ui/ConnectDialogWindow.h"
 #include "session/ui/OfflineAskWindow.h"
@@ -13,6 +15,7 @@
 #include "views/ui/Icons.h"
 #include "views/ui/Led.h"
 #include "views/ui/StatusCtrl.h"
+#include "views/ui/StatusPane.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 
@@ -30,6 +33,7 @@
 namespace {
 
 constexpr int kListPaneHeight = 150;
+constexpr QSize kStartSize(900, 600);
 
 QString fromUtf8(const std::string& text)
 {
@@ -58,7 +62,10 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     setObjectName(QStringLiteral("mainWindow"));
     setWindowTitle(QStringLiteral("Quarrow server"));
     setWindowIcon(ProgramIcon());
-    resize(900, 600);
+    resize(kStartSize);
+    // Every dialog of the program opens on the screen; Shift+F10 opens context menus.
+    qApp->installEventFilter(new DialogScreenFitter(this));
+    qApp->installEventFilter(new ContextMenuKey(this));
 
     COptions& settings = *options;
     m_frame = std::make_unique<CMainFrame>(std::move(options), m_users, *this);
@@ -91,6 +98,7 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     createMenus();
     createToolBars();
     createStatusBar();
+    restoreLayout();
     UpdateCommands();
 }
 
@@ -134,10 +142,12 @@ void MainWindow::createActions()
     using icons::Kind;
     QAction* a = makeAction("connect", QStringLiteral("连接到服务器(&C)..."),
                             QStringLiteral("连接到 Quarrow Server 管理界面"));
+    a->setShortcut(Qt::Key_F5);
     connect(a, &QAction::triggered, this, [this] { m_frame->OnConnectCommand(); });
     a = makeAction("disconnect", QStringLiteral("断开连接(&D)"), QStringLiteral("断开与服务器的连接"));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnDisconnectCommand(); });
     a = makeAction("exit", QStringLiteral("退出(&Q)"), QStringLiteral("在确认后退出 Quarrow Server"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(a, &QAction::triggered, this, &QWidget::close);
 
     a = makeAction("activate", QStringLiteral("激活(&A)"), QStringLiteral("切换联机与脱机模式"));
@@ -158,6 +168,7 @@ void MainWindow::createActions()
 
     a = makeAction("settings", QStringLiteral("设置(&S)"), QStringLiteral("显示选项对话框"));
     a->setIcon(icons::Make(Kind::Settings));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnSettingsCommand(); });
     a = makeAction("users", QStringLiteral("用户(&U)"), QStringLiteral("打开用户对话框"));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
@@ -217,6 +228,7 @@ void MainWindow::createMenus()
     edit->addAction(action("settings"));
     edit->addAction(action("users"));
     edit->addAction(action("groups"));
+    // A find-in-log command belongs here, after the account commands, on Ctrl+F.
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(action("about"));
 
@@ -266,19 +278,18 @@ void MainWindow::createStatusBar()
     QStatusBar* bar = statusBar();
     m_message = new QLabel(QStringLiteral("就绪"), bar);
     m_message->setObjectName(QStringLiteral("messagePane"));
+    // The message gives way first when the window is narrow.
+    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_message, 1);
-    const int startWidth = fontMetrics().horizontalAdvance(QString(15, QLatin1Char(' ')));
+    const QString startText(15, QLatin1Char(' '));
     const char* names[] = {"bytesReceivedPane", "receiveSpeedPane", "bytesSentPane", "sendSpeedPane"};
     const StatusPane order[] = {StatusPane::BytesReceived, StatusPane::ReceiveSpeed, StatusPane::BytesSent,
                                 StatusPane::SendSpeed};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(bar);
-        label->setObjectName(QString::fromLatin1(names[i]));
-        label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        label->setMinimumWidth(startWidth);
-        label->setAlignment(Qt::AlignCenter);
-        m_panes[static_cast<std::size_t>(order[i])] = label;
-        bar->addPermanentWidget(label);
+        auto* pane = new CStatusPane(startText, bar);
+        pane->setObjectName(QString::fromLatin1(names[i]));
+        m_panes[static_cast<std::size_t>(order[i])] = pane;
+        bar->addPermanentWidget(pane);
     }
     m_receiveLight = new CLed(QColor(0, 200, 0), bar);
     m_receiveLight->setObjectName(QStringLiteral("receiveLight"));
@@ -288,13 +299,42 @@ void MainWindow::createStatusBar()
     bar->addPermanentWidget(m_sendLight);
 }
 
+void MainWindow::restoreLayout()
+{
+    COptions& options = m_frame->Options();
+    const auto saved = [&options](int item) {
+        return QByteArray::fromBase64(QByteArray::fromStdString(options.GetOptionText(item)));
+    };
+    restoreGeometry(saved(COptions::MainWindowGeometry));
+    restoreState(saved(COptions::MainWindowState));
+    m_splitter->restoreState(saved(COptions::MainWindowSplitter));
+    m_usersView->RestoreColumns(saved(COptions::UsersListColumns));
+    // A window saved on a larger screen, or the start size at a large scale, still fits.
+    FitToScreen(*this);
+}
+
+void MainWindow::saveLayout()
+{
+    COptions& options = m_frame->Options();
+    const auto save = [&options](int item, const QByteArray& bytes) {
+        const std::string text = bytes.toBase64().toStdString();
+        if (options.GetOptionText(item) != text) {
+            options.SetOptionText(item, text);
+        }
+    };
+    save(COptions::MainWindowGeometry, saveGeometry());
+    save(COptions::MainWindowState, saveState());
+    save(COptions::MainWindowSplitter, m_splitter->saveState());
+    save(COptions::UsersListColumns, m_usersView->SaveColumns());
+}
+
 void MainWindow::createTray()
 {
     m_tray =
         new CSystemTray(icons::Make(icons::Kind::TrayDisconnected), QString::fromUtf8(kTrayToolTip), this);
 }
 
-QLabel* MainWindow::pane(StatusPane which) const
+CStatusPane* MainWindow::pane(StatusPane which) const
 {
     return m_panes[static_cast<std::size_t>(which)];
 }
@@ -311,12 +351,7 @@ void MainWindow::AddStatusLine(const std::string& text, int type)
 
 void MainWindow::SetPaneText(StatusPane which, const std::string& text)
 {
-    QLabel* label = pane(which);
-    label->setText(fromUtf8(text));
-    const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 8;
-    if (needed > label->minimumWidth()) {
-        label->setMinimumWidth(needed);
-    }
+    pane(which)->SetPaneText(fromUtf8(text));
 }
 
 void MainWindow::PulseLight(ActivityLight which)
@@ -448,6 +483,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (!m_closing) {
         m_closing = true;
+        saveLayout();
         m_frame->OnDestroy();
     }
     event->accept();

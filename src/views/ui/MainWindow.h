@@ -12,6 +12,7 @@
 
 class CLed;
 class CMainFrame;
+class CStatusPane;
 class COptions;
 class CStatusView;
 class CSystemTray;
@@ -35,7 +36,7 @@ public:
     CStatusView* statusView() const { return m_status; }
     CUsersView* usersView() const { return m_usersView; }
     CSystemTray* tray() const { return m_tray; }
-    QLabel* pane(StatusPane pane) const;
+    CStatusPane* pane(StatusPane pane) const;
     CLed* light(ActivityLight light) const;
     QAction* action(const char* name) const;
 
@@ -66,6 +67,9 @@ private:
     void createToolBars();
     void createStatusBar();
     void createTray();
+    // Window geometry and state, splitter and list columns, kept in the interface settings.
+    void restoreLayout();
+    void saveLayout();
     void setFilenameDisplay(bool physical);
     void exitFromTray();
 
@@ -77,7 +81,7 @@ private:
     CSystemTray* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_sortMenu = nullptr;
-    std::array<QLabel*, 4> m_panes{};
+    std::array<CStatusPane*, 4> m_panes{};
     QLabel* m_message = nullptr;
     CLed* m_receiveLight = nullptr;
     CLed* m_sendLight = nullptr;

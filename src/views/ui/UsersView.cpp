@@ -3,8 +3,10 @@
 #include "platform/qt/MessageBoxes.h"
 #include "views/SessionSelection.h"
 #include "views/UsersListCtrl.h"
+#include "views/ui/Icons.h"
 #include "views/ui/UsersListModel.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -64,6 +66,23 @@ protected:
     }
 };
 
+// The widest values a column typically shows; each column starts wide enough for them in the
+// font in use, and never narrower than the list's own width for it.
+struct t_typicalvalues
+{
+    const char* texts[2];
+    bool withImage;
+};
+
+constexpr t_typicalvalues kTypicalValues[kColumnCount] = {
+    {{"000000", "999999"}, true},
+    {{"(未登录)", "administrator"}, false},
+    {{"255.255.255.255", "198.251.100.200"}, false},
+    {{"/pub/releases/archive-2024-12.tar.gz", ""}, true},
+    {{"64,357,587,000 字节 (100.0%)", "1,234,567,890 字节 (87.7%)"}, false},
+    {{"1023.9 字节/秒", "1023.9 KB/秒"}, false},
+};
+
 } // namespace
 
 CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent)
@@ -83,16 +102,58 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     setItemDelegateForColumn(kColumnProgress, new ProgressDelegate(this));
 
     QHeaderView* head = header();
-    head->setStretchLastSection(false);
+    head->setStretchLastSection(true);
     head->setSectionsClickable(true);
+    head->setSectionsMovable(true);
     head->setSortIndicatorShown(true);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < kColumnCount; ++column) {
-        setColumnWidth(column, kUsersListColumns[column].width);
+        setColumnWidth(column, FittingColumnWidth(column));
     }
+
+    m_kick = new QAction(QStringLiteral("断开该用户的连接(&K)"), this);
+    m_kick->setObjectName(QStringLiteral("kick"));
+    m_kick->setShortcut(QKeySequence::Delete);
+    m_kick->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_kick, &QAction::triggered, this, &CUsersView::KickSelected);
+    addAction(m_kick);
+    m_ban = new QAction(QStringLiteral("禁止该用户的 IP 地址(&B)"), this);
+    m_ban->setObjectName(QStringLiteral("ban"));
+    connect(m_ban, &QAction::triggered, this, &CUsersView::BanSelected);
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { SetSortColumn(section, -1); });
     updateSortMark();
     m_speedTimer.start(CUsersListCtrl::kSpeedTimerIntervalMs, this);
+}
+
+int CUsersView::FittingColumnWidth(int column) const
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    if (kTypicalValues[column].withImage) {
+        option.features |= QStyleOptionViewItem::HasDecoration;
+        option.icon = icons::RowImage(1);
+    }
+    int width = qMax(kUsersListColumns[column].width, header()->sectionSizeHint(column));
+    for (const char* text : kTypicalValues[column].texts) {
+        option.text = QString::fromUtf8(text);
+        width =
+            qMax(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width());
+    }
+    return width;
+}
+
+QByteArray CUsersView::SaveColumns() const
+{
+    return header()->saveState();
+}
+
+void CUsersView::RestoreColumns(const QByteArray& state)
+{
+    // The saved state carries a sort mark too; the list's own sort choice decides it.
+    if (!state.isEmpty() && header()->restoreState(state)) {
+        updateSortMark();
+    }
 }
 
 void CUsersView::timerEvent(QTimerEvent* event)
@@ -182,11 +243,13 @@ void CUsersView::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     const bool any = !selectionModel()->selectedRows().isEmpty();
-    QAction* kick = menu.addAction(QStringLiteral("断开该用户的连接(&K)"), this, &CUsersView::KickSelected);
-    QAction* ban = menu.addAction(QStringLiteral("禁止该用户的 IP 地址(&B)"), this, &CUsersView::BanSelected);
-    kick->setEnabled(any);
-    ban->setEnabled(any);
+    m_kick->setEnabled(any);
+    m_ban->setEnabled(any);
+    menu.addAction(m_kick);
+    menu.addAction(m_ban);
     menu.exec(event->globalPos());
+    // The Delete key stays live whatever the menu showed; the command itself checks the selection.
+    m_kick->setEnabled(true);
 }
 
 bool CUsersView::viewportEvent(QEvent* event)

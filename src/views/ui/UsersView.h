@@ -11,6 +11,7 @@
 #include <vector>
 
 class CUsersListCtrl;
+class QAction;
 class QMenu;
 class UsersListModel;
 
@@ -34,6 +35,13 @@ public:
     // The sort menu of the second toolbar; its entries carry the exclusive mark of the sort.
     void FillSortMenu(QMenu* menu);
 
+    // A column's starting width: its typical widest values in the font in use, never less than
+    // the list's own width for it.
+    int FittingColumnWidth(int column) const;
+    // Column widths and order, as the user left them.
+    QByteArray SaveColumns() const;
+    void RestoreColumns(const QByteArray& state);
+
     // Rows selected now, ascending.
     std::vector<int> SelectedRows() const;
     void KickSelected();
@@ -50,6 +58,8 @@ private:
     void actOnSelected(std::uint8_t operation, const QString& question);
 
     UsersListModel* m_model;
+    QAction* m_kick; // also on the Delete key
+    QAction* m_ban;
     CommandSender m_send;
     StatusReporter m_report;
     QBasicTimer m_speedTimer; // the list's one-second speed window
