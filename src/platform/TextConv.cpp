@@ -11,22 +11,33 @@ std::string& codePageName()
     return name;
 }
 
-// Reads bytes in `from` and returns UTF-8, or nullopt on any invalid or incomplete sequence.
-std::optional<std::string> convertToUtf8(std::string_view bytes, const std::string& from)
+// The character that stands for each byte sequence the code page cannot decode (the Windows
+// code pages' default character).
+constexpr char kDefaultChar = '?';
+
+// Reads bytes in `from` and returns UTF-8; each sequence that is invalid or cut short there
+// becomes kDefaultChar and decoding goes on after its first byte.
+std::string convertToUtf8(std::string_view bytes, const std::string& from)
 {
     iconv_t cd = iconv_open("UTF-8", from.c_str());
     if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::nullopt;
+        // An unknown code page decodes nothing past ASCII.
+        std::string out(bytes);
+        for (char& c : out) {
+            if (static_cast<unsigned char>(c) >= 0x80) {
+                c = kDefaultChar;
+            }
+        }
+        return out;
     }
     std::string out(bytes.size() * 2 + 16, '\0');
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     size_t used = 0;
-    bool ok = true;
     while (inLeft > 0) {
         char* outPtr = out.data() + used;
         size_t outLeft = out.size() - used;
-        size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        const size_t r = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
         used = out.size() - outLeft;
         if (r != static_cast<size_t>(-1)) {
             continue;
@@ -35,13 +46,16 @@ std::optional<std::string> convertToUtf8(std::string_view bytes, const std::stri
             out.resize(out.size() * 2);
             continue;
         }
-        ok = false;
-        break;
+        // EILSEQ or EINVAL: one undecodable sequence, starting at `in`.
+        if (used == out.size()) {
+            out.resize(out.size() * 2);
+        }
+        out[used++] = kDefaultChar;
+        ++in;
+        --inLeft;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr); // back to the initial shift state
     }
     iconv_close(cd);
-    if (!ok) {
-        return std::nullopt;
-    }
     out.resize(used);
     return out;
 }
@@ -103,7 +117,7 @@ std::string ConvFromNetwork(std::string_view bytes)
     if (IsValidUtf8(bytes)) {
         return std::string(bytes);
     }
-    return convertToUtf8(bytes, codePageName()).value_or(std::string());
+    return convertToUtf8(bytes, codePageName());
 }
 
 void SetLocalCodePage(std::string name)

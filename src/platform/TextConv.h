@@ -10,7 +10,8 @@
 std::optional<std::string> ConvToNetwork(std::string_view text);
 
 // Bytes from the server to the program's text: taken as UTF-8 when valid, otherwise read in
-// the local code page; empty when that fails too.
+// the local code page, with "?" (the code page's default character) in place of each sequence
+// it cannot decode. Empty only for empty bytes.
 std::string ConvFromNetwork(std::string_view bytes);
 
 // True when the bytes are well-formed UTF-8 (no overlongs, surrogates or values past U+10FFFF).

@@ -11,7 +11,7 @@ enum class PasvIpType : int { Default = 0, CustomAddress = 1, FromUrl = 2 };
 // What the page holds when OK is pressed; the port fields as typed.
 struct t_pasvvalues
 {
-    int ipType = 0;
+    std::int64_t ipType = 0;
     std::string address;
     std::string url;
     bool useCustomPorts = false;

@@ -222,7 +222,7 @@ TEST(AccountsBlock, InvalidUtf8IsReadInTheLocalCodePage)
     Parsed parsed = Parse(OneGroup(g));
     ASSERT_TRUE(parsed.ok);
     EXPECT_EQ(parsed.groups.at(0).groupName, "中文");
-    EXPECT_EQ(parsed.groups.at(0).description, "");
+    EXPECT_EQ(parsed.groups.at(0).description, "?");
 }
 
 TEST(AccountsBlock, RuleFaultsFailTheBlock)

@@ -82,7 +82,7 @@ TEST(ParseSettingsBlock, ReadsTextsAsUtf8WithTheLocalCodePageAsFallback)
         {"21 990", "21 990"},
         {"\xE6\xB5\x8B\xE8\xAF\x95", "测试"}, // UTF-8
         {"\xB2\xE2\xCA\xD4", "测试"},         // the same in GBK
-        {"\xB2", ""},                         // neither
+        {"\xB2", "?"},                        // neither: the default character
     };
     for (const auto& [bytes, text] : cases) {
         CServerSettings settings;

@@ -364,7 +364,7 @@ void CDataExchange::Check(QCheckBox* box, int& value)
     }
 }
 
-void CDataExchange::Radio(std::initializer_list<QAbstractButton*> buttons, int& value)
+template <class Value> void CDataExchange::RadioValue(std::initializer_list<QAbstractButton*> buttons, Value& value)
 {
     if (m_failed || buttons.size() == 0) {
         return;
@@ -381,19 +381,29 @@ void CDataExchange::Radio(std::initializer_list<QAbstractButton*> buttons, int& 
     };
     QAbstractButton* first = *buttons.begin();
     if (!saving()) {
-        int index = 0;
+        Value index = 0;
         for (QAbstractButton* button : buttons) {
             const bool exclusive = button->autoExclusive();
-            button->setAutoExclusive(false); // lets -1 clear every button
+            button->setAutoExclusive(false); // lets a value without a button clear every button
             button->setChecked(index == value);
             button->setAutoExclusive(exclusive);
             ++index;
         }
-        remember(first, value, checkedIndex());
+        remember(first, static_cast<qlonglong>(value), checkedIndex());
         return;
     }
     const int index = checkedIndex();
-    value = untouched(first, index) ? first->property(kLoadedValue).toInt() : index;
+    value = untouched(first, index) ? static_cast<Value>(first->property(kLoadedValue).toLongLong()) : index;
+}
+
+void CDataExchange::Radio(std::initializer_list<QAbstractButton*> buttons, int& value)
+{
+    RadioValue(buttons, value);
+}
+
+void CDataExchange::Radio(std::initializer_list<QAbstractButton*> buttons, std::int64_t& value)
+{
+    RadioValue(buttons, value);
 }
 
 void CDataExchange::ComboIndex(QComboBox* combo, int& value)

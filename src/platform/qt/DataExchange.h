@@ -54,8 +54,10 @@ public:
     void NumberInRange(QLineEdit* edit, std::int64_t& value, std::int64_t min, std::int64_t max);
     // A check box as 0/1, or 0/1/2 for a three-state box (2 = partially checked).
     void Check(QCheckBox* box, int& value);
-    // The index of the checked button of a group, -1 for none.
+    // The index of the checked button of a group, -1 for none. A value no button stands for
+    // leaves every button clear and comes back as it was while no button is clicked.
     void Radio(std::initializer_list<QAbstractButton*> buttons, int& value);
+    void Radio(std::initializer_list<QAbstractButton*> buttons, std::int64_t& value);
     // The current index of a combo box.
     void ComboIndex(QComboBox* combo, int& value);
     // The text of a combo box (editable or not).
@@ -71,6 +73,7 @@ public:
     static QString TooLongPrompt(std::size_t maxBytes);
 
 private:
+    template <class Value> void RadioValue(std::initializer_list<QAbstractButton*> buttons, Value& value);
     // Saving: stores `text` into `value` unless it is too long for the block (then fails on
     // `control`).
     void StoreText(QWidget* control, std::string& value, std::string text);

@@ -77,7 +77,7 @@ void COptionsAutobanPage::LoadPage()
     m_enable = Owner().GetSettingNumber(kEnable) != 0 ? 1 : 0;
     m_attempts = GetSettingNumberText(kAttempts);
     m_hours = GetSettingNumberText(kHours);
-    m_banType = Owner().GetSettingNumber(kBanType) == 1 ? 1 : 0;
+    m_banType = Owner().GetSettingNumber(kBanType);
 }
 
 void COptionsAutobanPage::StorePage()
@@ -85,7 +85,7 @@ void COptionsAutobanPage::StorePage()
     Owner().SetSettingNumber(kEnable, m_enable != 0 ? 1 : 0);
     SetSettingNumberFromText(kAttempts, m_attempts);
     SetSettingNumberFromText(kHours, m_hours);
-    Owner().SetSettingNumber(kBanType, m_banType == 1 ? 1 : 0);
+    Owner().SetSettingNumber(kBanType, m_banType);
 }
 
 bool COptionsAutobanPage::ValidatePage()

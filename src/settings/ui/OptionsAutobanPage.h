@@ -3,6 +3,7 @@
 
 #include "settings/ui/OptionsPage.h"
 
+#include <cstdint>
 #include <string>
 
 class QCheckBox;
@@ -32,5 +33,5 @@ private:
     int m_enable = 0;
     std::string m_attempts = "5";
     std::string m_hours = "1";
-    int m_banType = 0; // 0 for a time, 1 permanently; the buttons are hidden, so it stays as received
+    std::int64_t m_banType = 0; // 0 for a time, 1 permanently; the buttons are hidden, so it stays as received
 };

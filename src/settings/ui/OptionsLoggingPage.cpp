@@ -90,11 +90,7 @@ void COptionsLoggingPage::DoDataExchange(CDataExchange& dx)
     dx.Check(m_enableBox, m_enable);
     dx.Check(m_limitSizeBox, m_limitSize);
     dx.Text(m_sizeEdit, m_size, 6);
-    int type = m_fileType;
-    dx.Radio({m_singleFileRadio, m_dailyFilesRadio}, type);
-    if (type >= 0) {
-        m_fileType = type; // a type none of the buttons shows is kept as received
-    }
+    dx.Radio({m_singleFileRadio, m_dailyFilesRadio}, m_fileType);
     dx.Check(m_deleteBox, m_deleteOld);
     dx.Text(m_daysEdit, m_days, 3);
     if (!dx.saving()) {
@@ -122,7 +118,7 @@ void COptionsLoggingPage::LoadPage()
     if (size != 0) {
         m_size = GetSettingNumberText(kSizeLimit);
     }
-    m_fileType = static_cast<int>(Owner().GetSettingNumber(kFileType));
+    m_fileType = Owner().GetSettingNumber(kFileType);
     const std::int64_t days = Owner().GetSettingNumber(kDeleteTime);
     m_deleteOld = days != 0 ? 1 : 0;
     if (days != 0) {

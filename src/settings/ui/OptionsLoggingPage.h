@@ -34,7 +34,7 @@ private:
     int m_enable = 0;
     int m_limitSize = 0;
     std::string m_size = "100"; // shown while no limit is set
-    int m_fileType = 0;
+    std::int64_t m_fileType = 0;
     int m_deleteOld = 0;
     std::string m_days = "14"; // shown while old files are kept
 };

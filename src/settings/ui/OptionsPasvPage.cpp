@@ -107,11 +107,7 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
 
 void COptionsPasvPage::DoDataExchange(CDataExchange& dx)
 {
-    int type = m_ipType;
-    dx.Radio({m_defaultRadio, m_addressRadio, m_urlRadio}, type);
-    if (type >= 0) {
-        m_ipType = type; // a type none of the buttons shows is kept as received
-    }
+    dx.Radio({m_defaultRadio, m_addressRadio, m_urlRadio}, m_ipType);
     dx.Text(m_addressEdit, m_address);
     dx.Text(m_urlEdit, m_url);
     dx.Check(m_noExternalOnLocalBox, m_noExternalOnLocal);
@@ -133,7 +129,7 @@ void COptionsPasvPage::UpdateControlState()
 
 void COptionsPasvPage::LoadPage()
 {
-    m_ipType = static_cast<int>(Owner().GetSettingNumber(kIpType));
+    m_ipType = Owner().GetSettingNumber(kIpType);
     m_address = Owner().GetSettingText(kAddress);
     m_url = Owner().GetSettingText(kUrl);
     m_useCustomPorts = Owner().GetSettingNumber(kUseCustomPorts) != 0 ? 1 : 0;

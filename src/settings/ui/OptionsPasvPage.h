@@ -34,7 +34,7 @@ private:
     QLineEdit* m_minPortEdit;
     QLineEdit* m_maxPortEdit;
 
-    int m_ipType = 0;
+    std::int64_t m_ipType = 0;
     std::string m_address;
     std::string m_url;
     int m_noExternalOnLocal = 0;

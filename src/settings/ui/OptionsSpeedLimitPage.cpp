@@ -99,12 +99,7 @@ QWidget* COptionsSpeedLimitPage::buildGroup(t_direction& direction, const t_labe
 void COptionsSpeedLimitPage::DoDataExchange(CDataExchange& dx)
 {
     for (t_direction* direction : {&m_download, &m_upload}) {
-        int type = direction->type;
-        dx.Radio({direction->radios[0], direction->radios[1], direction->radios[2]}, type);
-        if (dx.saving() && type < 0) {
-            type = direction->type; // a type none of the buttons shows is kept as received
-        }
-        direction->type = type;
+        dx.Radio({direction->radios[0], direction->radios[1], direction->radios[2]}, direction->type);
         dx.NumberInRange(direction->limitEdit, direction->limit, 1, kMaxLimit);
         if (dx.saving()) {
             direction->rules = direction->ruleList->Rules();
@@ -137,8 +132,8 @@ void COptionsSpeedLimitPage::updateControlState()
 
 void COptionsSpeedLimitPage::LoadPage()
 {
-    m_download.type = static_cast<int>(Owner().GetSettingNumber(kDownloadType));
-    m_upload.type = static_cast<int>(Owner().GetSettingNumber(kUploadType));
+    m_download.type = Owner().GetSettingNumber(kDownloadType);
+    m_upload.type = Owner().GetSettingNumber(kUploadType);
     m_download.limit = static_cast<std::uint32_t>(Owner().GetSettingNumber(kDownloadLimit));
     m_upload.limit = static_cast<std::uint32_t>(Owner().GetSettingNumber(kUploadLimit));
     m_download.rules = Owner().DownloadRules();

@@ -28,7 +28,7 @@ protected:
 private:
     struct t_direction
     {
-        int type = -1; // 0 none, 1 constant, 2 rules; -1 before loading
+        std::int64_t type = -1; // 0 none, 1 constant, 2 rules; -1 before loading
         std::int64_t limit = 10;
         std::vector<CSpeedLimit> rules;
         std::array<QRadioButton*, 3> radios{};
