@@ -1,5 +1,6 @@
 #include "accounts/AddressListText.h"
 
+#include "accounts/AccountWireLimits.h"
 #include "local/AddressFilter.h"
 
 namespace {
@@ -54,6 +55,20 @@ int FirstRejectedAddressEntry(std::string_view text)
         }
     }
     return -1;
+}
+
+AddressListCheck CheckAddressListText(std::string_view text)
+{
+    std::vector<std::string> entries = SplitAddressListText(text);
+    for (std::string& entry : entries) {
+        if (!AcceptAddressListEntry(entry)) {
+            return AddressListCheck::InvalidEntry;
+        }
+        if (!FitsWireText(entry)) {
+            return AddressListCheck::TooLong;
+        }
+    }
+    return FitsWireCount(entries.size()) ? AddressListCheck::Ok : AddressListCheck::TooMany;
 }
 
 std::vector<std::string> ParseAddressListText(std::string_view text)

@@ -22,5 +22,10 @@ bool AcceptAddressListEntry(std::string& entry);
 // -1 when every entry is.
 int FirstRejectedAddressEntry(std::string_view text);
 
+// The page check of a field: every entry accepted (the first that is not wins), and the list fit
+// for the block (each entry in normal form at most 65535 bytes, at most 65535 entries).
+enum class AddressListCheck { Ok, InvalidEntry, TooLong, TooMany };
+AddressListCheck CheckAddressListText(std::string_view text);
+
 // The accepted entries of a field, in normal form, in order; rejected ones are left out.
 std::vector<std::string> ParseAddressListText(std::string_view text);

@@ -1,5 +1,7 @@
 #include "accounts/FolderRules.h"
 
+#include "accounts/AccountWireLimits.h"
+
 namespace {
 
 constexpr int t_sharedfolder::*kRightFields[kFolderRightCount] = {
@@ -97,30 +99,66 @@ void MakeHomeFolder(std::vector<t_sharedfolder>& folders, std::size_t index)
     }
 }
 
-bool IsValidSharedPath(std::string_view path)
+namespace {
+
+std::string_view WithoutTrailingBackslashes(std::string_view path)
 {
-    return !path.empty() && path != "/" && path != "\\" && path != "\\\\";
+    while (!path.empty() && path.back() == '\\') {
+        path.remove_suffix(1);
+    }
+    return path;
 }
 
-FolderCheck CheckSharedFolders(std::vector<t_sharedfolder>& folders, bool needsHome)
+} // namespace
+
+bool IsValidSharedPath(std::string_view path)
+{
+    const std::string_view kept = WithoutTrailingBackslashes(path);
+    return !kept.empty() && kept != "/";
+}
+
+bool IsValidAlias(std::string_view alias)
+{
+    return !WithoutTrailingBackslashes(alias).empty();
+}
+
+t_foldercheck CheckSharedFolders(std::vector<t_sharedfolder>& folders, bool needsHome)
 {
     if (needsHome && folders.empty()) {
-        return FolderCheck::NoFolders;
+        return {FolderCheck::NoFolders};
+    }
+    if (!FitsWireCount(folders.size())) {
+        return {FolderCheck::TooMany, folders.size() - 1};
     }
     bool hasHome = false;
-    for (t_sharedfolder& folder : folders) {
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        t_sharedfolder& folder = folders[i];
         if (!IsValidSharedPath(folder.path)) {
-            return FolderCheck::InvalidPath;
+            return {FolderCheck::InvalidPath, i};
+        }
+        if (!FitsWireText(folder.path)) {
+            return {FolderCheck::TooLong, i};
         }
         if (folder.isHome) {
             folder.aliases.clear();
             hasHome = true;
         }
+        if (!FitsWireCount(folder.aliases.size())) {
+            return {FolderCheck::TooMany, i};
+        }
+        for (const std::string& alias : folder.aliases) {
+            if (!IsValidAlias(alias)) {
+                return {FolderCheck::InvalidAlias, i};
+            }
+            if (!FitsWireText(alias)) {
+                return {FolderCheck::TooLong, i};
+            }
+        }
     }
     if (needsHome && !hasHome) {
-        return FolderCheck::NoHome;
+        return {FolderCheck::NoHome};
     }
-    return FolderCheck::Ok;
+    return {FolderCheck::Ok};
 }
 
 std::string FolderCheckMessage(FolderCheck result)
@@ -134,6 +172,12 @@ std::string FolderCheckMessage(FolderCheck result)
         return "至少有一个共享目录不是有效的逻辑路径。";
     case FolderCheck::NoHome:
         return "你必须设置一个主目录";
+    case FolderCheck::InvalidAlias:
+        return "至少有一个别名不是有效的逻辑路径。";
+    case FolderCheck::TooLong:
+        return TooLongTextMessage();
+    case FolderCheck::TooMany:
+        return TooManyEntriesMessage();
     }
     return {};
 }

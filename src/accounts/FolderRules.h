@@ -43,12 +43,23 @@ t_sharedfolder NewSharedFolder(bool isHome);
 // Makes the folder at `index` the only home folder.
 void MakeHomeFolder(std::vector<t_sharedfolder>& folders, std::size_t index);
 
-// False for a path the server cannot share: empty, or a bare root separator.
+// False for a path the server cannot share: a bare root separator, or one that is empty once
+// its trailing backslashes are gone (as the accounts decoder drops them and refuses the rest).
 bool IsValidSharedPath(std::string_view path);
+// False for an alias the accounts decoder would refuse: empty once its trailing backslashes are
+// gone.
+bool IsValidAlias(std::string_view alias);
 
-enum class FolderCheck { Ok, NoFolders, InvalidPath, NoHome };
+enum class FolderCheck { Ok, NoFolders, InvalidPath, NoHome, InvalidAlias, TooLong, TooMany };
+struct t_foldercheck
+{
+    FolderCheck result = FolderCheck::Ok;
+    std::size_t folder = 0; // the folder at fault, for InvalidPath, InvalidAlias, TooLong, TooMany
+};
 // The check on OK. needsHome: a user without a group, who needs a folder and a home folder.
 // Removes the aliases of the home folder on the way, as they would make the tree recursive.
-FolderCheck CheckSharedFolders(std::vector<t_sharedfolder>& folders, bool needsHome);
+// Paths and aliases must also fit the block: TooLong for one over 65535 bytes, TooMany for more
+// than 65535 folders or aliases of one folder.
+t_foldercheck CheckSharedFolders(std::vector<t_sharedfolder>& folders, bool needsHome);
 // The message for a failed check (UTF-8), empty for Ok.
 std::string FolderCheckMessage(FolderCheck result);

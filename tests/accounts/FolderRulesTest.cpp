@@ -115,11 +115,19 @@ TEST(SharedFolders, MakeHomeLeavesExactlyOneHomeAndKeepsAliases)
 
 TEST(SharedFolders, PathsTheServerCannotShare)
 {
-    for (const char* bad : {"", "/", "\\", "\\\\"}) {
+    // What the accounts decoder refuses (empty once trailing backslashes are gone) and "/".
+    for (const char* bad : {"", "/", "\\", "\\\\", "\\\\\\", "/\\"}) {
         EXPECT_FALSE(IsValidSharedPath(bad)) << bad;
     }
-    for (const char* good : {"/srv/ftp", "C:\\pub", "C:", "//", "/home/:u", " ", "共享"}) {
+    for (const char* good :
+         {"/srv/ftp", "C:\\pub", "C:\\pub\\", "C:", "//", "/home/:u", " ", "共享", "a\\\\\\"}) {
         EXPECT_TRUE(IsValidSharedPath(good)) << good;
+    }
+    for (const char* bad : {"", "\\", "\\\\\\"}) {
+        EXPECT_FALSE(IsValidAlias(bad)) << bad;
+    }
+    for (const char* good : {"/", "/pub", "C:\\pub\\", "|"}) {
+        EXPECT_TRUE(IsValidAlias(good)) << good;
     }
 }
 
@@ -131,11 +139,32 @@ TEST(SharedFolders, CheckFindsTheFirstFaultInOrder)
         std::vector<t_sharedfolder> folders;
         bool needsHome;
         FolderCheck expected;
+        std::size_t folder = 0;
     };
+    const std::string longest(65535, 'p');
+    const std::string tooLong = "/" + longest;
     const Case cases[] = {
         {"user without group and folders", {}, true, FolderCheck::NoFolders},
         {"account that needs no home", {}, false, FolderCheck::Ok},
-        {"bad path wins over missing home", {Folder("/a"), Folder("/")}, true, FolderCheck::InvalidPath},
+        {"bad path wins over missing home", {Folder("/a"), Folder("/")}, true, FolderCheck::InvalidPath, 1},
+        {"three backslashes", {Folder("/a"), Folder("\\\\\\")}, false, FolderCheck::InvalidPath, 1},
+        {"alias of a lone backslash",
+         {Folder("/a"), Folder("/b", false, {"/x", "\\"})},
+         false,
+         FolderCheck::InvalidAlias,
+         1},
+        {"home folder's bad alias goes with its aliases",
+         {Folder("/a", true, {"\\"})},
+         true,
+         FolderCheck::Ok},
+        {"longest path", {Folder(longest, true)}, true, FolderCheck::Ok},
+        {"path over the wire's length", {Folder("/a"), Folder(tooLong)}, false, FolderCheck::TooLong, 1},
+        {"alias over the wire's length", {Folder("/a", false, {tooLong})}, false, FolderCheck::TooLong, 0},
+        {"more aliases than the wire counts",
+         {Folder("/a", false, std::vector<std::string>(65536, "/x"))},
+         false,
+         FolderCheck::TooMany,
+         0},
         {"empty path from a cancelled picker", {Folder("", true)}, false, FolderCheck::InvalidPath},
         {"no home", {Folder("/a"), Folder("/b")}, true, FolderCheck::NoHome},
         {"no home needed", {Folder("/a")}, false, FolderCheck::Ok},
@@ -143,7 +172,9 @@ TEST(SharedFolders, CheckFindsTheFirstFaultInOrder)
     };
     for (const Case& c : cases) {
         std::vector<t_sharedfolder> folders = c.folders;
-        EXPECT_EQ(CheckSharedFolders(folders, c.needsHome), c.expected) << c.what;
+        const t_foldercheck result = CheckSharedFolders(folders, c.needsHome);
+        EXPECT_EQ(result.result, c.expected) << c.what;
+        EXPECT_EQ(result.folder, c.folder) << c.what;
         EXPECT_EQ(FolderCheckMessage(c.expected).empty(), c.expected == FolderCheck::Ok) << c.what;
     }
     EXPECT_EQ(FolderCheckMessage(FolderCheck::NoFolders), "你必须至少共享一个目录并将其设为主目录。");
@@ -154,7 +185,7 @@ TEST(SharedFolders, CheckFindsTheFirstFaultInOrder)
 TEST(SharedFolders, CheckRemovesAliasesOfTheHomeFolderOnly)
 {
     std::vector<t_sharedfolder> folders = {Folder("/a", false, {"/a1"}), Folder("/b", true, {"/b1", "/b2"})};
-    EXPECT_EQ(CheckSharedFolders(folders, true), FolderCheck::Ok);
+    EXPECT_EQ(CheckSharedFolders(folders, true).result, FolderCheck::Ok);
     EXPECT_EQ(folders[0].aliases, std::vector<std::string>{"/a1"});
     EXPECT_TRUE(folders[1].aliases.empty());
 }

@@ -9,6 +9,7 @@
 #include "accounts/ui/UsersDlg.h"
 #include "accounts/ui/UsersDlgGeneral.h"
 #include "accounts/ui/UsersDlgSharedFolders.h"
+#include "platform/qt/DataExchange.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/AccountPageFixture.h"
@@ -202,9 +203,10 @@ void AccountPages1Test::userGeneralShowsGroupValues_data()
                                  << QList<int>{1, 1, 1};
     QTest::newRow("prefix selects the full name")
         << "ADM" << 0 << "Admins" << true << QList<int>{0, 0, 0} << "Admins" << QList<int>{0, 0, 0};
-    // A vanished group: two-state boxes show what the server applies and keep that meaning.
+    // A vanished group: two-state boxes show what the server applies; left alone they keep the
+    // stored value.
     QTest::newRow("group gone") << "nobody" << 2 << "<无>" << false << QList<int>{0, 1, 0} << ""
-                                << QList<int>{0, 1, 0};
+                                << QList<int>{2, 2, 2};
     QTest::newRow("no group") << "" << 1 << "<无>" << false << QList<int>{1, 1, 1} << ""
                               << QList<int>{1, 1, 1};
 }
@@ -462,7 +464,7 @@ void AccountPages1Test::groupGeneralRoundTrip()
     group.groupName = "guests";
     group.accessEnabled = 0;
     group.ignoreServerUserLimit = 1;
-    group.requireTls = 2; // not a group value: shown and stored as the server reads it
+    group.requireTls = 2; // not a group value: shown as the server reads it, kept while untouched
     group.maxConnections = 7;
     group.maxConnectionsPerAddress = 0;
     group.description = "说明";
@@ -479,7 +481,10 @@ void AccountPages1Test::groupGeneralRoundTrip()
     QCOMPARE(p.checkAndSave(), QString());
     QCOMPARE(p.record.accessEnabled, 1);
     QCOMPARE(p.record.ignoreServerUserLimit, 1);
-    QCOMPARE(p.record.requireTls, 0);
+    QCOMPARE(p.record.requireTls, 2);
+    ClickBox(p.box("requireTlsBox")); // a state other than the loaded one: the box's own value
+    QCOMPARE(p.checkAndSave(), QString());
+    QCOMPARE(p.record.requireTls, 1);
     QCOMPARE(p.record.maxConnections, 7);
     QCOMPARE(p.record.maxConnectionsPerAddress, 0);
     QCOMPARE(p.record.description, std::string("说明"));
@@ -487,34 +492,36 @@ void AccountPages1Test::groupGeneralRoundTrip()
 
 void AccountPages1Test::descriptionIsStoredWholeOrRefused()
 {
-    // Line breaks go back as CR LF: a text that fits the field is stored whole, never cut.
+    // Longer than the field's 20000 characters, every line break form, no-break spaces and tabs:
+    // an untouched field gives it back byte for byte.
+    std::string received;
+    for (int i = 0; i < 3000; ++i) {
+        received += "说明\u00A0\t行" + std::to_string(i) + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\r" : "\n");
+    }
     GroupGeneral p;
-    p.load(t_group{});
+    t_group group;
+    group.description = received;
+    p.load(group);
     p.showActive();
-    auto* description = p.get<QPlainTextEdit>("descriptionEdit");
-    const QString lines = QStringLiteral("说明。\n").repeated(4500);
-    QVERIFY(lines.size() <= 20000);
-    description->setPlainText(lines);
+    QVERIFY(p.get<QPlainTextEdit>("descriptionEdit")->toPlainText().size() > 20000);
     QCOMPARE(p.checkAndSave(), QString());
-    QCOMPARE(QString::fromStdString(p.record.description), QString(lines).replace("\n", "\r\n"));
+    QVERIFY(p.record.description == received);
 
-    // A text longer than the field is refused rather than cut, on both pages, before the
-    // page's own checks.
-    const QString tooLong = QString(20001, QLatin1Char('x'));
-    description->setPlainText(tooLong);
-    const QString refusal = p.checkAndSave();
-    QVERIFY(!refusal.isEmpty());
-    QCOMPARE(QApplication::focusWidget(), description);
-    QCOMPARE(QString::fromStdString(p.record.description), QString(lines).replace("\n", "\r\n"));
-
+    // What the block cannot carry (over 65535 bytes of UTF-8, as a long GBK text becomes) is
+    // refused on the field by reading the controls, before the page's own checks.
     UserGeneral u;
     t_user user = User("alice");
-    user.description = tooLong.toStdString(); // as the server sent it
+    user.description = std::string(22000, 'x');
+    for (int i = 0; i < 15000; ++i) {
+        user.description += "说";
+    }
     u.load(user);
     u.showActive();
     u.box("passwordBox")->setChecked(true); // an empty password comes second
-    QCOMPARE(u.checkAndSave(), refusal);
+    QCOMPARE(u.checkAndSave(), CUsersDlgGeneral::ReportedByExchange());
+    QCOMPARE(m_messages, QStringList{CDataExchange::TooLongPrompt(65535)});
     QCOMPARE(QApplication::focusWidget(), u.get<QPlainTextEdit>("descriptionEdit"));
+    QCOMPARE(u.record.description, user.description);
 }
 
 // ---- shared folders pages ----
@@ -662,6 +669,7 @@ void AccountPages1Test::addOnALocalConnectionUsesTheFolderPicker()
     QTest::mouseClick(p.get<QPushButton>("addButton"), Qt::LeftButton);
     QCOMPARE(filedialogs::LastCaption(),
              QStringLiteral("请选择一个将会被添加到选定用户帐户的文件夹列表中的文件夹。"));
+    QCOMPARE(filedialogs::LastStartPath(), QStringLiteral("<新目录>")); // the new line's text
     auto* list = p.get<QTreeWidget>("folderList");
     QCOMPARE(LineTexts(list), QStringList{"/srv/共享"});
     QCOMPARE(p.record.folders[0].path, std::string("/srv/共享"));
@@ -670,6 +678,7 @@ void AccountPages1Test::addOnALocalConnectionUsesTheFolderPicker()
     // A double click on the path column picks again; on the alias column it edits aliases.
     filedialogs::SetNextAnswer(QStringLiteral("/srv/other"));
     emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    QCOMPARE(filedialogs::LastStartPath(), QStringLiteral("/srv/共享"));
     QCOMPARE(p.record.folders[0].path, std::string("/srv/other"));
 }
 

@@ -297,12 +297,18 @@ private slots:
             QCOMPARE(error, CDataExchange::RangePrompt(1, 1000000000));
             QCOMPARE(QApplication::focusWidget(), edit);
         }
-        // A field its mode does not use never blocks; the last good value is kept.
+        // A field its mode does not use is checked all the same: the record keeps both limits.
         shown.get<QRadioButton>("uploadUnlimited")->click();
-        QCOMPARE(shown.page.CheckPage(), QString());
-        const t_group saved = shown.save();
-        QCOMPARE(saved.speedLimitMode[kUpload], int{kSpeedUnlimited});
-        QCOMPARE(saved.fixedSpeedLimit[kUpload], accepted ? stored : 77);
+        shown.get<QLineEdit>("downloadFixedLimit")->setFocus();
+        if (accepted) {
+            QCOMPARE(shown.page.CheckPage(), QString());
+            const t_group saved = shown.save();
+            QCOMPARE(saved.speedLimitMode[kUpload], int{kSpeedUnlimited});
+            QCOMPARE(saved.fixedSpeedLimit[kUpload], stored);
+        } else {
+            QCOMPARE(shown.page.CheckPage(), CDataExchange::RangePrompt(1, 1000000000));
+            QVERIFY(!edit->isEnabled()); // the field cannot take the focus while its mode is off
+        }
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -343,6 +349,27 @@ private slots:
             QCOMPARE(list->item(0)->text(), QString::fromStdString(FormatRuleLine(Rule(speeds[0]))));
             QCOMPARE(Speeds(shown.save().speedLimitRules[d]), speeds);
             QCOMPARE(Speeds(shown.save().speedLimitRules[1 - d]), std::vector<int>{});
+        }
+    }
+
+    void ruleButtonsDoNothingAfterACtrlClickDeselect()
+    {
+        for (const char* button : {"RemoveRule", "RuleUp", "RuleDown"}) {
+            UserSpeed shown;
+            t_user user;
+            user.speedLimitMode[kUpload] = kSpeedByRules;
+            user.speedLimitRules[kUpload] = {Rule(10), Rule(20), Rule(30)};
+            shown.load(user);
+            shown.showActive();
+            auto* list = shown.get<QListWidget>("uploadRuleList");
+            const QPoint middle = list->visualItemRect(list->item(1)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, middle);
+            QVERIFY(list->item(1)->isSelected());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, middle);
+            QVERIFY(list->selectedItems().isEmpty());
+            QCOMPARE(list->currentRow(), 1); // still current, yet not selected
+            shown.get<QPushButton>((QByteArray("upload") + button).constData())->click();
+            QVERIFY2(Speeds(shown.page.Rules(kUpload)) == (std::vector<int>{10, 20, 30}), button);
         }
     }
 
@@ -420,13 +447,45 @@ private slots:
         download->setCheckState(Qt::PartiallyChecked);
         QCOMPARE(shown.save().ignoreServerSpeedLimit[kDownload], 2);
 
-        // The group page's boxes are two-state and store 0 or 1 only.
+        // The group page's boxes are two-state; a stored 2 stays while its box shows what it was
+        // loaded as, another state stores the box's 0 or 1.
         GroupSpeed group;
         t_group record;
         record.ignoreServerSpeedLimit[kUpload] = 2;
         group.load(record);
-        QVERIFY(!group.get<QCheckBox>("uploadIgnoreServerLimit")->isTristate());
-        QCOMPARE(group.save().ignoreServerSpeedLimit[kUpload], 1);
+        auto* groupBox = group.get<QCheckBox>("uploadIgnoreServerLimit");
+        QVERIFY(!groupBox->isTristate());
+        QCOMPARE(group.save().ignoreServerSpeedLimit[kUpload], 2);
+        groupBox->setCheckState(Qt::Unchecked);
+        QCOMPARE(group.save().ignoreServerSpeedLimit[kUpload], 0);
+    }
+
+    void ignoreBoxesOfAUserWithoutGroupAreTwoState_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("shown");
+        QTest::newRow("no") << 0 << int{Qt::Unchecked};
+        QTest::newRow("yes") << 1 << int{Qt::Checked};
+        QTest::newRow("as the group, with no group") << 2 << int{Qt::Unchecked};
+        QTest::newRow("3 from the wire's two bits") << 3 << int{Qt::Unchecked};
+    }
+    void ignoreBoxesOfAUserWithoutGroupAreTwoState()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, shown);
+        UserSpeed page;
+        t_user user;
+        user.ignoreServerSpeedLimit[kDownload] = stored;
+        page.load(user);
+        auto* box = page.get<QCheckBox>("downloadIgnoreServerLimit");
+        QVERIFY(!box->isTristate());
+        QVERIFY(!page.get<QCheckBox>("uploadIgnoreServerLimit")->isTristate());
+        QCOMPARE(int{box->checkState()}, shown);
+        QCOMPARE(page.save().ignoreServerSpeedLimit[kDownload], stored); // untouched: as stored
+        box->click();
+        QCOMPARE(page.save().ignoreServerSpeedLimit[kDownload], shown == Qt::Checked ? 0 : 1);
+        QVERIFY(!box->isTristate());
+        QVERIFY(box->checkState() != Qt::PartiallyChecked);
     }
 
     // --- address filter pages ---
@@ -515,42 +574,43 @@ private slots:
         QVERIFY(m_messages.isEmpty()); // the dialog shows the text, not the page
     }
 
-    void fieldsHoldAtMostTwentyThousandCharacters()
+    void listsLongerThanTheFieldGoBackWhole()
     {
-        GroupFilter shown;
-        shown.load(t_group{});
-        shown.showActive();
-        auto* allowed = shown.get<QPlainTextEdit>("allowedAddresses");
-        const QString full = QStringLiteral("10.0.0.1\n").repeated(2221) + QStringLiteral("10.0.0.100\n");
-        QCOMPARE(full.size(), 20000);
-        allowed->setPlainText(full);
-        QCOMPARE(shown.page.CheckPage(), QString());
-        allowed->setPlainText(full + "1"); // one more is refused rather than cut
-        QCOMPARE(shown.page.CheckPage(), CGroupsDlgIpFilter::TooLongMessage());
-        QCOMPARE(QApplication::focusWidget(), allowed);
-        allowed->setPlainText(full);
-        // Every entry of a field that passed is stored, the last one whole.
-        QCOMPARE(shown.page.CheckPage(), QString());
-        const std::vector<std::string> stored = shown.save().allowedAddresses;
-        QCOMPARE(stored.size(), std::size_t{2222});
-        QCOMPARE(stored.back(), std::string("10.0.0.100"));
-
-        // A list loaded longer than the field is shown whole and must be shortened before storing.
+        // A list from the server longer than typing may reach is shown, checked and stored whole.
         t_group big;
         for (int i = 0; i < 2000; ++i) {
             big.deniedAddresses.push_back("10.0." + std::to_string(i / 250) + "." + std::to_string(i % 250));
         }
+        GroupFilter shown;
         shown.load(big);
+        shown.showActive();
         auto* denied = shown.get<QPlainTextEdit>("deniedAddresses");
-        QVERIFY(denied->toPlainText().size() > 20000);
-        QCOMPARE(shown.page.CheckPage(), CGroupsDlgIpFilter::TooLongMessage());
-        QCOMPARE(QApplication::focusWidget(), denied);
+        QVERIFY(denied->toPlainText().size() > CGroupsDlgIpFilter::kMaxFieldLength);
+        QCOMPARE(shown.page.CheckPage(), QString());
+        QCOMPARE(shown.save().deniedAddresses, big.deniedAddresses);
+        // Shortened by the administrator, it stores what is left.
         QTextCursor cursor(denied->document());
         cursor.movePosition(QTextCursor::End);
         cursor.movePosition(QTextCursor::PreviousBlock, QTextCursor::KeepAnchor, 2000 - 1500);
         cursor.removeSelectedText();
         QCOMPARE(shown.page.CheckPage(), QString());
         QCOMPARE(shown.save().deniedAddresses.size(), std::size_t{1500});
+    }
+
+    void entriesTheBlockCannotCarryAreRefusedOnTheirField()
+    {
+        // One entry more than a 16-bit count holds.
+        t_group many;
+        many.allowedAddresses.assign(65536, "*");
+        GroupFilter shown;
+        shown.load(many);
+        shown.showActive();
+        auto* allowed = shown.get<QPlainTextEdit>("allowedAddresses");
+        QCOMPARE(shown.page.CheckPage(), QStringLiteral("条目过多，无法发送到服务器 (最多 65535 项)。"));
+        QCOMPARE(QApplication::focusWidget(), allowed);
+        many.allowedAddresses.pop_back();
+        shown.load(many);
+        QCOMPARE(shown.page.CheckPage(), QString());
     }
 
     // --- inside the real dialogs ---

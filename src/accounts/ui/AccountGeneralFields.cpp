@@ -76,9 +76,7 @@ void CAccountGeneralFields::Exchange(CDataExchange& dx)
     dx.Text(maxConnectionsEdit, maxConnections, kLimitDigits);
     dx.Text(perAddressEdit, perAddress, kLimitDigits);
     dx.Check(requireTlsBox, requireTls);
-    // Not cut here: CheckLength refuses a long text, while the exchange counts line breaks as
-    // CR LF and would cut a text that fits the field.
-    dx.Text(descriptionEdit, description);
+    dx.Text(descriptionEdit, description, kDescriptionLength);
 }
 
 void CAccountGeneralFields::Load(const t_group* account, bool asGroup)
@@ -90,23 +88,18 @@ void CAccountGeneralFields::Load(const t_group* account, bool asGroup)
         maxConnections.clear();
         perAddress.clear();
         description.clear();
+        m_loadedAccess = m_loadedIgnoreUserLimit = m_loadedRequireTls = {};
         return;
     }
     accessEnabled = ShownTriState(account->accessEnabled, asGroup, TriStateKind::YesOnlyIfOne);
     ignoreUserLimit = ShownTriState(account->ignoreServerUserLimit, asGroup, TriStateKind::IgnoreUserLimit);
     requireTls = ShownTriState(account->requireTls, requireTlsBox->isTristate(), TriStateKind::YesOnlyIfOne);
+    m_loadedAccess = {account->accessEnabled, accessEnabled};
+    m_loadedIgnoreUserLimit = {account->ignoreServerUserLimit, ignoreUserLimit};
+    m_loadedRequireTls = {account->requireTls, requireTls};
     maxConnections = std::to_string(account->maxConnections);
     perAddress = std::to_string(account->maxConnectionsPerAddress);
     description = account->description;
-}
-
-QString CAccountGeneralFields::CheckLength()
-{
-    if (descriptionEdit->toPlainText().size() <= kDescriptionLength) {
-        return {};
-    }
-    descriptionEdit->setFocus();
-    return QStringLiteral("请输入不超过 %1 个字符。").arg(kDescriptionLength);
 }
 
 QString CAccountGeneralFields::Check()
@@ -122,13 +115,13 @@ QString CAccountGeneralFields::Check()
 
 void CAccountGeneralFields::Save(t_group& account) const
 {
-    account.accessEnabled = accessEnabled;
-    account.ignoreServerUserLimit = ignoreUserLimit;
+    account.accessEnabled = m_loadedAccess.Saved(accessEnabled);
+    account.ignoreServerUserLimit = m_loadedIgnoreUserLimit.Saved(ignoreUserLimit);
     // Check has kept both within 0..999999999.
     account.maxConnections = static_cast<int>(ReadLimitText(maxConnections));
     account.maxConnectionsPerAddress = static_cast<int>(ReadLimitText(perAddress));
     account.description = description;
-    account.requireTls = requireTls;
+    account.requireTls = m_loadedRequireTls.Saved(requireTls);
 }
 
 void CAccountGeneralFields::SetEnabled(bool enabled)

@@ -29,9 +29,6 @@ public:
     void Exchange(CDataExchange& dx);
     // The record's values (nullptr: cleared). asGroup: the boxes offer "as the group".
     void Load(const t_group* account, bool asGroup);
-    // A description longer than the field holds (counted as shown): focuses it and answers the
-    // message, else "". Runs before the page's own checks, as a refusal of reading the controls.
-    QString CheckLength();
     // The limit check on the values last read; focuses the field at fault.
     QString Check();
     void Save(t_group& account) const;
@@ -51,6 +48,21 @@ public:
     int accessEnabled = 0;
     int ignoreUserLimit = 0;
     int requireTls = 0;
+
+private:
+    // A box's stored value as loaded and the state it was shown as: a box left in that state
+    // gives back the stored value, also one no box state means (3, or 5 in requireTls' byte).
+    struct t_loadedbox
+    {
+        int stored = 0;
+        int shown = 0;
+        int Saved(int state) const { return state == shown ? stored : state; }
+    };
+    t_loadedbox m_loadedAccess;
+    t_loadedbox m_loadedIgnoreUserLimit;
+    t_loadedbox m_loadedRequireTls;
+
+public:
     std::string maxConnections;
     std::string perAddress;
     std::string description;

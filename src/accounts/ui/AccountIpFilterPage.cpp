@@ -1,5 +1,6 @@
 #include "accounts/ui/AccountIpFilterPage.h"
 
+#include "accounts/AccountWireLimits.h"
 #include "accounts/AddressListText.h"
 #include "accounts/Group.h"
 #include "accounts/User.h"
@@ -12,11 +13,6 @@
 template <class Record> QString CAccountIpFilterPage<Record>::InvalidEntryMessage()
 {
     return QStringLiteral("无效的 IP 地址/IP 段/掩码");
-}
-
-template <class Record> QString CAccountIpFilterPage<Record>::TooLongMessage()
-{
-    return QStringLiteral("请输入不超过 %1 个字符。").arg(kMaxFieldLength);
 }
 
 template <class Record>
@@ -57,29 +53,20 @@ template <class Record> void CAccountIpFilterPage<Record>::AddNote(const QString
 
 template <class Record> void CAccountIpFilterPage<Record>::DoDataExchange(CDataExchange& dx)
 {
-    for (auto [edit, text] : {std::pair{m_denied, &m_deniedText}, std::pair{m_allowed, &m_allowedText}}) {
-        if (dx.saving() && edit->toPlainText().size() > kMaxFieldLength) {
-            dx.Fail(edit, TooLongMessage());
-        }
-        // No cut here: the check above counts the characters shown, while the exchange counts
-        // line breaks as CR LF and would drop the last entries of a field that passed.
-        dx.Text(edit, *text);
-    }
+    dx.Text(m_denied, m_deniedText, kMaxFieldLength);
+    dx.Text(m_allowed, m_allowedText, kMaxFieldLength);
 }
 
 template <class Record> QString CAccountIpFilterPage<Record>::CheckPage()
 {
-    for (QPlainTextEdit* edit : {m_denied, m_allowed}) {
-        if (edit->toPlainText().size() > kMaxFieldLength) {
-            edit->setFocus();
-            return TooLongMessage();
-        }
-    }
     this->UpdateData(true);
     for (auto [edit, text] : {std::pair{m_denied, &m_deniedText}, std::pair{m_allowed, &m_allowedText}}) {
-        if (FirstRejectedAddressEntry(*text) >= 0) {
+        const AddressListCheck result = CheckAddressListText(*text);
+        if (result != AddressListCheck::Ok) {
             edit->setFocus();
-            return InvalidEntryMessage();
+            return result == AddressListCheck::InvalidEntry ? InvalidEntryMessage()
+                   : result == AddressListCheck::TooLong    ? QString::fromStdString(TooLongTextMessage())
+                                                            : QString::fromStdString(TooManyEntriesMessage());
         }
     }
     return {};

@@ -14,7 +14,8 @@ class QVBoxLayout;
 template <class Record> class CAccountIpFilterPage : public CAccountPage<Record>
 {
 public:
-    // The most characters a field may hold when it is read; a longer text is refused, not cut.
+    // The most characters typing may put into a field (a longer list from the server is kept
+    // whole).
     static constexpr int kMaxFieldLength = 20000;
 
     QString CheckPage() override;
@@ -23,13 +24,14 @@ public:
     void UpdateEnabling() override;
 
     static QString InvalidEntryMessage();
-    static QString TooLongMessage();
 
 protected:
     // The page starts with the two fields and the note for both pages; AddNote adds more below.
     CAccountIpFilterPage(CAccountPageHost<Record>& dialog, QWidget* parent);
 
     void DoDataExchange(CDataExchange& dx) override;
+    // A field holds many entries: the block limits each entry, not the field (see CheckPage).
+    std::size_t MaxTextBytes() const override { return static_cast<std::size_t>(-1); }
     void AddNote(const QString& text);
 
 private:

@@ -7,6 +7,7 @@
 // reaches its dialog through CAccountPageHost<Record> (AccountPageHost.h), given to its
 // constructor.
 
+#include "accounts/WireString.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 
 #include <QString>
@@ -41,6 +42,15 @@ public:
     // group (true) or none (false), so values "as the group" become available or fall back
     // (the speed limit page's ignore boxes). Most pages ignore it.
     virtual void GroupMembershipChanged(bool /*hasGroup*/) {}
+
+    // What CheckPage answers when reading the controls failed: the data exchange has already
+    // brought the page to the front and shown its prompt on the field, so the dialog refuses
+    // without a message of its own.
+    static QString ReportedByExchange() { return QStringLiteral("\u0001reported"); }
+
+    // Every text of an account travels behind a 16-bit byte count: reading a longer one is
+    // refused on its field.
+    std::size_t MaxTextBytes() const override { return wire::kMaxCount; }
 };
 
 using CUserAccountPage = CAccountPage<t_user>;

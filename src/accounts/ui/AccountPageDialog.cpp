@@ -246,6 +246,10 @@ template <class Record> bool CAccountPageDialog<Record>::CheckAllPages()
 {
     for (Page* page : CheckOrder()) {
         const QString error = page->CheckPage();
+        if (error == Page::ReportedByExchange()) {
+            SelectLine(m_shownIndex);
+            return false;
+        }
         if (!error.isEmpty()) {
             ShowPage(page);
             SelectLine(m_shownIndex);

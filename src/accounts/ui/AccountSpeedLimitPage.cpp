@@ -1,5 +1,6 @@
 #include "accounts/ui/AccountSpeedLimitPage.h"
 
+#include "accounts/AccountWireLimits.h"
 #include "accounts/Group.h"
 #include "accounts/User.h"
 #include "platform/qt/DataExchange.h"
@@ -10,6 +11,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -152,11 +154,6 @@ template <class Record> void CAccountSpeedLimitPage<Record>::readRadios()
     }
 }
 
-template <class Record> bool CAccountSpeedLimitPage<Record>::fixedFieldActive(int direction) const
-{
-    return m_halves[direction].radio == radioFor(kSpeedFixed);
-}
-
 template <class Record> void CAccountSpeedLimitPage<Record>::DoDataExchange(CDataExchange& dx)
 {
     for (int direction : {kDownload, kUpload}) {
@@ -167,23 +164,26 @@ template <class Record> void CAccountSpeedLimitPage<Record>::DoDataExchange(CDat
         } else {
             dx.Radio({radios[0], radios[1], radios[2]}, half.radio);
         }
-        // A field the selected mode does not use keeps its last good value rather than blocking.
-        if (!dx.saving() || fixedFieldActive(direction) || enteredLimit(half.fixedLimit) >= 0) {
-            dx.NumberInRange(half.fixedLimit, half.fixed, kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
-        }
+        dx.NumberInRange(half.fixedLimit, half.fixed, kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
         dx.Check(half.ignoreServerLimit, half.ignore);
     }
 }
 
 template <class Record> QString CAccountSpeedLimitPage<Record>::CheckPage()
 {
-    readRadios();
+    // Both fields are read whatever the mode, as the stored record keeps both limits.
     for (int direction : {kDownload, kUpload}) {
         QLineEdit* edit = m_halves[direction].fixedLimit;
-        if (fixedFieldActive(direction) && enteredLimit(edit) < 0) {
+        if (enteredLimit(edit) < 0) {
             edit->setFocus();
             edit->selectAll();
             return CDataExchange::RangePrompt(kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
+        }
+    }
+    for (const t_half& half : m_halves) {
+        if (!FitsWireCount(half.ruleList->Rules().size())) {
+            half.ruleList->list()->setFocus();
+            return QString::fromStdString(TooManyEntriesMessage());
         }
     }
     return {};
@@ -197,7 +197,10 @@ template <class Record> void CAccountSpeedLimitPage<Record>::SaveAccount(Record&
         account.speedLimitMode[direction] = SpeedLimitModeForRadio(kPage, half.radio);
         account.fixedSpeedLimit[direction] = StoredFixedSpeedLimit(half.fixed);
         account.speedLimitRules[direction] = half.ruleList->Rules();
-        account.ignoreServerSpeedLimit[direction] = IgnoreSpeedLimitStoredValue(kPage, half.ignore);
+        // A box left as it was loaded gives back the stored value, also one it cannot show.
+        account.ignoreServerSpeedLimit[direction] = half.ignore == half.shownIgnore
+                                                        ? half.loadedIgnore
+                                                        : IgnoreSpeedLimitStoredValue(kPage, half.ignore);
     }
 }
 
@@ -211,17 +214,24 @@ template <class Record> void CAccountSpeedLimitPage<Record>::LoadAccount(const R
             half.fixed = 10;
             half.ruleList->SetRules({});
             half.ignore = 0;
+            half.loadedIgnore = 0;
         } else {
             half.radio = radioFor(account->speedLimitMode[direction]);
             half.fixed = account->fixedSpeedLimit[direction];
             half.ruleList->SetRules(account->speedLimitRules[direction]);
-            half.ignore = IgnoreSpeedLimitBoxState(kPage, account->ignoreServerSpeedLimit[direction]);
+            half.loadedIgnore = account->ignoreServerSpeedLimit[direction];
             if constexpr (kPage == t_speedlimitpage::User) {
                 threeState = !account->groupName.empty();
             }
+            // Without a group "as the group" cannot be chosen: the box shows what the server
+            // applies then (not ignored), and the stored value stays while the box is untouched.
+            half.ignore = IgnoreSpeedLimitBoxState(kPage, half.loadedIgnore);
+            if (!threeState && half.ignore == 2) {
+                half.ignore = 0;
+            }
         }
-        // A user without a group may still hold "as the group"; show it rather than lose it.
-        half.ignoreServerLimit->setTristate(threeState || half.ignore == 2);
+        half.ignoreServerLimit->setTristate(threeState);
+        half.shownIgnore = half.ignore;
     }
     this->UpdateData(false);
 }

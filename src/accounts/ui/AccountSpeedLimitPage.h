@@ -57,13 +57,15 @@ private:
         int radio = -1;
         std::int64_t fixed = 10;
         int ignore = 0;
+        // The stored ignore value as loaded, and the box state it was shown as.
+        int loadedIgnore = 0;
+        int shownIgnore = 0;
     };
 
     void buildHalf(int direction);
     void connectHalf(int direction);
     void readRadios();
     int radioFor(int mode) const;
-    bool fixedFieldActive(int direction) const;
 
     CAccountPageHost<Record>& m_dialog;
     std::array<t_half, 2> m_halves;

@@ -46,9 +46,8 @@ QString CGroupsDlgGeneral::CheckPage()
     if (m_dialog.CurrentAccount() == nullptr) {
         return {}; // nothing shown, or the shown account was just removed
     }
-    UpdateData(true);
-    if (QString tooLong = m_fields.CheckLength(); !tooLong.isEmpty()) {
-        return tooLong;
+    if (!UpdateData(true)) {
+        return ReportedByExchange();
     }
     return m_fields.Check();
 }

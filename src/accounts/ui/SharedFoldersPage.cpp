@@ -376,12 +376,22 @@ template <class Record> QString CSharedFoldersPage<Record>::CheckPage()
         return {};
     }
     const bool needsHome = !kGroupPage && current->groupName.empty();
-    const FolderCheck result = CheckSharedFolders(current->folders, needsHome);
-    if (result == FolderCheck::Ok) {
+    const t_foldercheck check = CheckSharedFolders(current->folders, needsHome);
+    if (check.result == FolderCheck::Ok) {
         return {};
     }
     m_list->setFocus();
-    return QString::fromStdString(FolderCheckMessage(result));
+    if (check.result != FolderCheck::NoFolders && check.result != FolderCheck::NoHome) {
+        // The line of the folder at fault, so the administrator sees which one it is.
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* line = m_list->topLevelItem(i);
+            if (line->data(0, kIndexRole).toInt() == static_cast<int>(check.folder)) {
+                m_list->setCurrentItem(line);
+                break;
+            }
+        }
+    }
+    return QString::fromStdString(FolderCheckMessage(check.result));
 }
 
 template <class Record> void CSharedFoldersPage<Record>::onSelectionChanged()
@@ -431,10 +441,7 @@ template <class Record> void CSharedFoldersPage<Record>::choosePath(QTreeWidgetI
         m_list->editItem(line, 0);
         return;
     }
-    // Starts at the folder's path; a new line's placeholder text is no place to start from.
-    const t_sharedfolder* current = folderOf(line);
-    const QString start = current != nullptr ? QString::fromStdString(current->path) : QString();
-    const std::optional<QString> chosen = filedialogs::Folder(this, ChooseFolderTitle(), start);
+    const std::optional<QString> chosen = filedialogs::Folder(this, ChooseFolderTitle(), line->text(0));
     if (!chosen || chosen->isEmpty()) {
         return;
     }

@@ -27,12 +27,19 @@ CSpeedLimitRuleList::CSpeedLimitRuleList(const t_controls& controls, QWidget* pa
 
     connect(m_buttons[kAdd], &QPushButton::clicked, this, &CSpeedLimitRuleList::addRule);
     connect(m_buttons[kRemove], &QPushButton::clicked, this,
-            [this] { apply(RemoveRule(m_rules, m_list->currentRow())); });
+            [this] { apply(RemoveRule(m_rules, selectedLine())); });
     connect(m_buttons[kUp], &QPushButton::clicked, this,
-            [this] { apply(MoveRuleUp(m_rules, m_list->currentRow())); });
+            [this] { apply(MoveRuleUp(m_rules, selectedLine())); });
     connect(m_buttons[kDown], &QPushButton::clicked, this,
-            [this] { apply(MoveRuleDown(m_rules, m_list->currentRow())); });
+            [this] { apply(MoveRuleDown(m_rules, selectedLine())); });
     connect(m_list, &QListWidget::itemDoubleClicked, this, &CSpeedLimitRuleList::editRule);
+}
+
+int CSpeedLimitRuleList::selectedLine() const
+{
+    // Not the current row: a Ctrl-click deselects a line and leaves it current.
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    return selected.isEmpty() ? -1 : m_list->row(selected.front());
 }
 
 void CSpeedLimitRuleList::SetRules(std::vector<CSpeedLimit> rules)
@@ -67,7 +74,7 @@ void CSpeedLimitRuleList::addRule()
 
 void CSpeedLimitRuleList::editRule()
 {
-    const int selected = m_list->currentRow();
+    const int selected = selectedLine();
     if (!IsRuleIndex(m_rules, selected)) {
         return;
     }

@@ -39,6 +39,8 @@ public:
     QPushButton* button(Button which) const { return m_buttons[which]; }
 
 private:
+    // The selected line, -1 for none.
+    int selectedLine() const;
     void apply(t_rulelistchange change);
     void addRule();
     void editRule();

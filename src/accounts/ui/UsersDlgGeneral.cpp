@@ -125,9 +125,8 @@ QString CUsersDlgGeneral::CheckPage()
     if (m_dialog.CurrentAccount() == nullptr) {
         return {}; // nothing shown, or the shown account was just removed
     }
-    UpdateData(true);
-    if (QString tooLong = m_fields.CheckLength(); !tooLong.isEmpty()) {
-        return tooLong;
+    if (!UpdateData(true)) {
+        return ReportedByExchange();
     }
     if (m_hasPassword && m_passwordEdit->text().isEmpty()) {
         m_passwordEdit->setFocus();

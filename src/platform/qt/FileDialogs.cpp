@@ -10,6 +10,7 @@ struct Seam
     bool armed = false;
     std::optional<QString> answer;
     QString lastCaption;
+    QString lastStartPath;
 };
 
 Seam& seam()
@@ -19,10 +20,11 @@ Seam& seam()
 }
 
 // The test's answer when one is armed.
-bool takeAnswer(const QString& caption, std::optional<QString>& out)
+bool takeAnswer(const QString& caption, const QString& startPath, std::optional<QString>& out)
 {
     Seam& s = seam();
     s.lastCaption = caption;
+    s.lastStartPath = startPath;
     if (!s.armed) {
         return false;
     }
@@ -42,7 +44,7 @@ std::optional<QString> OpenFile(QWidget* parent, const QString& caption, const Q
                                 const QString& filter)
 {
     std::optional<QString> answer;
-    if (takeAnswer(caption, answer)) {
+    if (takeAnswer(caption, startPath, answer)) {
         return answer;
     }
     return orCancelled(QFileDialog::getOpenFileName(parent, caption, startPath, filter));
@@ -52,7 +54,7 @@ std::optional<QString> SaveFile(QWidget* parent, const QString& caption, const Q
                                 const QString& filter)
 {
     std::optional<QString> answer;
-    if (takeAnswer(caption, answer)) {
+    if (takeAnswer(caption, startPath, answer)) {
         return answer;
     }
     return orCancelled(QFileDialog::getSaveFileName(parent, caption, startPath, filter));
@@ -61,7 +63,7 @@ std::optional<QString> SaveFile(QWidget* parent, const QString& caption, const Q
 std::optional<QString> Folder(QWidget* parent, const QString& caption, const QString& startPath)
 {
     std::optional<QString> answer;
-    if (takeAnswer(caption, answer)) {
+    if (takeAnswer(caption, startPath, answer)) {
         return answer;
     }
     return orCancelled(QFileDialog::getExistingDirectory(parent, caption, startPath));
@@ -76,6 +78,11 @@ void SetNextAnswer(std::optional<QString> answer)
 QString LastCaption()
 {
     return seam().lastCaption;
+}
+
+QString LastStartPath()
+{
+    return seam().lastStartPath;
 }
 
 } // namespace filedialogs

@@ -23,5 +23,7 @@ std::optional<QString> Folder(QWidget* parent, const QString& caption, const QSt
 void SetNextAnswer(std::optional<QString> answer);
 // Caption of the last dialog asked for (shown or answered), for tests.
 QString LastCaption();
+// Where the last dialog asked for started.
+QString LastStartPath();
 
 } // namespace filedialogs
