@@ -3,6 +3,8 @@
 #include "settings/ui/SAPrefsStatic.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMetaObject>
@@ -125,7 +127,44 @@ void CSAPrefsDialog::StartUp()
         m_pages->addWidget(entry.page);
     }
     m_tree->expandAll();
+    orderTabs();
     showPageAt(0);
+}
+
+void CSAPrefsDialog::orderTabs()
+{
+    // Tab follows the reading order: the tree, the page's fields, a derived dialog's own
+    // controls to the right, then OK and Cancel. Pages join the focus chain only here, after
+    // everything the constructors made.
+    const auto takesTab = [](QWidget* w) { return (w->focusPolicy() & Qt::TabFocus) != 0; };
+    const auto insideEditor = [this](QWidget* w) {
+        // The editors inside spin and combo boxes travel with their box.
+        for (QWidget* up = w->parentWidget(); up != nullptr && up != m_pages; up = up->parentWidget()) {
+            if (qobject_cast<QAbstractSpinBox*>(up) != nullptr || qobject_cast<QComboBox*>(up) != nullptr) {
+                return true;
+            }
+        }
+        return false;
+    };
+    std::vector<QWidget*> fields;
+    for (QWidget* w = nextInFocusChain(); w != this; w = w->nextInFocusChain()) {
+        if (m_pages->isAncestorOf(w) && takesTab(w) && !insideEditor(w)) {
+            fields.push_back(w);
+        }
+    }
+    QWidget* previous = m_tree;
+    for (QWidget* field : fields) {
+        setTabOrder(previous, field);
+        previous = field;
+    }
+    QWidget* last = previousInFocusChain();
+    while (last != this && (last == m_ok || last == m_cancel || !takesTab(last))) {
+        last = last->previousInFocusChain();
+    }
+    if (last != this) {
+        setTabOrder(last, m_ok);
+        setTabOrder(m_ok, m_cancel);
+    }
 }
 
 void CSAPrefsDialog::showEvent(QShowEvent* event)

@@ -72,6 +72,7 @@ private:
     };
 
     bool showPageAt(int index);
+    void orderTabs();
     void onSelectionChanged();
 
     std::vector<t_pageentry> m_entries;

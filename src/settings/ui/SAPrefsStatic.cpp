@@ -1,6 +1,56 @@
 #include "settings/ui/SAPrefsStatic.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kTitleLeft = 5;
+// WCAG AA for normal text.
+constexpr double kReadableContrast = 4.5;
+
+double linear(int component)
+{
+    const double c = component / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(const QColor& colour)
+{
+    return 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) + 0.0722 * linear(colour.blue());
+}
+
+// The first colour that reads on every background given, else the one that reads best.
+QColor readableOn(std::initializer_list<QColor> candidates, std::initializer_list<QColor> backgrounds)
+{
+    QColor best;
+    double bestContrast = -1;
+    for (const QColor& colour : candidates) {
+        double worst = 1e9;
+        for (const QColor& back : backgrounds) {
+            worst = std::min(worst, ContrastRatio(colour, back));
+        }
+        if (worst >= kReadableContrast) {
+            return colour;
+        }
+        if (worst > bestContrast) {
+            bestContrast = worst;
+            best = colour;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 CSAPrefsStatic::CSAPrefsStatic(QWidget* parent) : QWidget(parent)
 {
@@ -40,6 +90,52 @@ QFont CSAPrefsStatic::captionFont(int weight) const
     return font;
 }
 
+QColor CSAPrefsStatic::BackgroundAt(int x) const
+{
+    const int width = qMax(1, this->width());
+    const int strip = qMax(1, width / 128);
+    // The strip holding x, counted by the distance of its left edge from the right edge.
+    const int t = ((width - x + strip - 1) / strip) * strip;
+    if (t > width) {
+        return Qt::black;
+    }
+    const QColor face = palette().color(QPalette::Button);
+    const long long w2 = static_cast<long long>(width) * width;
+    auto fade = [&](int c) { return static_cast<int>(c - static_cast<long long>(t) * t * c / w2); };
+    return QColor(fade(face.red()), fade(face.green()), fade(face.blue()));
+}
+
+int CSAPrefsStatic::TitleRight() const
+{
+    return qMin(width() - 1, kTitleLeft + QFontMetrics(captionFont(m_weight)).horizontalAdvance(m_title));
+}
+
+QColor CSAPrefsStatic::TitleColour() const
+{
+    // The button face on the dark end, as the caption has always looked, unless the palette is
+    // dark enough for that to vanish; then the palette's own text colour.
+    const int right = TitleRight();
+    const QPalette& colours = palette();
+    return readableOn(
+        {colours.color(QPalette::Button), colours.color(QPalette::ButtonText), Qt::white, Qt::black},
+        {BackgroundAt(kTitleLeft), BackgroundAt((kTitleLeft + right) / 2), BackgroundAt(right)});
+}
+
+QColor CSAPrefsStatic::ConstantTextColour() const
+{
+    const QPalette& colours = palette();
+    return readableOn({colours.color(QPalette::Shadow), colours.color(QPalette::ButtonText)},
+                      {BackgroundAt(width() - 1), BackgroundAt(width() * 3 / 4)});
+}
+
+void CSAPrefsStatic::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange) {
+        m_background = QPixmap();
+    }
+    QWidget::changeEvent(event);
+}
+
 void CSAPrefsStatic::resizeEvent(QResizeEvent*)
 {
     m_background = QPixmap();
@@ -69,7 +165,7 @@ void CSAPrefsStatic::renderBackground()
         const QRect area = rect().adjusted(0, 0, -5, 0);
         p.setPen(palette().color(QPalette::Highlight));
         p.drawText(area.translated(1, 1), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_constant);
-        p.setPen(palette().color(QPalette::Shadow));
+        p.setPen(ConstantTextColour());
         p.drawText(area, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, m_constant);
     }
 }
@@ -82,6 +178,7 @@ void CSAPrefsStatic::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.drawPixmap(0, 0, m_background);
     p.setFont(captionFont(m_weight));
-    p.setPen(palette().color(QPalette::Button));
-    p.drawText(rect().adjusted(5, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title);
+    p.setPen(TitleColour());
+    p.drawText(rect().adjusted(kTitleLeft, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+               m_title);
 }

@@ -5,6 +5,9 @@
 #include <QPixmap>
 #include <QWidget>
 
+// The WCAG contrast ratio of two colours, 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
 class CSAPrefsStatic : public QWidget
 {
     Q_OBJECT
@@ -20,7 +23,16 @@ public:
 
     QSize sizeHint() const override;
 
+    // The gradient's colour under column x.
+    QColor BackgroundAt(int x) const;
+    // Colours taken from the palette so that they read on light and dark palettes alike.
+    QColor TitleColour() const;
+    // The column where the title's text ends.
+    int TitleRight() const;
+    QColor ConstantTextColour() const;
+
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
 

@@ -1,6 +1,8 @@
 #include "views/ui/Icons.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
+#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -11,6 +13,8 @@ namespace {
 // Paints into a 16x16 logical box scaled to the requested size.
 void paintKind(QPainter& p, Kind kind)
 {
+    // Line work takes the palette's text colour, so it reads on light and dark palettes alike.
+    const QColor ink = QGuiApplication::palette().color(QPalette::WindowText);
     p.setRenderHint(QPainter::Antialiasing);
     auto circle = [&](QColor fill) {
         QRadialGradient g(QPointF(6, 5), 9);
@@ -64,7 +68,7 @@ void paintKind(QPainter& p, Kind kind)
         p.drawRect(QRectF(1.5, 3, 5, 2));
     };
     auto plug = [&](bool connected) {
-        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setPen(QPen(ink, 1.2));
         p.setBrush(QColor(120, 120, 130));
         if (connected) {
             p.drawRoundedRect(QRectF(2, 6, 6, 4), 1, 1);
@@ -91,7 +95,7 @@ void paintKind(QPainter& p, Kind kind)
         }
         path.closeSubpath();
         p.setPen(Qt::NoPen);
-        p.setBrush(QColor(90, 90, 90));
+        p.setBrush(ink);
         p.drawPath(path);
     };
     auto person = [&](QPointF at, qreal scale, QColor colour) {
@@ -129,7 +133,7 @@ void paintKind(QPainter& p, Kind kind)
         p.drawArc(QRectF(4, 4.5, 8, 8), 120 * 16, 300 * 16);
         break;
     case Kind::Lock:
-        p.setPen(QPen(QColor(110, 110, 110), 1.6));
+        p.setPen(QPen(ink, 1.6));
         p.setBrush(Qt::NoBrush);
         p.drawArc(QRectF(4.5, 1.5, 7, 9), 0, 180 * 16);
         p.drawLine(QPointF(4.5, 6), QPointF(4.5, 7.5));
@@ -176,7 +180,7 @@ void paintKind(QPainter& p, Kind kind)
         glyph(QStringLiteral("C"), QColor(150, 60, 20), 9);
         break;
     case Kind::Sort:
-        p.setPen(QPen(QColor(60, 60, 60), 1.2));
+        p.setPen(QPen(ink, 1.2));
         for (int i = 0; i < 3; ++i) {
             p.drawLine(QPointF(2, 4 + i * 4), QPointF(8 + i * 2.5, 4 + i * 4));
         }
