@@ -102,7 +102,15 @@ bool WriteAll(int fd, const void* data, std::size_t size)
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    // The reporter inherits nothing of the crashed program but the standard streams and its
+    // socket: a connection of the program must not stay open while the administrator answers.
+    constexpr int kReporterDescriptor = 3;
+    if (descriptor != kReporterDescriptor) {
+        dup2(descriptor, kReporterDescriptor);
+        descriptor = kReporterDescriptor;
+    }
     fcntl(descriptor, F_SETFD, 0);
+    syscall(SYS_close_range, kReporterDescriptor + 1, ~0u, 0);
     FormatDecimal(g_reporter.descriptor, sizeof g_reporter.descriptor, descriptor);
     g_reporter.argv[g_reporter.descriptorSlot] = g_reporter.descriptor;
     execve(g_reporter.argv[0], g_reporter.argv, environ);

@@ -8,7 +8,9 @@
 #include "crash/ReportFolder.h"
 
 #include <charconv>
+#include <csignal>
 #include <cstring>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -65,6 +67,9 @@ bool CCrashReporter::Start(int argc, const char* const* argv, std::string& error
         return false;
     }
     m_fd = fd;
+    // Until it lets the crashed process go, the reporter has no use beyond it: should it hang,
+    // it ends with the process once the handler's bound has passed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     const std::optional<CrashInfo> info = ReadCrashInfo(m_fd, std::chrono::seconds(5));
     // Only the process that started us may be reported on: never a process named from outside.
     if (!info || info->pid != getppid()) {
@@ -140,6 +145,7 @@ CrashFiles CCrashReporter::WriteFiles(const std::string& program)
 
 void CCrashReporter::Release()
 {
+    prctl(PR_SET_PDEATHSIG, 0); // what follows (the mail) outlives the crashed process
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;

@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -118,6 +120,21 @@ TEST_F(CrashHandlerTest, AReporterThatHangsCrashesOrCannotStartKeepsNoOneWaiting
         // The probe's silence bound is 0.3 s, its start bound 3 s.
         EXPECT_LT(run.result.took, 6s);
     }
+}
+
+TEST_F(CrashHandlerTest, AHungReporterDoesNotOutliveTheCrashedProcess)
+{
+    // Orphans come to this test process, so it sees whether the reporter is left behind.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    const ProbeRun run = Run("segv", "hang");
+    EXPECT_EQ(EndingSignal(run.result), SIGSEGV);
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    pid_t left = 0;
+    while ((left = waitpid(-1, nullptr, WNOHANG)) >= 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(left, -1) << "a reporter is still running";
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 // A handler that allocated or took a lock would deadlock when the signal lands inside the

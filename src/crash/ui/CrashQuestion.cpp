@@ -12,15 +12,26 @@ namespace {
 
 const QString kCaption = QStringLiteral("Quarrow Server Interface");
 
-// Answers a test build was given, taken one per question.
-QStringList& ScriptedAnswers()
+// Answers a test build was given, taken one per question; once they run out, every further
+// question is answered no, so that a test never waits for a person.
+struct ScriptedAnswers
 {
-    static QStringList answers = [] {
+    bool scripted = false;
+    QStringList answers;
+};
+
+ScriptedAnswers& Script()
+{
+    static ScriptedAnswers script = [] {
         const char* text = CrashTestSeamsEnabled() ? std::getenv("QUARROW_CRASH_TEST_ANSWERS") : nullptr;
-        return text != nullptr ? QString::fromUtf8(text).split(QLatin1Char(','), Qt::SkipEmptyParts)
-                               : QStringList();
+        ScriptedAnswers made;
+        made.scripted = text != nullptr;
+        if (made.scripted) {
+            made.answers = QString::fromUtf8(text).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        }
+        return made;
     }();
-    return answers;
+    return script;
 }
 
 void SaveScreenshot(QWidget& window, const QString& name)
@@ -33,10 +44,12 @@ void SaveScreenshot(QWidget& window, const QString& name)
 
 void AnswerFromScript(QMessageBox& box, QAbstractButton* yes, QAbstractButton* no, const QString& name)
 {
-    if (ScriptedAnswers().isEmpty()) {
+    ScriptedAnswers& script = Script();
+    if (!script.scripted) {
         return;
     }
-    const bool answerYes = ScriptedAnswers().takeFirst().trimmed() == QStringLiteral("yes");
+    const bool answerYes =
+        !script.answers.isEmpty() && script.answers.takeFirst().trimmed() == QStringLiteral("yes");
     QTimer::singleShot(100, &box, [&box, yes, no, answerYes, name] {
         SaveScreenshot(box, name);
         (answerYes || no == nullptr ? yes : no)->click();
