@@ -1,5 +1,7 @@
 #include "crash/CallStacks.h"
 
+#include "crash/TextFiles.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
@@ -18,14 +20,6 @@ struct WalkState
     Dwfl* dwfl = nullptr;
     std::vector<ThreadStack>* stacks = nullptr;
 };
-
-std::string Demangle(const char* name)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 && plain ? std::string(plain.get()) : std::string(name);
-}
 
 std::string ThreadName(pid_t pid, pid_t tid)
 {

@@ -1,6 +1,7 @@
 #include "crash/CoreDumpWriter.h"
 
 #include "crash/MemoryMaps.h"
+#include "crash/TextFiles.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -39,12 +40,6 @@ struct Descriptor
     }
     int fd;
 };
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 class CNotes
 {
@@ -88,7 +83,7 @@ ProcessFacts ReadProcessFacts(pid_t pid)
     ProcessFacts facts;
     const std::string base = "/proc/" + std::to_string(pid);
     // "pid (name) state ppid pgrp session ..."; the name may hold spaces and brackets.
-    const std::string line = ReadFile(base + "/stat");
+    const std::string line = ReadWholeTextFile(base + "/stat");
     const auto open = line.find('(');
     const auto close = line.rfind(')');
     if (open != std::string::npos && close != std::string::npos && close > open) {
@@ -97,7 +92,7 @@ ProcessFacts ReadProcessFacts(pid_t pid)
         char state = 0;
         rest >> state >> facts.parent >> facts.group >> facts.session;
     }
-    facts.arguments = ReadFile(base + "/cmdline");
+    facts.arguments = ReadWholeTextFile(base + "/cmdline");
     std::replace(facts.arguments.begin(), facts.arguments.end(), '\0', ' ');
     struct stat owner
     {
@@ -155,7 +150,7 @@ void AddProcessNotes(CNotes& notes, pid_t pid, const ProcessFacts& facts, const 
     }
     notes.Add(NT_SIGINFO, signal);
 
-    const std::string auxv = ReadFile("/proc/" + std::to_string(pid) + "/auxv");
+    const std::string auxv = ReadWholeTextFile("/proc/" + std::to_string(pid) + "/auxv");
     notes.AddBytes(NT_AUXV, auxv.data(), auxv.size());
 
     // Mapped files: count, page size, (start, end, offset in pages) each, then the names.

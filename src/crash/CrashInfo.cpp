@@ -1,5 +1,7 @@
 #include "crash/CrashInfo.h"
 
+#include "crash/TextFiles.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -17,14 +19,6 @@ long long MillisecondsNow()
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-std::string Demangle(const char* name)
-{
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> plain(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                 std::free);
-    return status == 0 && plain ? std::string(plain.get()) : std::string(name);
 }
 
 std::string Terminated(const char* text, std::size_t size)

@@ -1,5 +1,7 @@
 #include "crash/CrashReport.h"
 
+#include "crash/TextFiles.h"
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -7,12 +9,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
 
 std::string Trim(std::string text)
 {
@@ -48,18 +44,18 @@ SystemFacts ReadSystemFacts()
         facts.kernel =
             std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine;
     }
-    std::string release = ReadFile("/etc/os-release");
+    std::string release = ReadWholeTextFile("/etc/os-release");
     if (release.empty()) {
-        release = ReadFile("/usr/lib/os-release");
+        release = ReadWholeTextFile("/usr/lib/os-release");
     }
     facts.distribution = FindKeyValue(release, "PRETTY_NAME", '=');
-    const std::string cpu = ReadFile("/proc/cpuinfo");
+    const std::string cpu = ReadWholeTextFile("/proc/cpuinfo");
     facts.processor = FindKeyValue(cpu, "model name", ':');
     if (facts.processor.empty()) {
         facts.processor = FindKeyValue(cpu, "Model", ':'); // what ARM systems name it
     }
     facts.processors = sysconf(_SC_NPROCESSORS_ONLN);
-    const std::string memory = ReadFile("/proc/meminfo");
+    const std::string memory = ReadWholeTextFile("/proc/meminfo");
     facts.memoryTotal = FindKeyValue(memory, "MemTotal", ':');
     facts.memoryFree = FindKeyValue(memory, "MemFree", ':');
     facts.memoryAvailable = FindKeyValue(memory, "MemAvailable", ':');
@@ -75,7 +71,7 @@ ProcessFactsForReport ReadProcessFactsForReport(pid_t pid)
     if (length > 0) {
         facts.executable.assign(target, static_cast<std::size_t>(length));
     }
-    const std::string status = ReadFile(base + "/status");
+    const std::string status = ReadWholeTextFile(base + "/status");
     facts.virtualSize = FindKeyValue(status, "VmSize", ':');
     facts.virtualPeak = FindKeyValue(status, "VmPeak", ':');
     facts.resident = FindKeyValue(status, "VmRSS", ':');
