@@ -1,0 +1,370 @@
+// users, groups and accounts: edits of the accounts block with the account pages' rules.
+#include "AccountsText.h"
+#include "Commands.h"
+#include "PasswordInput.h"
+#include "TextForm.h"
+#include "accounts/AccountEdits.h"
+#include "accounts/AccountLimits.h"
+#include "accounts/AccountsBlock.h"
+#include "accounts/FolderRules.h"
+#include "local/OptionsFileIo.h"
+#include "session/MD5.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr int kAccountsCommand = 6;
+
+struct t_accounts
+{
+    std::vector<t_group> groups;
+    std::vector<t_user> users;
+};
+
+t_accounts FetchAccounts(CCliContext& context)
+{
+    context.Send(kAccountsCommand);
+    const t_servermessage reply = context.AwaitReply(kAccountsCommand);
+    t_accounts accounts;
+    if (reply.payload.size() <= 1 ||
+        !ParseAccountsBlock(reply.payload.data(), reply.payload.size(), accounts.groups, accounts.users)) {
+        FailOperation("协议错误: 无效的数据");
+    }
+    return accounts;
+}
+
+// The checks of the account pages on OK, for every record.
+void CheckAccounts(t_accounts& accounts)
+{
+    std::vector<std::string> groupNames;
+    for (t_group& group : accounts.groups) {
+        if (group.groupName.empty()) {
+            FailOperation("组名不能为空");
+        }
+        if (IsAccountNameTaken(groupNames, group.groupName)) {
+            FailOperation("组 " + group.groupName + ": 名称已存在");
+        }
+        groupNames.push_back(group.groupName);
+        const LimitCheck limits = CheckConnectionLimits(group.maxConnections, group.maxConnectionsPerAddress);
+        if (limits != LimitCheck::Ok) {
+            FailOperation("组 " + group.groupName + ": " + LimitCheckMessage(limits));
+        }
+        const FolderCheck folders = CheckSharedFolders(group.folders, false);
+        if (folders != FolderCheck::Ok) {
+            FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
+        }
+    }
+    std::vector<std::string> userNames;
+    for (t_user& user : accounts.users) {
+        if (user.userName.empty()) {
+            FailOperation("用户名不能为空");
+        }
+        if (IsAccountNameTaken(userNames, user.userName)) {
+            FailOperation("用户 " + user.userName + ": 名称已存在");
+        }
+        userNames.push_back(user.userName);
+        if (!user.groupName.empty() && !IsAccountNameTaken(groupNames, user.groupName)) {
+            FailOperation("用户 " + user.userName + ": 没有名为 " + user.groupName + " 的组");
+        }
+        const LimitCheck limits = CheckConnectionLimits(user.maxConnections, user.maxConnectionsPerAddress);
+        if (limits != LimitCheck::Ok) {
+            FailOperation("用户 " + user.userName + ": " + LimitCheckMessage(limits));
+        }
+        const FolderCheck folders = CheckSharedFolders(user.folders, user.groupName.empty());
+        if (folders != FolderCheck::Ok) {
+            FailOperation("用户 " + user.userName + ": " + FolderCheckMessage(folders));
+        }
+    }
+}
+
+void SendAccounts(CCliContext& context, t_accounts& accounts)
+{
+    CheckAccounts(accounts);
+    std::vector<std::uint8_t> block;
+    if (!BuildAccountsBlock(accounts.groups, accounts.users, block)) {
+        FailOperation("无法发送帐户设置: 某个名称、路径或列表放不进帐户块");
+    }
+    context.Send(kAccountsCommand, block);
+    const t_servermessage reply = context.AwaitReply(kAccountsCommand);
+    if (reply.payload.size() != 1 || reply.payload[0] != 0) {
+        FailOperation("无法更改帐户设置");
+    }
+    std::cerr << "成功发送帐户设置\n";
+}
+
+template <typename Record> Record* FindByName(std::vector<Record>& records, std::string_view name)
+{
+    for (Record& record : records) {
+        const std::string& own = [&]() -> const std::string& {
+            if constexpr (std::is_same_v<Record, t_user>) {
+                return record.userName;
+            } else {
+                return record.groupName;
+            }
+        }();
+        if (AccountNamesEqual(own, name)) {
+            return &record;
+        }
+    }
+    return nullptr;
+}
+
+std::string PasswordDigest(const std::string& passwordFile, const std::string& name)
+{
+    std::string error;
+    std::optional<std::string> password;
+    if (!passwordFile.empty()) {
+        password = ReadPasswordFile(passwordFile, error);
+    } else {
+        password = PromptPassword("用户 " + name + " 的新密码: ");
+        if (!password) {
+            error = "没有密码: 请用 --password-file 给出";
+        }
+    }
+    if (!password) {
+        FailUsage(error);
+    }
+    if (password->empty()) {
+        return std::string();
+    }
+    MD5 md5;
+    md5.update(*password);
+    md5.finalize();
+    return md5.hex_digest().value_or(std::string());
+}
+
+struct t_accountargs
+{
+    std::string name;
+    std::string group;
+    std::string passwordFile;
+    std::string home;
+    bool deleteUsers = false;
+    bool moveUsers = false;
+    std::string moveTo;
+    bool json = false;
+};
+
+t_accountargs ReadAccountArgs(const std::string& what, const t_args& args, bool wantsName)
+{
+    t_accountargs out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--group" && hasValue) {
+            out.group = args[++i];
+        } else if (arg == "--password-file" && hasValue) {
+            out.passwordFile = args[++i];
+        } else if (arg == "--home" && hasValue) {
+            out.home = args[++i];
+        } else if (arg == "--delete-users") {
+            out.deleteUsers = true;
+        } else if (arg == "--move-users-to" && hasValue) {
+            out.moveUsers = true;
+            out.moveTo = args[++i];
+        } else if (arg == "--json") {
+            out.json = true;
+        } else if (!arg.empty() && arg[0] != '-' && out.name.empty() && wantsName) {
+            out.name = arg;
+        } else {
+            FailUsage(what + ": 未知参数 " + arg);
+        }
+    }
+    if (wantsName && out.name.empty()) {
+        FailUsage(what + ": 需要帐户名");
+    }
+    return out;
+}
+
+int List(CCliContext& context, bool users, bool json)
+{
+    t_accounts accounts = FetchAccounts(context);
+    if (users) {
+        for (const t_user& user : accounts.users) {
+            if (json) {
+                std::cout << "{\"name\":" << JsonString(user.userName)
+                          << ",\"group\":" << JsonString(user.groupName)
+                          << ",\"enabled\":" << user.accessEnabled << ",\"folders\":" << user.folders.size()
+                          << "}\n";
+            } else {
+                std::cout << user.userName << (user.groupName.empty() ? "" : "\t" + user.groupName) << "\n";
+            }
+        }
+    } else {
+        for (const t_group& group : accounts.groups) {
+            if (json) {
+                std::cout << "{\"name\":" << JsonString(group.groupName)
+                          << ",\"enabled\":" << group.accessEnabled << ",\"folders\":" << group.folders.size()
+                          << "}\n";
+            } else {
+                std::cout << group.groupName << "\n";
+            }
+        }
+    }
+    return kExitOk;
+}
+
+int UsersCommand(CCliContext& context, const std::string& verb, const t_args& rest)
+{
+    const std::string what = "users " + verb;
+    if (verb == "list") {
+        return List(context, true, ReadAccountArgs(what, rest, false).json);
+    }
+    const t_accountargs a = ReadAccountArgs(what, rest, true);
+    // Ask for a new password before connecting, so that a slow typist does not meet a timeout.
+    std::string digest;
+    const bool wantsPassword = verb == "passwd" || (verb == "add" && !a.passwordFile.empty());
+    if (wantsPassword) {
+        digest = PasswordDigest(a.passwordFile, a.name);
+    }
+    t_accounts accounts = FetchAccounts(context);
+    t_user* user = FindByName(accounts.users, a.name);
+    if (verb == "show") {
+        if (user == nullptr) {
+            FailOperation("没有名为 " + a.name + " 的用户");
+        }
+        std::cout << WriteUserText(*user);
+        return kExitOk;
+    }
+    if (verb == "add") {
+        if (user != nullptr) {
+            FailOperation("用户 " + a.name + " 已存在");
+        }
+        std::string groupName;
+        if (!a.group.empty()) {
+            const t_group* group = FindByName(accounts.groups, a.group);
+            if (group == nullptr) {
+                FailOperation("没有名为 " + a.group + " 的组");
+            }
+            groupName = group->groupName;
+        }
+        t_user added = NewUserAccount(a.name, groupName);
+        added.password = digest;
+        if (!a.home.empty()) {
+            t_sharedfolder home = NewSharedFolder(true);
+            home.path = a.home;
+            added.folders.push_back(home);
+        }
+        accounts.users.push_back(std::move(added));
+    } else {
+        if (user == nullptr) {
+            FailOperation("没有名为 " + a.name + " 的用户");
+        }
+        if (verb == "remove") {
+            accounts.users.erase(accounts.users.begin() + (user - accounts.users.data()));
+        } else if (verb == "passwd") {
+            user->password = digest;
+        } else if (verb == "enable" || verb == "disable") {
+            user->accessEnabled = verb == "enable" ? 1 : 0;
+        } else {
+            FailUsage("users: 未知的子命令 " + verb);
+        }
+    }
+    SendAccounts(context, accounts);
+    return kExitOk;
+}
+
+int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& rest)
+{
+    const std::string what = "groups " + verb;
+    if (verb == "list") {
+        return List(context, false, ReadAccountArgs(what, rest, false).json);
+    }
+    const t_accountargs a = ReadAccountArgs(what, rest, true);
+    t_accounts accounts = FetchAccounts(context);
+    t_group* group = FindByName(accounts.groups, a.name);
+    if (verb == "show") {
+        if (group == nullptr) {
+            FailOperation("没有名为 " + a.name + " 的组");
+        }
+        std::cout << WriteGroupText(*group);
+        return kExitOk;
+    }
+    if (verb == "add") {
+        if (group != nullptr) {
+            FailOperation("组 " + a.name + " 已存在");
+        }
+        accounts.groups.push_back(NewGroupAccount(a.name));
+    } else {
+        if (group == nullptr) {
+            FailOperation("没有名为 " + a.name + " 的组");
+        }
+        if (verb == "remove") {
+            const std::string name = group->groupName;
+            if (IsGroupInUse(accounts.users, name)) {
+                if (a.deleteUsers) {
+                    DeleteUsersOfGroup(accounts.users, name);
+                } else if (a.moveUsers) {
+                    const t_group* target =
+                        a.moveTo.empty() ? nullptr : FindByName(accounts.groups, a.moveTo);
+                    if (!a.moveTo.empty() &&
+                        (target == nullptr || AccountNamesEqual(target->groupName, name))) {
+                        FailOperation("没有可以接收用户的组 " + a.moveTo);
+                    }
+                    AssignUsersOfGroup(accounts.users, name,
+                                       target == nullptr ? std::string() : target->groupName);
+                } else {
+                    FailOperation("组 " + name + " 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP");
+                }
+            }
+            accounts.groups.erase(accounts.groups.begin() +
+                                  (FindByName(accounts.groups, name) - accounts.groups.data()));
+        } else if (verb == "enable" || verb == "disable") {
+            group->accessEnabled = verb == "enable" ? 1 : 0;
+        } else {
+            FailUsage("groups: 未知的子命令 " + verb);
+        }
+    }
+    SendAccounts(context, accounts);
+    return kExitOk;
+}
+
+int AccountsFile(CCliContext& context, const std::string& verb, const t_args& rest)
+{
+    if (rest.size() != 1) {
+        FailUsage("accounts " + verb + ": 需要一个文件名");
+    }
+    if (verb == "export") {
+        t_accounts accounts = FetchAccounts(context);
+        const std::string origin = context.Options().host + ":" + std::to_string(context.Options().port);
+        const std::string text = WriteAccountsText(accounts.groups, accounts.users, origin);
+        if (rest[0] == "-") {
+            std::cout << text;
+        } else if (!WriteFileAtomically(rest[0], text)) {
+            FailOperation("无法写入 " + rest[0]);
+        }
+        return kExitOk;
+    }
+    if (verb != "import") {
+        FailUsage("accounts: 未知的子命令 " + verb);
+    }
+    const auto text = ReadWholeFile(rest[0]);
+    if (!text) {
+        FailOperation("无法读取 " + rest[0]);
+    }
+    t_accounts accounts;
+    std::string error;
+    if (!ReadAccountsText(*text, accounts.groups, accounts.users, error)) {
+        FailOperation(rest[0] + ": " + error);
+    }
+    SendAccounts(context, accounts);
+    return kExitOk;
+}
+
+} // namespace
+
+int RunAccounts(CCliContext& context, const std::string& command, const t_args& args)
+{
+    if (args.empty()) {
+        FailUsage(command + ": 需要子命令");
+    }
+    const t_args rest(args.begin() + 1, args.end());
+    if (command == "users") {
+        return UsersCommand(context, args[0], rest);
+    }
+    if (command == "groups") {
+        return GroupsCommand(context, args[0], rest);
+    }
+    return AccountsFile(context, args[0], rest);
+}

@@ -1,0 +1,297 @@
+#include "AccountsText.h"
+
+#include "TextForm.h"
+#include "accounts/RuleList.h"
+
+#include <optional>
+
+namespace {
+
+std::string Numbers(std::initializer_list<int> values)
+{
+    std::string out;
+    for (const int value : values) {
+        out += out.empty() ? "" : " ";
+        out += std::to_string(value);
+    }
+    return out;
+}
+
+std::string Texts(const std::vector<std::string>& texts)
+{
+    std::string out;
+    for (const std::string& text : texts) {
+        out += out.empty() ? "" : " ";
+        out += QuoteText(text);
+    }
+    return out;
+}
+
+void WriteRecordFields(std::string& out, const t_group& record)
+{
+    out += "description = " + QuoteText(record.description) + "\n";
+    out += "ignoreServerUserLimit = " + Numbers({record.ignoreServerUserLimit}) + "\n";
+    out += "maxConnections = " + Numbers({record.maxConnections}) + "\n";
+    out += "maxConnectionsPerAddress = " + Numbers({record.maxConnectionsPerAddress}) + "\n";
+    out += "accessEnabled = " + Numbers({record.accessEnabled}) + "\n";
+    out += "requireTls = " + Numbers({record.requireTls}) + "\n";
+    out += "# speed values: download, then upload; modes 0 as the group, 1 none, 2 fixed, 3 by rules\n";
+    out += "speedLimitMode = " + Numbers({record.speedLimitMode[0], record.speedLimitMode[1]}) + "\n";
+    out += "fixedSpeedLimit = " + Numbers({record.fixedSpeedLimit[0], record.fixedSpeedLimit[1]}) + "\n";
+    out += "ignoreServerSpeedLimit = " +
+           Numbers({record.ignoreServerSpeedLimit[0], record.ignoreServerSpeedLimit[1]}) + "\n";
+    out += "allowedAddresses = " + Texts(record.allowedAddresses) + "\n";
+    out += "deniedAddresses = " + Texts(record.deniedAddresses) + "\n";
+    for (int direction = 0; direction < 2; ++direction) {
+        for (const CSpeedLimit& rule : record.speedLimitRules[direction]) {
+            std::uint8_t wire[CSpeedLimit::kEncodedSize];
+            rule.Encode(wire);
+            out += std::string(direction == 0 ? "downloadRule" : "uploadRule") + " = " +
+                   ToHex(wire, sizeof wire) + "  # " + FormatRuleLine(rule) + "\n";
+        }
+    }
+    for (const t_sharedfolder& folder : record.folders) {
+        out += "# folder: path, rights (read write delete append mkdir rmdir list subdirs home autocreate), "
+               "aliases\n";
+        out += "folder = " + QuoteText(folder.path) + " " +
+               Numbers({folder.readFiles, folder.writeFiles, folder.deleteFiles, folder.appendFiles,
+                        folder.createDirs, folder.deleteDirs, folder.listDirs, folder.includeSubdirs,
+                        folder.isHome, folder.autoCreate});
+        if (!folder.aliases.empty()) {
+            out += " " + Texts(folder.aliases);
+        }
+        out += "\n";
+    }
+}
+
+class CRecordReader
+{
+public:
+    explicit CRecordReader(std::string& error) : m_error(error) {}
+
+    // One field line into the record; false with the reason in the error.
+    bool Read(const t_formline& line, t_group& record)
+    {
+        m_where = "line " + std::to_string(line.lineNumber) + ": ";
+        const std::string& key = line.key;
+        const auto& v = line.values;
+        if (key == "description") {
+            return OneText(v, record.description);
+        }
+        if (key == "ignoreServerUserLimit") {
+            return NumbersInto(v, {&record.ignoreServerUserLimit});
+        }
+        if (key == "maxConnections") {
+            return NumbersInto(v, {&record.maxConnections});
+        }
+        if (key == "maxConnectionsPerAddress") {
+            return NumbersInto(v, {&record.maxConnectionsPerAddress});
+        }
+        if (key == "accessEnabled") {
+            return NumbersInto(v, {&record.accessEnabled});
+        }
+        if (key == "requireTls") {
+            return NumbersInto(v, {&record.requireTls});
+        }
+        if (key == "speedLimitMode") {
+            return NumbersInto(v, {&record.speedLimitMode[0], &record.speedLimitMode[1]});
+        }
+        if (key == "fixedSpeedLimit") {
+            return NumbersInto(v, {&record.fixedSpeedLimit[0], &record.fixedSpeedLimit[1]});
+        }
+        if (key == "ignoreServerSpeedLimit") {
+            return NumbersInto(v, {&record.ignoreServerSpeedLimit[0], &record.ignoreServerSpeedLimit[1]});
+        }
+        if (key == "allowedAddresses" || key == "deniedAddresses") {
+            return TextsInto(v, key == "allowedAddresses" ? record.allowedAddresses : record.deniedAddresses);
+        }
+        if (key == "downloadRule" || key == "uploadRule") {
+            return RuleInto(v, record.speedLimitRules[key == "downloadRule" ? 0 : 1]);
+        }
+        if (key == "folder") {
+            return FolderInto(v, record.folders);
+        }
+        return Fail("unknown field \"" + key + "\"");
+    }
+
+    bool Fail(const std::string& reason)
+    {
+        m_error = m_where + reason;
+        return false;
+    }
+
+    bool OneText(const std::vector<t_formvalue>& v, std::string& out)
+    {
+        if (v.size() != 1 || !v[0].quoted) {
+            return Fail("one quoted text expected");
+        }
+        out = v[0].text;
+        return true;
+    }
+
+private:
+    bool NumbersInto(const std::vector<t_formvalue>& v, std::initializer_list<int*> targets)
+    {
+        if (v.size() != targets.size()) {
+            return Fail(std::to_string(targets.size()) + " number(s) expected");
+        }
+        auto value = v.begin();
+        for (int* target : targets) {
+            const auto number = FormNumber(*value++);
+            if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+                return Fail("a 32-bit number expected");
+            }
+            *target = static_cast<int>(*number);
+        }
+        return true;
+    }
+
+    bool TextsInto(const std::vector<t_formvalue>& v, std::vector<std::string>& out)
+    {
+        out.clear();
+        for (const t_formvalue& value : v) {
+            if (!value.quoted) {
+                return Fail("quoted texts expected");
+            }
+            out.push_back(value.text);
+        }
+        return true;
+    }
+
+    bool RuleInto(const std::vector<t_formvalue>& v, std::vector<CSpeedLimit>& rules)
+    {
+        const auto bytes = v.size() == 1 ? FromHex(v[0].text) : std::nullopt;
+        CSpeedLimit rule;
+        if (!bytes || bytes->size() != CSpeedLimit::kEncodedSize ||
+            rule.Decode(bytes->data(), bytes->size()) == nullptr) {
+            return Fail("a rule is its 13-byte wire form in hexadecimal");
+        }
+        rules.push_back(rule);
+        return true;
+    }
+
+    bool FolderInto(const std::vector<t_formvalue>& v, std::vector<t_sharedfolder>& folders)
+    {
+        constexpr std::size_t kRights = 10;
+        if (v.size() < 1 + kRights || !v[0].quoted) {
+            return Fail("folder = \"PATH\" and ten rights expected");
+        }
+        t_sharedfolder folder;
+        folder.path = v[0].text;
+        int* rights[kRights] = {&folder.readFiles,   &folder.writeFiles,     &folder.deleteFiles,
+                                &folder.appendFiles, &folder.createDirs,     &folder.deleteDirs,
+                                &folder.listDirs,    &folder.includeSubdirs, &folder.isHome,
+                                &folder.autoCreate};
+        for (std::size_t i = 0; i < kRights; ++i) {
+            const auto number = FormNumber(v[1 + i]);
+            if (!number || *number < INT32_MIN || *number > INT32_MAX) {
+                return Fail("a folder right is a number");
+            }
+            *rights[i] = static_cast<int>(*number);
+        }
+        for (std::size_t i = 1 + kRights; i < v.size(); ++i) {
+            if (!v[i].quoted) {
+                return Fail("aliases are quoted texts");
+            }
+            folder.aliases.push_back(v[i].text);
+        }
+        folders.push_back(std::move(folder));
+        return true;
+    }
+
+    std::string& m_error;
+    std::string m_where;
+};
+
+} // namespace
+
+std::string WriteGroupText(const t_group& group)
+{
+    std::string out = "[group " + QuoteText(group.groupName) + "]\n";
+    WriteRecordFields(out, group);
+    return out;
+}
+
+std::string WriteUserText(const t_user& user)
+{
+    std::string out = "[user " + QuoteText(user.userName) + "]\n";
+    out += "group = " + QuoteText(user.groupName) + "\n";
+    out += "# the MD5 of the password in hexadecimal, as the server keeps it; empty for none\n";
+    out += "password = " + QuoteText(user.password) + "\n";
+    WriteRecordFields(out, user);
+    return out;
+}
+
+std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vector<t_user>& users,
+                              std::string_view origin)
+{
+    std::string out = "# Quarrow server accounts";
+    if (!origin.empty()) {
+        out += " from ";
+        out += origin;
+    }
+    out += "\n# Written by quarrow-admin; \"quarrow-admin accounts import FILE\" sends them back whole.\n"
+           "# Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH stand for those bytes. Tri-state values:\n"
+           "# 0 no, 1 yes, 2 as the group. A rule is its 13-byte wire form in hexadecimal.\n";
+    for (const t_group& group : groups) {
+        out += "\n" + WriteGroupText(group);
+    }
+    for (const t_user& user : users) {
+        out += "\n" + WriteUserText(user);
+    }
+    return out;
+}
+
+bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
+                      std::string& error)
+{
+    const auto lines = ReadTextForm(text, error);
+    if (!lines) {
+        return false;
+    }
+    std::vector<t_group> newGroups;
+    std::vector<t_user> newUsers;
+    t_group* record = nullptr;
+    t_user* user = nullptr;
+    CRecordReader reader(error);
+    for (const t_formline& line : *lines) {
+        if (line.section) {
+            if ((line.key != "group" && line.key != "user") || line.values.size() != 1 ||
+                !line.values[0].quoted) {
+                error = "line " + std::to_string(line.lineNumber) +
+                        ": [group \"NAME\"] or [user \"NAME\"] expected";
+                return false;
+            }
+            if (line.key == "group") {
+                newGroups.emplace_back();
+                newGroups.back().groupName = line.values[0].text;
+                record = &newGroups.back();
+                user = nullptr;
+            } else {
+                newUsers.emplace_back();
+                newUsers.back().userName = line.values[0].text;
+                user = &newUsers.back();
+                record = user;
+            }
+            continue;
+        }
+        if (record == nullptr) {
+            error =
+                "line " + std::to_string(line.lineNumber) + ": a field before the first [group] or [user]";
+            return false;
+        }
+        if (user != nullptr && (line.key == "group" || line.key == "password")) {
+            if (!reader.OneText(line.values, line.key == "group" ? user->groupName : user->password)) {
+                error = "line " + std::to_string(line.lineNumber) + ": one quoted text expected";
+                return false;
+            }
+            continue;
+        }
+        if (!reader.Read(line, *record)) {
+            return false;
+        }
+    }
+    groups = std::move(newGroups);
+    users = std::move(newUsers);
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The whole accounts block in the text form: every group, then every user, with every field,
+// so that an export imports back to the same block.
+
+#include "accounts/Group.h"
+#include "accounts/User.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vector<t_user>& users,
+                              std::string_view origin);
+// The records of one account, as `users show` and `groups show` print them.
+std::string WriteGroupText(const t_group& group);
+std::string WriteUserText(const t_user& user);
+
+// Replaces groups and users with what the text holds; false with the line and reason in error
+// (the sequences are then unchanged).
+bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
+                      std::string& error);

@@ -1,0 +1,53 @@
+#include "CliContext.h"
+
+#include "PasswordInput.h"
+
+CAdminClient& CCliContext::Client()
+{
+    if (m_client) {
+        return *m_client;
+    }
+    std::string error;
+    const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error);
+    if (!password) {
+        throw CliFailure{kExitConnection, error};
+    }
+    m_client = std::make_unique<CAdminClient>();
+    if (m_options.quiet) {
+        m_client->SetStatusSink([](const std::string&, int) {});
+    }
+    if (!m_client->Connect(m_options.host, m_options.port, *password, m_options.timeoutMs)) {
+        const std::string reason =
+            m_client->LastError().empty() ? "错误: 丢失与服务器的连接..." : m_client->LastError();
+        throw CliFailure{kExitConnection, "无法登录到 " + m_options.host + ":" +
+                                              std::to_string(m_options.port) + ": " + reason};
+    }
+    return *m_client;
+}
+
+void CCliContext::Send(int commandId, const std::vector<std::uint8_t>& payload)
+{
+    if (!Client().Send(commandId, payload)) {
+        throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+    }
+}
+
+t_servermessage CCliContext::AwaitReply(int commandId)
+{
+    std::optional<t_servermessage> reply = Client().WaitForReply(commandId, m_options.timeoutMs);
+    if (!reply) {
+        throw CliFailure{kExitConnection, Client().IsClosed() ? "错误: 丢失与服务器的连接..."
+                                                              : "错误: 服务器没有在时限内回答"};
+    }
+    return std::move(*reply);
+}
+
+void FailUsage(const std::string& message)
+{
+    throw CliFailure{kExitUsage, message};
+}
+
+void FailOperation(const std::string& message)
+{
+    throw CliFailure{kExitFailed, message};
+}

@@ -1,0 +1,58 @@
+#pragma once
+// What every command of the shell tool shares: the global options, the exit codes, the one
+// connection, and the way a failure is told.
+
+#include "AdminClient.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailed = 1,     // the server refused, or the operation failed
+    kExitUsage = 2,      // bad command line
+    kExitConnection = 3, // no connection, or the login failed
+};
+
+struct t_globaloptions
+{
+    std::string host = "127.0.0.1";
+    unsigned port = 14147;
+    std::string passwordFile;
+    int timeoutMs = 10000;
+    bool color = true;  // on a terminal only
+    bool quiet = false; // no information lines of the connection on stderr
+};
+
+// A command's failure: its exit code and the one line that says what and why.
+struct CliFailure
+{
+    int code;
+    std::string message;
+};
+
+class CCliContext
+{
+public:
+    explicit CCliContext(t_globaloptions options) : m_options(std::move(options)) {}
+
+    const t_globaloptions& Options() const { return m_options; }
+
+    // Connects and logs on at the first call; throws CliFailure (code 3) when that fails.
+    CAdminClient& Client();
+
+    // Sends a command; throws CliFailure (code 3) when the connection is gone.
+    void Send(int commandId, const std::vector<std::uint8_t>& payload = {});
+    // Waits for a reply of this ID; throws CliFailure (code 3) when the connection closes or
+    // the time runs out first.
+    t_servermessage AwaitReply(int commandId);
+
+private:
+    t_globaloptions m_options;
+    std::unique_ptr<CAdminClient> m_client;
+};
+
+[[noreturn]] void FailUsage(const std::string& message);
+[[noreturn]] void FailOperation(const std::string& message);

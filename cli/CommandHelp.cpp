@@ -1,0 +1,52 @@
+// The help text of each command.
+#include "Commands.h"
+
+#include <map>
+
+std::string CommandHelp(const std::string& command)
+{
+    static const std::map<std::string, std::string> kHelp = {
+        {"status", "用法: quarrow-admin status [--json] [--sample SECONDS]\n"
+                   "服务器的状态 (在线、脱机、已锁定、正在脱机)、会话数，以及在取样时间 (默认 1 秒)\n"
+                   "内接收和发送的字节数。\n"},
+        {"sessions", "用法: quarrow-admin sessions [--json] [--watch]\n"
+                     "连接列表: ID、帐户、IP、传输、进度、速度。--json 每个会话一行 JSON;\n"
+                     "--watch 每秒刷新，直到被中断。\n"},
+        {"log", "用法: quarrow-admin log [--follow] [--seconds N] [--json] [--no-color]\n"
+                "服务器在这段时间 (默认 3 秒，--follow 则直到被中断) 内发送的日志行。\n"
+                "在终端上按界面的颜色显示 (错误红色，2 类深蓝，3 类绿色)。\n"},
+        {"kick", "用法: quarrow-admin kick ID...\n断开给出 ID 的会话; 没有这个 ID 的会话时失败。\n"},
+        {"ban", "用法: quarrow-admin ban ID...\n把会话的 IP 地址加入服务器的禁止列表，并断开它。\n"},
+        {"online", "用法: quarrow-admin online\n使服务器联机 (保持锁定状态不变)。\n"},
+        {"offline", "用法: quarrow-admin offline [--now | --when-idle | --after-transfers]\n"
+                    "使服务器脱机: 立即 (默认，断开所有会话)、在没有用户之后、或在当前传输结束之后。\n"},
+        {"lock", "用法: quarrow-admin lock\n锁定服务器: 不允许任何新的连接。\n"},
+        {"unlock", "用法: quarrow-admin unlock\n解锁服务器。\n"},
+        {"settings", "用法: quarrow-admin settings get [--json] [NAME|NUMBER]...\n"
+                     "       quarrow-admin settings set NAME=VALUE...\n"
+                     "       quarrow-admin settings export FILE|-\n"
+                     "       quarrow-admin settings import FILE\n"
+                     "NAME 为设置的名称 (不分大小写) 或编号 1 - 60。发送之前按设置页面的规则检查。\n"
+                     "管理密码不能在命令行上设置。\n"},
+        {"users", "用法: quarrow-admin users list [--json]\n"
+                  "       quarrow-admin users show NAME\n"
+                  "       quarrow-admin users add NAME [--group G] [--password-file F] [--home PATH]\n"
+                  "       quarrow-admin users remove NAME\n"
+                  "       quarrow-admin users passwd NAME [--password-file F]\n"
+                  "       quarrow-admin users enable|disable NAME\n"},
+        {"groups", "用法: quarrow-admin groups list [--json]\n"
+                   "       quarrow-admin groups show NAME\n"
+                   "       quarrow-admin groups add NAME\n"
+                   "       quarrow-admin groups remove NAME [--delete-users | --move-users-to GROUP]\n"
+                   "       quarrow-admin groups enable|disable NAME\n"},
+        {"accounts", "用法: quarrow-admin accounts export FILE|-\n"
+                     "       quarrow-admin accounts import FILE\n"
+                     "全部组和用户，以可读的文本形式; 导入后服务器的帐户与文件完全相同。\n"},
+        {"gencert", "用法: quarrow-admin gencert --file FILE [--bits 1024|2048|4096] [--country CC]\n"
+                    "       [--state S] [--locality L] [--organisation O] [--unit U]\n"
+                    "       [--common-name HOST] [--email E]\n"
+                    "生成 RSA 私钥和自签名证书，写入一个 PEM 文件 (默认 2048 位)。\n"},
+    };
+    const auto found = kHelp.find(command);
+    return found == kHelp.end() ? std::string() : found->second;
+}

@@ -1,0 +1,118 @@
+// log: the server's log lines as they come, coloured as the interface colours them.
+#include "Commands.h"
+#include "TextForm.h"
+#include "platform/TextConv.h"
+#include "session/TimestampedLine.h"
+
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kLogLine = 1;
+constexpr int kTimestampedLine = 4;
+
+std::atomic<bool> g_stop{false};
+
+void OnStop(int)
+{
+    g_stop = true;
+}
+
+// The interface's colours: 1 red, 2 navy, 3 green, the rest in the default colour.
+const char* AnsiColour(int type)
+{
+    switch (type) {
+    case 1:
+        return "\x1b[31m";
+    case 2:
+        return "\x1b[34m";
+    case 3:
+        return "\x1b[32m";
+    default:
+        return nullptr;
+    }
+}
+
+// The line of a log message, or nullopt for a message that is not one (or is malformed).
+std::optional<std::pair<int, std::string>> LogLineOf(const t_servermessage& message)
+{
+    const auto& p = message.payload;
+    if (message.id == kLogLine && !p.empty()) {
+        return std::pair{int(p[0]), ConvFromNetwork(std::string_view(
+                                        reinterpret_cast<const char*>(p.data()) + 1, p.size() - 1))};
+    }
+    if (message.kind == 2 && message.id == kTimestampedLine && p.size() >= 10) {
+        const std::string line =
+            BuildTimestampedLine(std::string_view(reinterpret_cast<const char*>(p.data()), p.size()));
+        if (!line.empty()) {
+            return std::pair{int(p[0]), ConvFromNetwork(line)};
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int RunLog(CCliContext& context, const t_args& args)
+{
+    bool json = false;
+    bool follow = false;
+    bool colour = context.Options().color && isatty(STDOUT_FILENO) != 0;
+    int seconds = 3;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "--follow" || args[i] == "-f") {
+            follow = true;
+        } else if (args[i] == "--no-color") {
+            colour = false;
+        } else if (args[i] == "--seconds" && i + 1 < args.size()) {
+            try {
+                seconds = std::stoi(args[++i]);
+            } catch (const std::exception&) {
+                FailUsage("--seconds 需要秒数");
+            }
+        } else {
+            FailUsage("log: 未知参数 " + args[i]);
+        }
+    }
+    CAdminClient& client = context.Client();
+    std::signal(SIGINT, OnStop);
+    std::signal(SIGTERM, OnStop);
+    if (follow) {
+        client.StartKeepAlive();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    while (!g_stop) {
+        const int left =
+            follow ? 1000
+                   : seconds * 1000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                           std::chrono::steady_clock::now() - start)
+                                                           .count());
+        if (left <= 0) {
+            break;
+        }
+        client.RunFor(left < 1000 ? left : 1000, [] { return g_stop.load(); });
+        for (const t_servermessage& message : client.TakeAll()) {
+            const auto line = LogLineOf(message);
+            if (!line) {
+                continue;
+            }
+            if (json) {
+                std::cout << "{\"type\":" << line->first << ",\"text\":" << JsonString(line->second) << "}\n";
+            } else if (const char* code = colour ? AnsiColour(line->first) : nullptr) {
+                std::cout << code << line->second << "\x1b[0m\n";
+            } else {
+                std::cout << line->second << "\n";
+            }
+        }
+        std::cout.flush();
+        if (client.IsClosed()) {
+            throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+        }
+    }
+    return kExitOk;
+}

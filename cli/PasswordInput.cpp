@@ -1,0 +1,66 @@
+#include "PasswordInput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <termios.h>
+#include <unistd.h>
+
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "无法读取密码文件 " + path;
+        return std::nullopt;
+    }
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') {
+        line.pop_back();
+    }
+    return line;
+}
+
+std::optional<std::string> PromptPassword(const std::string& prompt)
+{
+    const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    termios saved{};
+    const bool isTerminal = tcgetattr(fd, &saved) == 0;
+    if (!isTerminal) {
+        close(fd);
+        return std::nullopt;
+    }
+    termios quiet = saved;
+    quiet.c_lflag &= static_cast<tcflag_t>(~ECHO);
+    quiet.c_lflag |= ECHONL;
+    const ssize_t shown = write(fd, prompt.data(), prompt.size());
+    (void)shown;
+    tcsetattr(fd, TCSAFLUSH, &quiet);
+    std::string password;
+    char c = 0;
+    while (read(fd, &c, 1) == 1 && c != '\n') {
+        password += c;
+    }
+    tcsetattr(fd, TCSAFLUSH, &saved);
+    close(fd);
+    return password;
+}
+
+std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error)
+{
+    if (!passwordFile.empty()) {
+        return ReadPasswordFile(passwordFile, error);
+    }
+    if (const char* value = std::getenv(kAdminPasswordEnvVar)) {
+        return std::string(value);
+    }
+    if (auto typed = PromptPassword("管理密码: ")) {
+        return typed;
+    }
+    error = std::string("没有密码: 请用 --password-file 或环境变量 ") + kAdminPasswordEnvVar + " 给出";
+    return std::nullopt;
+}

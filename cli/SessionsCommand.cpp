@@ -1,0 +1,215 @@
+// sessions, kick and ban: the connection list as the interface keeps it.
+#include "Commands.h"
+#include "TextForm.h"
+#include "views/UsersListColumns.h"
+#include "views/UsersListCtrl.h"
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <iostream>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kUserControlCommand = 3;
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int)
+{
+    g_interrupted = true;
+}
+
+// Applies every queued connection event to the list.
+void ApplyEvents(CAdminClient& client, CUsersListCtrl& users)
+{
+    for (const t_servermessage& message : client.TakeAll()) {
+        if (message.kind == 2 && message.id == kUserControlCommand) {
+            users.ParseUserControl(message.payload.data(), message.payload.size());
+        }
+    }
+}
+
+void FetchList(CCliContext& context, CUsersListCtrl& users)
+{
+    context.Send(kUserControlCommand, {0});
+    const t_servermessage list = context.AwaitReply(kUserControlCommand);
+    if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
+        FailOperation("协议错误: 无效的数据");
+    }
+}
+
+std::string JsonSession(const t_connection& c, const CUsersListCtrl& users, int row)
+{
+    std::string out = "{\"id\":" + std::to_string(c.id) + ",\"account\":" + JsonString(c.account) +
+                      ",\"address\":" + JsonString(c.address) + ",\"port\":" + std::to_string(c.port) +
+                      ",\"file\":" + JsonString(c.physicalFile) +
+                      ",\"logicalFile\":" + JsonString(c.logicalFile);
+    out += ",\"offset\":" + std::to_string(c.currentOffset) + ",\"size\":" + std::to_string(c.totalSize) +
+           ",\"speed\":" + std::to_string(c.speed);
+    out += ",\"progress\":" + JsonString(users.CellText(row, kColumnProgress)) +
+           ",\"speedText\":" + JsonString(users.CellText(row, kColumnSpeed)) + "}";
+    return out;
+}
+
+// The width of a text on a terminal: CJK characters take two columns.
+std::size_t DisplayWidth(const std::string& text)
+{
+    std::size_t width = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) {
+            continue;
+        }
+        width += byte >= 0xE0 ? 2 : 1;
+    }
+    return width;
+}
+
+void PrintTable(const CUsersListCtrl& users)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> header;
+    for (const t_userslistcolumn& column : kUsersListColumns) {
+        header.emplace_back(column.header);
+    }
+    rows.push_back(header);
+    for (int row = 0; row < users.RowCount(); ++row) {
+        std::vector<std::string> cells;
+        for (int column = 0; column < kColumnCount; ++column) {
+            cells.push_back(users.CellText(row, column));
+        }
+        rows.push_back(std::move(cells));
+    }
+    std::vector<std::size_t> widths(kColumnCount, 0);
+    for (const auto& cells : rows) {
+        for (int column = 0; column < kColumnCount; ++column) {
+            widths[column] = std::max(widths[column], DisplayWidth(cells[column]));
+        }
+    }
+    for (const auto& cells : rows) {
+        std::string line;
+        for (int column = 0; column < kColumnCount; ++column) {
+            const std::string pad(widths[column] - DisplayWidth(cells[column]), ' ');
+            const bool last = column + 1 == kColumnCount;
+            line += kUsersListColumns[column].alignRight ? pad + cells[column]
+                                                         : cells[column] + (last ? "" : pad);
+            if (!last) {
+                line += "  ";
+            }
+        }
+        std::cout << line << "\n";
+    }
+}
+
+void PrintList(const CUsersListCtrl& users, bool json)
+{
+    if (json) {
+        for (int row = 0; row < users.RowCount(); ++row) {
+            std::cout << JsonSession(*users.ConnectionAt(row), users, row) << "\n";
+        }
+    } else {
+        PrintTable(users);
+    }
+    std::cout.flush();
+}
+
+std::vector<std::int32_t> ReadIds(const std::string& command, const t_args& args)
+{
+    std::vector<std::int32_t> ids;
+    for (const std::string& arg : args) {
+        std::size_t used = 0;
+        long long id = -1;
+        try {
+            id = std::stoll(arg, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != arg.size() || id < 0 || id > INT32_MAX) {
+            FailUsage(command + ": 无效的会话 ID " + arg);
+        }
+        ids.push_back(static_cast<std::int32_t>(id));
+    }
+    if (ids.empty()) {
+        FailUsage(command + ": 需要至少一个会话 ID");
+    }
+    return ids;
+}
+
+} // namespace
+
+int RunSessions(CCliContext& context, const t_args& args)
+{
+    bool json = false;
+    bool watch = false;
+    for (const std::string& arg : args) {
+        if (arg == "--json") {
+            json = true;
+        } else if (arg == "--watch") {
+            watch = true;
+        } else {
+            FailUsage("sessions: 未知参数 " + arg);
+        }
+    }
+    CUsersListCtrl users;
+    FetchList(context, users);
+    if (!watch) {
+        PrintList(users, json);
+        return kExitOk;
+    }
+    std::signal(SIGINT, OnInterrupt);
+    std::signal(SIGTERM, OnInterrupt);
+    CAdminClient& client = context.Client();
+    client.StartKeepAlive();
+    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    while (!g_interrupted && !client.IsClosed()) {
+        ApplyEvents(client, users);
+        if (terminal && !json) {
+            std::cout << "\x1b[H\x1b[2J";
+        }
+        PrintList(users, json);
+        if (!terminal || json) {
+            std::cout << "\n";
+        }
+        client.RunFor(1000, [] { return g_interrupted.load(); });
+        users.OnSpeedTimer();
+    }
+    if (client.IsClosed() && !g_interrupted) {
+        throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+    }
+    return kExitOk;
+}
+
+int RunUserControl(CCliContext& context, const std::string& command, const t_args& args)
+{
+    const std::vector<std::int32_t> ids = ReadIds(command, args);
+    CUsersListCtrl users;
+    FetchList(context, users);
+    std::vector<int> rows;
+    for (const std::int32_t id : ids) {
+        const int row = users.RowOf(id);
+        if (row < 0) {
+            FailOperation(command + ": 没有 ID 为 " + std::to_string(id) + " 的会话");
+        }
+        rows.push_back(row);
+    }
+    const auto payloads = command == "kick" ? users.KickPayloads(rows) : users.BanPayloads(rows);
+    for (const t_usercontrolcommand& payload : payloads) {
+        context.Send(kUserControlCommand, std::vector<std::uint8_t>(payload.begin(), payload.end()));
+    }
+    // Done once every named session has left the list.
+    CAdminClient& client = context.Client();
+    const auto allGone = [&] {
+        ApplyEvents(client, users);
+        return std::all_of(ids.begin(), ids.end(), [&](std::int32_t id) { return users.RowOf(id) < 0; });
+    };
+    client.RunFor(context.Options().timeoutMs, allGone);
+    if (!allGone()) {
+        FailOperation(command + ": 服务器没有断开所有指定的会话");
+    }
+    for (const std::int32_t id : ids) {
+        std::cout << (command == "kick" ? "已断开会话 " : "已禁止会话的地址并断开 ") << id << "\n";
+    }
+    return kExitOk;
+}

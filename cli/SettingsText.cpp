@@ -1,0 +1,160 @@
+#include "SettingsText.h"
+
+#include "TextForm.h"
+#include "accounts/RuleList.h"
+#include "settings/SettingsTable.h"
+
+#include <charconv>
+#include <strings.h>
+
+namespace {
+
+std::string RuleLine(const CSpeedLimit& rule)
+{
+    std::uint8_t wire[CSpeedLimit::kEncodedSize];
+    rule.Encode(wire);
+    return "rule = " + ToHex(wire, sizeof wire) + "  # " + FormatRuleLine(rule) + "\n";
+}
+
+bool ReadRule(const t_formline& line, CSpeedLimit& rule, std::string& error)
+{
+    const auto bytes = line.values.size() == 1 ? FromHex(line.values[0].text) : std::nullopt;
+    if (!bytes || bytes->size() != CSpeedLimit::kEncodedSize ||
+        rule.Decode(bytes->data(), bytes->size()) == nullptr) {
+        error =
+            "line " + std::to_string(line.lineNumber) + ": a rule is its 13-byte wire form in hexadecimal";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int FindSetting(std::string_view nameOrNumber)
+{
+    int number = 0;
+    const auto [ptr, ec] =
+        std::from_chars(nameOrNumber.data(), nameOrNumber.data() + nameOrNumber.size(), number);
+    if (ec == std::errc() && ptr == nameOrNumber.data() + nameOrNumber.size()) {
+        return IsSettingNumber(number) ? number : 0;
+    }
+    for (int n = 1; n <= kSettingCount; ++n) {
+        const std::string_view name = SettingDef(n).name;
+        if (name.size() == nameOrNumber.size() &&
+            strncasecmp(name.data(), nameOrNumber.data(), name.size()) == 0) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+std::string SettingValueText(const CServerSettings& settings, int n)
+{
+    if (SettingDef(n).kind == SettingKind::Number) {
+        return std::to_string(settings.GetSettingNumber(n));
+    }
+    return QuoteText(settings.GetSettingText(n));
+}
+
+bool SetSettingFromText(CServerSettings& settings, int n, std::string_view value, std::string& error)
+{
+    if (SettingDef(n).kind == SettingKind::Text) {
+        settings.SetSettingText(n, value);
+        return true;
+    }
+    std::int64_t number = 0;
+    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || ptr != value.data() + value.size()) {
+        error = std::string(SettingDef(n).name) + ": 请输入一个整数。";
+        return false;
+    }
+    settings.SetSettingNumber(n, number);
+    return true;
+}
+
+std::string WriteSettingsText(const CServerSettings& settings, std::string_view origin)
+{
+    std::string out;
+    out += "# Quarrow server settings";
+    if (!origin.empty()) {
+        out += " from ";
+        out += origin;
+    }
+    out += "\n# Written by quarrow-admin; \"quarrow-admin settings import FILE\" sends them back.\n"
+           "# Each setting: NUMBER \"NAME\" = VALUE. Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH\n"
+           "# stand for those bytes. Settings left out of a file keep their value when it is imported.\n"
+           "# A rule is its 13-byte wire form in hexadecimal; the comment says what it means.\n\n"
+           "[settings]\n";
+    for (int n = 1; n <= kSettingCount; ++n) {
+        out += std::to_string(n) + " " + QuoteText(SettingDef(n).name) + " = " +
+               SettingValueText(settings, n) + "\n";
+    }
+    out += "\n[download-rules]\n";
+    for (const CSpeedLimit& rule : settings.DownloadRules()) {
+        out += RuleLine(rule);
+    }
+    out += "\n[upload-rules]\n";
+    for (const CSpeedLimit& rule : settings.UploadRules()) {
+        out += RuleLine(rule);
+    }
+    return out;
+}
+
+bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::string& error)
+{
+    const auto lines = ReadTextForm(text, error);
+    if (!lines) {
+        return false;
+    }
+    CServerSettings result = settings;
+    std::string section;
+    std::vector<CSpeedLimit>* rules = nullptr;
+    for (const t_formline& line : *lines) {
+        const std::string where = "line " + std::to_string(line.lineNumber) + ": ";
+        if (line.section) {
+            section = line.key;
+            if (section == "download-rules" || section == "upload-rules") {
+                rules = section == "download-rules" ? &result.DownloadRules() : &result.UploadRules();
+                rules->clear();
+            } else if (section != "settings") {
+                error = where + "unknown section [" + section + "]";
+                return false;
+            }
+            continue;
+        }
+        if (section == "settings") {
+            // NUMBER "NAME" = VALUE: the number decides; the name must match it.
+            const int n = FindSetting(line.key.substr(0, line.key.find(' ')));
+            if (n == 0 || line.values.size() != 1) {
+                error = where + "NUMBER \"NAME\" = VALUE expected";
+                return false;
+            }
+            const t_formvalue& value = line.values[0];
+            if (SettingDef(n).kind == SettingKind::Text) {
+                if (!value.quoted) {
+                    error = where + SettingDef(n).name + " takes a quoted text";
+                    return false;
+                }
+                result.SetSettingText(n, value.text);
+            } else {
+                const auto number = FormNumber(value);
+                if (!number) {
+                    error = where + SettingDef(n).name + " takes a number";
+                    return false;
+                }
+                result.SetSettingNumber(n, *number);
+            }
+        } else if (rules != nullptr && line.key == "rule") {
+            CSpeedLimit rule;
+            if (!ReadRule(line, rule, error)) {
+                return false;
+            }
+            rules->push_back(rule);
+        } else {
+            error = where + "unexpected \"" + line.key + "\"";
+            return false;
+        }
+    }
+    settings = std::move(result);
+    return true;
+}

@@ -1,0 +1,158 @@
+// status, online, offline, lock and unlock.
+#include "Commands.h"
+#include "ServerState.h"
+#include "TextForm.h"
+#include "platform/NumberFormat.h"
+#include "views/UsersListCtrl.h"
+
+#include <iostream>
+
+namespace serverstate {
+
+std::string Describe(std::uint16_t word)
+{
+    if (!(word & kActive)) {
+        return "脱机";
+    }
+    if (word & (kOfflineNow | kOfflineAfterUsers | kOfflineAfterTransfers)) {
+        return "正在脱机";
+    }
+    return (word & kLocked) ? "已锁定" : "在线";
+}
+
+std::string Keyword(std::uint16_t word)
+{
+    if (!(word & kActive)) {
+        return "offline";
+    }
+    if (word & (kOfflineNow | kOfflineAfterUsers | kOfflineAfterTransfers)) {
+        return "going-offline";
+    }
+    return (word & kLocked) ? "locked" : "online";
+}
+
+} // namespace serverstate
+
+namespace {
+
+constexpr int kStateCommand = 2;
+constexpr int kUserControlCommand = 3;
+constexpr int kTransferStatus = 7;
+
+std::uint16_t ReadStateWord(const t_servermessage& reply)
+{
+    if (reply.payload.size() < 2) {
+        FailOperation("协议错误: 数据长度异常");
+    }
+    return static_cast<std::uint16_t>(reply.payload[0] << 8 | reply.payload[1]);
+}
+
+std::uint16_t FetchState(CCliContext& context)
+{
+    context.Send(kStateCommand);
+    return ReadStateWord(context.AwaitReply(kStateCommand));
+}
+
+} // namespace
+
+int RunStatus(CCliContext& context, const t_args& args)
+{
+    bool json = false;
+    int sampleMs = 1000;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "--sample" && i + 1 < args.size()) {
+            try {
+                sampleMs = static_cast<int>(std::stod(args[++i]) * 1000);
+            } catch (const std::exception&) {
+                FailUsage("--sample 需要秒数");
+            }
+        } else {
+            FailUsage("status: 未知参数 " + args[i]);
+        }
+    }
+    const std::uint16_t word = FetchState(context);
+    context.Send(kUserControlCommand, {0});
+    const t_servermessage list = context.AwaitReply(kUserControlCommand);
+    CUsersListCtrl users;
+    if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
+        FailOperation("协议错误: 无效的数据");
+    }
+    // The server reports transferred bytes as they pass; the counts cover the sampling time.
+    std::int64_t received = 0;
+    std::int64_t sent = 0;
+    context.Client().RunFor(sampleMs);
+    for (const t_servermessage& message : context.Client().TakeAll()) {
+        if (message.kind == 2 && message.id == kTransferStatus && message.payload.size() == 5) {
+            const std::int64_t count =
+                static_cast<std::int32_t>(static_cast<std::uint32_t>(message.payload[1]) |
+                                          static_cast<std::uint32_t>(message.payload[2]) << 8 |
+                                          static_cast<std::uint32_t>(message.payload[3]) << 16 |
+                                          static_cast<std::uint32_t>(message.payload[4]) << 24);
+            (message.payload[0] == 0 ? received : sent) += count;
+        } else if (message.kind == 2 && message.id == kUserControlCommand) {
+            users.ParseUserControl(message.payload.data(), message.payload.size());
+        }
+    }
+    if (json) {
+        std::cout << "{\"state\":" << JsonString(serverstate::Keyword(word)) << ",\"stateWord\":" << word
+                  << ",\"locked\":" << ((word & serverstate::kLocked) ? "true" : "false")
+                  << ",\"sessions\":" << users.RowCount() << ",\"bytesReceived\":" << received
+                  << ",\"bytesSent\":" << sent << ",\"sampleSeconds\":" << sampleMs / 1000.0 << "}\n";
+    } else {
+        std::cout << "状态: " << serverstate::Describe(word) << "\n"
+                  << "会话: " << users.RowCount() << "\n"
+                  << "已接收 " << FormatNumberGrouped(received) << " 字节\n"
+                  << "已发送 " << FormatNumberGrouped(sent) << " 字节\n";
+    }
+    return kExitOk;
+}
+
+int RunStateChange(CCliContext& context, const std::string& command, const t_args& args)
+{
+    using namespace serverstate;
+    std::uint16_t offlineBit = kOfflineNow;
+    for (const std::string& arg : args) {
+        if (command == "offline" && arg == "--now") {
+            offlineBit = kOfflineNow;
+        } else if (command == "offline" && arg == "--when-idle") {
+            offlineBit = kOfflineAfterUsers;
+        } else if (command == "offline" && arg == "--after-transfers") {
+            offlineBit = kOfflineAfterTransfers;
+        } else {
+            FailUsage(command + ": 未知参数 " + arg);
+        }
+    }
+    const std::uint16_t word = FetchState(context);
+    std::uint16_t wanted = word;
+    if (command == "online") {
+        wanted = static_cast<std::uint16_t>((word & kLocked) | kActive);
+    } else if (command == "offline") {
+        if (!(word & kActive)) {
+            std::cout << "状态: " << Describe(word) << "\n";
+            return kExitOk;
+        }
+        wanted = static_cast<std::uint16_t>((word & (kActive | kLocked)) | offlineBit);
+    } else if (command == "lock") {
+        if (!IsOnline(word)) {
+            FailOperation("服务器不在线，无法锁定");
+        }
+        wanted = static_cast<std::uint16_t>(word | kLocked);
+    } else {
+        wanted = static_cast<std::uint16_t>(word & ~kLocked);
+    }
+    context.Send(kStateCommand, {static_cast<std::uint8_t>(wanted >> 8), static_cast<std::uint8_t>(wanted)});
+    const std::uint16_t now = ReadStateWord(context.AwaitReply(kStateCommand));
+    std::cout << "状态: " << Describe(now) << "\n";
+    const bool done =
+        command == "online" ? (now & kActive) != 0
+        : command == "offline"
+            ? (now & (kOfflineNow | kOfflineAfterUsers | kOfflineAfterTransfers)) != 0 || !(now & kActive)
+        : command == "lock" ? (now & kLocked) != 0
+                            : (now & kLocked) == 0;
+    if (!done) {
+        FailOperation("服务器没有接受状态的改变 (状态字 " + std::to_string(now) + ")");
+    }
+    return kExitOk;
+}

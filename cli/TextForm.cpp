@@ -1,0 +1,320 @@
+#include "TextForm.h"
+
+#include "platform/TextConv.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// Length of the valid UTF-8 sequence at text[pos], 0 when none starts there.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || pos + length > text.size()) {
+        return 0;
+    }
+    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
+}
+
+void AppendHexByte(std::string& out, unsigned char byte)
+{
+    out += "\\x";
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Reads a quoted text starting after its opening quote; pos ends after the closing quote.
+bool ReadQuoted(std::string_view line, std::size_t& pos, std::string& out, std::string& error)
+{
+    while (pos < line.size()) {
+        const char c = line[pos++];
+        if (c == '"') {
+            return true;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (pos >= line.size()) {
+            break;
+        }
+        const char e = line[pos++];
+        switch (e) {
+        case '\\':
+        case '"':
+            out += e;
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case 'x': {
+            const int high = pos < line.size() ? HexValue(line[pos]) : -1;
+            const int low = pos + 1 < line.size() ? HexValue(line[pos + 1]) : -1;
+            if (high < 0 || low < 0) {
+                error = "\\x needs two hexadecimal digits";
+                return false;
+            }
+            out += static_cast<char>(high * 16 + low);
+            pos += 2;
+            break;
+        }
+        default:
+            error = std::string("unknown escape \\") + e;
+            return false;
+        }
+    }
+    error = "text without its closing quote";
+    return false;
+}
+
+bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>& values, std::string& error,
+                char end = '\0')
+{
+    for (;;) {
+        while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+            ++pos;
+        }
+        if (pos >= line.size() || line[pos] == '#') {
+            if (end != '\0') {
+                error = std::string("missing ") + end;
+                return false;
+            }
+            return true;
+        }
+        if (end != '\0' && line[pos] == end) {
+            ++pos;
+            while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
+                ++pos;
+            }
+            if (pos < line.size() && line[pos] != '#') {
+                error = "text after the section header";
+                return false;
+            }
+            return true;
+        }
+        t_formvalue value;
+        if (line[pos] == '"') {
+            ++pos;
+            value.quoted = true;
+            if (!ReadQuoted(line, pos, value.text, error)) {
+                return false;
+            }
+        } else {
+            const std::size_t start = pos;
+            while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '#' &&
+                   line[pos] != end && line[pos] != '"') {
+                ++pos;
+            }
+            value.text.assign(line.substr(start, pos - start));
+        }
+        values.push_back(std::move(value));
+    }
+}
+
+} // namespace
+
+std::string QuoteText(std::string_view text)
+{
+    std::string out = "\"";
+    out.reserve(text.size() + 2);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const char c = text[pos];
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += c;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            AppendHexByte(out, byte);
+        } else if (byte >= 0x80) {
+            const std::size_t length = Utf8SequenceAt(text, pos);
+            if (length == 0) {
+                AppendHexByte(out, byte);
+            } else {
+                out.append(text.substr(pos, length));
+                pos += length;
+                continue;
+            }
+        } else {
+            out += c;
+        }
+        ++pos;
+    }
+    out += '"';
+    return out;
+}
+
+std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, std::string& error)
+{
+    std::vector<t_formline> lines;
+    int number = 0;
+    std::size_t pos = 0;
+    while (pos <= document.size()) {
+        const std::size_t end = std::min(document.find('\n', pos), document.size());
+        std::string_view line = document.substr(pos, end - pos);
+        pos = end + 1;
+        ++number;
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        std::size_t start = 0;
+        while (start < line.size() && (line[start] == ' ' || line[start] == '\t')) {
+            ++start;
+        }
+        if (start >= line.size() || line[start] == '#') {
+            if (end == document.size()) {
+                break;
+            }
+            continue;
+        }
+        t_formline formLine;
+        formLine.lineNumber = number;
+        std::string reason;
+        if (line[start] == '[') {
+            formLine.section = true;
+            std::size_t keyEnd = start + 1;
+            while (keyEnd < line.size() && line[keyEnd] != ' ' && line[keyEnd] != ']') {
+                ++keyEnd;
+            }
+            formLine.key.assign(line.substr(start + 1, keyEnd - start - 1));
+            if (!ReadValues(line, keyEnd, formLine.values, reason, ']')) {
+                error = "line " + std::to_string(number) + ": " + reason;
+                return std::nullopt;
+            }
+        } else {
+            const std::size_t equals = line.find('=', start);
+            if (equals == std::string_view::npos) {
+                error = "line " + std::to_string(number) + ": \"key = value\" expected";
+                return std::nullopt;
+            }
+            std::string_view key = line.substr(start, equals - start);
+            while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) {
+                key.remove_suffix(1);
+            }
+            formLine.key.assign(key);
+            if (!ReadValues(line, equals + 1, formLine.values, reason)) {
+                error = "line " + std::to_string(number) + ": " + reason;
+                return std::nullopt;
+            }
+        }
+        lines.push_back(std::move(formLine));
+        if (end == document.size()) {
+            break;
+        }
+    }
+    return lines;
+}
+
+std::optional<std::int64_t> FormNumber(const t_formvalue& value)
+{
+    if (value.quoted || value.text.empty()) {
+        return std::nullopt;
+    }
+    std::int64_t number = 0;
+    const char* first = value.text.data();
+    const char* last = first + value.text.size();
+    const auto [ptr, ec] = std::from_chars(first, last, number);
+    if (ec != std::errc() || ptr != last) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+std::string ToHex(const std::uint8_t* data, std::size_t length)
+{
+    std::string out;
+    out.reserve(length * 2);
+    for (std::size_t i = 0; i < length; ++i) {
+        out += kHexDigits[data[i] >> 4];
+        out += kHexDigits[data[i] & 0xF];
+    }
+    return out;
+}
+
+std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex)
+{
+    if (hex.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        const int high = HexValue(hex[i]);
+        const int low = HexValue(hex[i + 1]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+    }
+    return bytes;
+}
+
+std::string JsonString(std::string_view text)
+{
+    std::string out = "\"";
+    out.reserve(text.size() + 2);
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[pos]);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += static_cast<char>(byte);
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\t') {
+            out += "\\t";
+        } else if (byte < 0x20) {
+            char buffer[8];
+            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
+            out += buffer;
+        } else if (byte >= 0x80) {
+            const std::size_t length = Utf8SequenceAt(text, pos);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(text.substr(pos, length));
+                pos += length;
+                continue;
+            }
+        } else {
+            out += static_cast<char>(byte);
+        }
+        ++pos;
+    }
+    out += '"';
+    return out;
+}

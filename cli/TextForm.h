@@ -1,0 +1,49 @@
+#pragma once
+// The readable text form of exported settings and accounts: sections, "key = values" lines and
+// comments. Texts are quoted with C escapes, and every byte that is not printable UTF-8 is written
+// as \xHH, so any value comes back byte for byte.
+//
+//     # a comment
+//     [user "anna"]
+//     description = "first line\r\nsecond"
+//     speedLimitMode = 1 3
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A text in double quotes, escaped.
+std::string QuoteText(std::string_view text);
+
+// One value of a line: a quoted text, or a bare word (a number, a hex form, a keyword).
+struct t_formvalue
+{
+    bool quoted = false;
+    std::string text; // unescaped
+};
+
+struct t_formline
+{
+    int lineNumber = 0;
+    // A section header "[kind "name"]": key holds the kind and values the name.
+    bool section = false;
+    std::string key;
+    std::vector<t_formvalue> values;
+};
+
+// The lines of a document without comments and blank lines; nullopt with the line number and
+// reason in error for a line that does not read.
+std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, std::string& error);
+
+// A bare word as a signed 64-bit decimal number.
+std::optional<std::int64_t> FormNumber(const t_formvalue& value);
+
+// Lower-case hexadecimal, and back (nullopt for an odd length or a non-hex digit).
+std::string ToHex(const std::uint8_t* data, std::size_t length);
+std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex);
+
+// A JSON string literal (with \uXXXX for control characters; bytes that are not UTF-8 become
+// U+FFFD, as JSON holds only Unicode).
+std::string JsonString(std::string_view text);

@@ -1,0 +1,261 @@
+// quarrow-admin against the server stand-in, as a script would use it: every command, its exit
+// code, its output forms, and exports that import back to the same server data.
+#include "cli/CliRun.h"
+#include "standin/StandinProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+class AdminCli : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteTextFile(PasswordFile(), "admin-secret\n");
+        ASSERT_TRUE(m_standin.Start({"--password-file", PasswordFile(), "--no-state-file", "--seed", "7",
+                                     "--sessions-per-second", "20", "--session-seconds", "600", "--max-sessions", "6",
+                                     "--log-lines-per-second", "20"}))
+            << m_standin.StartError();
+    }
+
+    std::string PasswordFile() const { return m_folder.File("password"); }
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+
+    CliResult Admin(std::vector<std::string> args)
+    {
+        std::vector<std::string> all = {"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
+                                        PasswordFile(), "--timeout", "5"};
+        all.insert(all.end(), args.begin(), args.end());
+        return RunCli(all);
+    }
+
+    // The ID of a listed session, once the stand-in has some.
+    std::string SomeSessionId()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const CliResult listed = Admin({"sessions", "--json"});
+            std::smatch match;
+            if (std::regex_search(listed.out, match, std::regex("\\{\"id\":([0-9]+),"))) {
+                return match[1];
+            }
+            usleep(50000);
+        }
+        return {};
+    }
+
+    TempFolder m_folder;
+    StandinProcess m_standin;
+};
+
+TEST_F(AdminCli, StatusInWordsAndAsJson)
+{
+    const CliResult text = Admin({"status", "--sample", "0.2"});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("状态: 在线"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("已接收 "), std::string::npos);
+
+    const CliResult json = Admin({"status", "--json", "--sample", "0"});
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_TRUE(std::regex_search(json.out, std::regex("^\\{\"state\":\"online\",\"stateWord\":1,\"locked\":false,"
+                                                       "\"sessions\":[0-9]+,\"bytesReceived\":[0-9]+")))
+        << json.out;
+}
+
+TEST_F(AdminCli, StateChangesFollowTheServer)
+{
+    struct Step
+    {
+        std::vector<std::string> args;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {{"lock"}, "已锁定"},          {{"unlock"}, "在线"}, {{"offline", "--after-transfers"}, ""},
+        {{"online"}, "在线"},          {{"offline", "--now"}, "脱机"}, {{"lock"}, nullptr},
+        {{"online"}, "在线"},
+    };
+    for (const Step& step : steps) {
+        const CliResult result = Admin(step.args);
+        if (step.shown == nullptr) {
+            EXPECT_EQ(result.exitCode, 1) << step.args[0] << ": a server that is offline cannot be locked";
+            continue;
+        }
+        EXPECT_EQ(result.exitCode, 0) << step.args[0] << ": " << result.err;
+        EXPECT_NE(result.out.find(std::string("状态: ") + step.shown), std::string::npos) << result.out;
+    }
+}
+
+TEST_F(AdminCli, SessionsAsTableAndJsonLines)
+{
+    ASSERT_FALSE(SomeSessionId().empty());
+    const CliResult table = Admin({"sessions"});
+    EXPECT_EQ(table.exitCode, 0) << table.err;
+    EXPECT_EQ(table.out.rfind("    ID  帐户", 0), 0u) << table.out;
+
+    const CliResult json = Admin({"sessions", "--json"});
+    std::istringstream lines(json.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_TRUE(std::regex_match(line, std::regex("\\{\"id\":[0-9]+,\"account\":\".*\",\"address\":\"[0-9.]+\","
+                                                      "\"port\":[0-9]+,.*\"speedText\":\".*\"\\}")))
+            << line;
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST_F(AdminCli, KickAndBanNameExistingSessionsOnly)
+{
+    const std::string id = SomeSessionId();
+    ASSERT_FALSE(id.empty());
+    const CliResult kicked = Admin({"kick", id});
+    EXPECT_EQ(kicked.exitCode, 0) << kicked.err;
+    EXPECT_EQ(Admin({"kick", id}).exitCode, 1) << "the session has left";
+    EXPECT_EQ(Admin({"kick", "2147483647"}).exitCode, 1);
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"kick"}, {"kick", "x1"}, {"ban", "-3"}}) {
+        const CliResult usage = Admin(bad);
+        EXPECT_EQ(usage.exitCode, 2) << bad.back();
+        EXPECT_FALSE(usage.err.empty());
+    }
+
+    const std::string banned = SomeSessionId();
+    ASSERT_FALSE(banned.empty());
+    const std::string listed = Admin({"sessions", "--json"}).out;
+    std::smatch address;
+    ASSERT_TRUE(std::regex_search(listed, address, std::regex("\\{\"id\":" + banned + ",[^}]*\"address\":\"([0-9.]+)\"")));
+    EXPECT_EQ(Admin({"ban", banned}).exitCode, 0);
+    EXPECT_NE(Admin({"settings", "get", "41"}).out.find(address[1].str()), std::string::npos)
+        << "the address is on the server's blocked list";
+}
+
+TEST_F(AdminCli, LogLinesAsJson)
+{
+    const CliResult log = Admin({"log", "--json", "--seconds", "1"});
+    EXPECT_EQ(log.exitCode, 0) << log.err;
+    std::istringstream lines(log.out);
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_TRUE(std::regex_match(line, std::regex("\\{\"type\":[0-9]+,\"text\":\".*\"\\}"))) << line;
+    }
+    EXPECT_GT(count, 0);
+}
+
+TEST_F(AdminCli, SettingsAreCheckedAsTheSettingsPagesCheckThem)
+{
+    const CliResult refused = Admin({"settings", "set", "Number of Threads=100"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("请输入一个在 1 - 50 之间的线程数!"), std::string::npos) << refused.err;
+
+    EXPECT_EQ(Admin({"settings", "set", "2=7", "timeout=321"}).exitCode, 0);
+    EXPECT_EQ(Admin({"settings", "get", "2", "Timeout"}).out, "2 Number of Threads = 7\n4 Timeout = 321\n");
+    EXPECT_EQ(Admin({"settings", "set", "Serverports=21 abc"}).exitCode, 1);
+    EXPECT_EQ(Admin({"settings", "set", "Admin Password=x"}).exitCode, 2) << "no secrets on the command line";
+    EXPECT_EQ(Admin({"settings", "set", "No Such Setting=1"}).exitCode, 2);
+    EXPECT_EQ(Admin({"settings", "set", "Timeout=ten"}).exitCode, 2);
+}
+
+TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
+{
+    // Values a text form could easily lose: line breaks of every kind, quotes, a lone CR.
+    ASSERT_EQ(Admin({"settings", "set", "Custom PASV IP server=http://a\"b\\c\r\nd\re\tf"}).exitCode, 0);
+    for (const char* kind : {"settings", "accounts"}) {
+        const std::string first = File(std::string(kind) + "1");
+        const std::string second = File(std::string(kind) + "2");
+        ASSERT_EQ(Admin({kind, "export", first}).exitCode, 0) << kind;
+        ASSERT_EQ(Admin({kind, "import", first}).exitCode, 0) << kind;
+        ASSERT_EQ(Admin({kind, "export", second}).exitCode, 0) << kind;
+        EXPECT_EQ(ReadTextFile(first), ReadTextFile(second)) << kind;
+        EXPECT_FALSE(ReadTextFile(first).empty());
+    }
+    WriteTextFile(File("broken"), "[settings]\n2 \"Number of Threads\" = lots\n");
+    const CliResult broken = Admin({"settings", "import", File("broken")});
+    EXPECT_EQ(broken.exitCode, 1);
+    EXPECT_NE(broken.err.find("line 2"), std::string::npos) << broken.err;
+}
+
+TEST_F(AdminCli, UsersAndGroupsEdits)
+{
+    WriteTextFile(File("userpw"), "hunter22\n");
+    EXPECT_EQ(Admin({"groups", "add", "运维"}).exitCode, 0);
+    EXPECT_EQ(Admin({"users", "add", "张三", "--group", "运维", "--password-file", File("userpw"), "--home", "/srv/zs"})
+                  .exitCode,
+              0);
+    const CliResult shown = Admin({"users", "show", "张三"});
+    EXPECT_NE(shown.out.find("group = \"运维\""), std::string::npos) << shown.out;
+    // The server keeps the MD5 of the password in hexadecimal.
+    EXPECT_NE(shown.out.find("password = \"cb95015a436fe976eb38e45455372032\""), std::string::npos) << shown.out;
+    EXPECT_EQ(Admin({"users", "add", "张三"}).exitCode, 1) << "the name is taken";
+    EXPECT_EQ(Admin({"users", "add", "李四", "--group", "没有"}).exitCode, 1) << "no such group";
+    EXPECT_EQ(Admin({"users", "disable", "张三"}).exitCode, 0);
+    EXPECT_NE(Admin({"users", "show", "张三"}).out.find("accessEnabled = 0"), std::string::npos);
+    EXPECT_EQ(Admin({"groups", "remove", "运维"}).exitCode, 1) << "a group in use stays";
+    EXPECT_EQ(Admin({"groups", "remove", "运维", "--move-users-to", ""}).exitCode, 0);
+    EXPECT_NE(Admin({"users", "show", "张三"}).out.find("group = \"\""), std::string::npos);
+    EXPECT_EQ(Admin({"users", "remove", "张三"}).exitCode, 0);
+    EXPECT_EQ(Admin({"users", "show", "张三"}).exitCode, 1);
+    const CliResult listed = Admin({"users", "list", "--json"});
+    EXPECT_EQ(listed.out.find("张三"), std::string::npos);
+}
+
+TEST_F(AdminCli, ConnectionAndUsageFailures)
+{
+    WriteTextFile(File("wrong"), "not-the-password\n");
+    const std::string port = std::to_string(m_standin.Port());
+    const CliResult wrong = RunCli({"--port", port, "--password-file", File("wrong"), "status"});
+    EXPECT_EQ(wrong.exitCode, 3);
+    EXPECT_FALSE(wrong.err.empty());
+
+    const CliResult nopassword = RunCli({"--port", port, "status"});
+    EXPECT_EQ(nopassword.exitCode, 3) << "no file, no variable and no terminal";
+    EXPECT_NE(nopassword.err.find("QUARROW_ADMIN_PASSWORD"), std::string::npos) << nopassword.err;
+
+    const CliResult fromEnv = RunCli({"-q", "--port", port, "status", "--sample", "0"}, {"QUARROW_ADMIN_PASSWORD=admin-secret"});
+    EXPECT_EQ(fromEnv.exitCode, 0) << fromEnv.err;
+
+    m_standin.Stop();
+    const CliResult refused = RunCli({"--port", port, "--password-file", PasswordFile(), "status"});
+    EXPECT_EQ(refused.exitCode, 3);
+
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"--port", "abc", "status"}, {"nosuchcommand"}, {"--bogus"}, {}, {"--password", "x", "status"}}) {
+        const CliResult usage = RunCli(bad);
+        EXPECT_EQ(usage.exitCode, 2) << (bad.empty() ? "(nothing)" : bad[0]);
+    }
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, {"users", "--help"}, {"--version"}}) {
+        const CliResult shown = RunCli(help);
+        EXPECT_EQ(shown.exitCode, 0);
+        EXPECT_FALSE(shown.out.empty());
+    }
+}
+
+TEST(AdminCliProgram, GeneratesACertificateWithoutAServer)
+{
+    TempFolder folder;
+    const CliResult made = RunCli({"gencert", "--file", folder.File("server.pem"), "--common-name", "ftp.example.org",
+                                   "--country", "CN"});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    const std::string pem = ReadTextFile(folder.File("server.pem"));
+    EXPECT_NE(pem.find("-----BEGIN RSA PRIVATE KEY-----"), std::string::npos);
+    EXPECT_NE(pem.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
+    EXPECT_EQ(RunCli({"gencert", "--file", folder.File("x.pem"), "--bits", "123"}).exitCode, 2);
+}
+
+TEST(AdminCliProgram, LinksNoQt)
+{
+    FILE* pipe = popen(("readelf -d '" + std::string(QUARROW_ADMIN_PATH) + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string needed;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe) != nullptr) {
+        if (std::strstr(buffer, "(NEEDED)") != nullptr) {
+            needed += buffer;
+        }
+    }
+    ASSERT_EQ(pclose(pipe), 0);
+    EXPECT_NE(needed.find("libc.so"), std::string::npos) << needed;
+    EXPECT_EQ(needed.find("libQt"), std::string::npos) << needed;
+}
+
+} // namespace

@@ -1,0 +1,168 @@
+// The export forms give back every value byte for byte: texts with any bytes, numbers at their
+// extremes, rules and folders in numbers, for settings and for whole accounts blocks.
+#include "AccountsText.h"
+#include "SettingsText.h"
+#include "TextForm.h"
+#include "accounts/AccountsBlock.h"
+#include "settings/SettingsTable.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+// Texts that a text form could lose: every control byte, quotes, backslashes, line breaks of each
+// kind, bytes that are not UTF-8, Chinese, and a "#" that is no comment.
+std::string AwkwardText(std::mt19937& random, std::size_t length)
+{
+    static const std::vector<std::string> pieces = {"\"", "\\", "\r\n", "\r", "\n", "\t", "#", " ", "=", "[", "]",
+                                                    "中文", "\xC2\xA0", "\xFF", "\xE4\xB8", "\x80", std::string(1, '\0'),
+                                                    "\x01", "\x7F", "plain"};
+    std::string text;
+    while (text.size() < length) {
+        text += pieces[random() % pieces.size()];
+    }
+    return text;
+}
+
+TEST(TextForm, QuotedTextsComeBackWhole)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 200; ++round) {
+        std::string text = AwkwardText(random, round * 3);
+        std::string error;
+        const auto lines = ReadTextForm("key = " + QuoteText(text) + " # comment \"", error);
+        ASSERT_TRUE(lines) << error;
+        ASSERT_EQ(lines->size(), 1u);
+        ASSERT_EQ(lines->front().values.size(), 1u);
+        EXPECT_EQ(lines->front().values[0].text, text);
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string text(1, static_cast<char>(byte));
+        const std::string quoted = QuoteText(text);
+        EXPECT_EQ(quoted.find('\n'), std::string::npos) << byte;
+        std::string error;
+        EXPECT_EQ(ReadTextForm("k = " + quoted, error)->front().values[0].text, text) << byte;
+    }
+}
+
+TEST(TextForm, BrokenLinesSayWhere)
+{
+    const struct
+    {
+        const char* document;
+        const char* says;
+    } cases[] = {
+        {"a = 1\nb = \"open", "line 2: text without its closing quote"},
+        {"\n\nno equals sign", "line 3"},
+        {"k = \"\\q\"", "unknown escape"},
+        {"k = \"\\x4\"", "two hexadecimal digits"},
+        {"[user \"x\"] extra", "text after the section header"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ReadTextForm(c.document, error)) << c.document;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
+TEST(SettingsText, EveryValueAndRuleRoundTrips)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 20; ++round) {
+        CServerSettings settings;
+        const std::int64_t extremes[] = {0, -1, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX, 12000, 1048576};
+        for (int n = 1; n <= kSettingCount; ++n) {
+            if (SettingDef(n).kind == SettingKind::Number) {
+                settings.SetSettingNumber(n, extremes[(n + round) % std::size(extremes)]);
+            } else {
+                settings.SetSettingText(n, AwkwardText(random, (n * round) % 90));
+            }
+        }
+        for (int i = 0; i < round * 5; ++i) {
+            CSpeedLimit rule;
+            rule.speed = static_cast<int>(random() % 65536);
+            rule.weekdays = static_cast<int>(random() % 128);
+            rule.dateEnabled = static_cast<int>(random() % 2);
+            rule.date = {2000 + static_cast<int>(random() % 100), 1 + static_cast<int>(random() % 12),
+                         1 + static_cast<int>(random() % 31)};
+            (i % 2 ? settings.DownloadRules() : settings.UploadRules()).push_back(rule);
+        }
+        const std::string written = WriteSettingsText(settings, "test");
+        CServerSettings read;
+        std::string error;
+        ASSERT_TRUE(ReadSettingsText(written, read, error)) << error;
+        for (int n = 1; n <= kSettingCount; ++n) {
+            ASSERT_EQ(read.GetSettingText(n), settings.GetSettingText(n)) << n;
+            ASSERT_EQ(read.GetSettingNumber(n), settings.GetSettingNumber(n)) << n;
+        }
+        EXPECT_EQ(read.DownloadRules(), settings.DownloadRules());
+        EXPECT_EQ(read.UploadRules(), settings.UploadRules());
+        EXPECT_EQ(WriteSettingsText(read, "test"), written);
+    }
+}
+
+TEST(SettingsText, NamesAndNumbersFindTheirSetting)
+{
+    EXPECT_EQ(FindSetting("2"), 2);
+    EXPECT_EQ(FindSetting("number of threads"), 2);
+    EXPECT_EQ(FindSetting("Buffer Size"), 31);
+    EXPECT_EQ(FindSetting("0"), 0);
+    EXPECT_EQ(FindSetting("61"), 0);
+    EXPECT_EQ(FindSetting("Threads"), 0);
+}
+
+TEST(AccountsText, WholeBlocksRoundTripByteForByte)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 10; ++round) {
+        std::vector<t_group> groups(1 + round);
+        std::vector<t_user> users(2 + 3 * round);
+        auto fill = [&](t_group& record, int index) {
+            record.description = AwkwardText(random, 40);
+            record.maxConnections = index % 2 ? INT32_MAX : INT32_MIN;
+            record.maxConnectionsPerAddress = static_cast<int>(random());
+            record.ignoreServerUserLimit = index % 3;
+            record.accessEnabled = 2;
+            record.speedLimitMode[0] = 3;
+            record.fixedSpeedLimit[1] = 65535;
+            record.allowedAddresses = {AwkwardText(random, 10), "1.2.3.4"};
+            record.deniedAddresses = {"*"};
+            for (int f = 0; f < round; ++f) {
+                t_sharedfolder folder;
+                folder.path = AwkwardText(random, 30);
+                folder.aliases = {AwkwardText(random, 5), "/x"};
+                folder.SetPermissionWord(static_cast<std::uint16_t>(random()));
+                record.folders.push_back(folder);
+            }
+            CSpeedLimit rule;
+            rule.speed = index;
+            record.speedLimitRules[index % 2].push_back(rule);
+        };
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            groups[i].groupName = "组" + std::to_string(i) + AwkwardText(random, 6);
+            fill(groups[i], static_cast<int>(i));
+        }
+        for (std::size_t i = 0; i < users.size(); ++i) {
+            users[i].userName = "用户" + std::to_string(i) + AwkwardText(random, 6);
+            users[i].groupName = groups[i % groups.size()].groupName;
+            users[i].password = "0123456789abcdef0123456789abcdef";
+            fill(users[i], static_cast<int>(i));
+        }
+        std::vector<std::uint8_t> before;
+        ASSERT_TRUE(BuildAccountsBlock(groups, users, before));
+
+        const std::string written = WriteAccountsText(groups, users, "test");
+        std::vector<t_group> readGroups;
+        std::vector<t_user> readUsers;
+        std::string error;
+        ASSERT_TRUE(ReadAccountsText(written, readGroups, readUsers, error)) << error;
+        std::vector<std::uint8_t> after;
+        ASSERT_TRUE(BuildAccountsBlock(readGroups, readUsers, after));
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(WriteAccountsText(readGroups, readUsers, "test"), written);
+    }
+}
+
+} // namespace
