@@ -35,10 +35,10 @@ t_accounts FetchAccounts(CCliContext& context)
 }
 
 // The checks of the account pages on OK, for every record.
-void CheckAccounts(t_accounts& accounts)
+void CheckAccounts(const t_accounts& accounts)
 {
     std::vector<std::string> groupNames;
-    for (t_group& group : accounts.groups) {
+    for (const t_group& group : accounts.groups) {
         if (group.groupName.empty()) {
             FailOperation("组名不能为空");
         }
@@ -50,13 +50,16 @@ void CheckAccounts(t_accounts& accounts)
         if (limits != LimitCheck::Ok) {
             FailOperation("组 " + group.groupName + ": " + LimitCheckMessage(limits));
         }
-        const FolderCheck folders = CheckSharedFolders(group.folders, false);
+        // Checked on a copy: the check also drops a home folder's aliases, which the dialogs do on
+        // OK, but an import must give the server back exactly what was exported.
+        std::vector<t_sharedfolder> checked = group.folders;
+        const FolderCheck folders = CheckSharedFolders(checked, false);
         if (folders != FolderCheck::Ok) {
             FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
         }
     }
     std::vector<std::string> userNames;
-    for (t_user& user : accounts.users) {
+    for (const t_user& user : accounts.users) {
         if (user.userName.empty()) {
             FailOperation("用户名不能为空");
         }
@@ -71,7 +74,8 @@ void CheckAccounts(t_accounts& accounts)
         if (limits != LimitCheck::Ok) {
             FailOperation("用户 " + user.userName + ": " + LimitCheckMessage(limits));
         }
-        const FolderCheck folders = CheckSharedFolders(user.folders, user.groupName.empty());
+        std::vector<t_sharedfolder> checked = user.folders;
+        const FolderCheck folders = CheckSharedFolders(checked, user.groupName.empty());
         if (folders != FolderCheck::Ok) {
             FailOperation("用户 " + user.userName + ": " + FolderCheckMessage(folders));
         }

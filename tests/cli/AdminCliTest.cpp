@@ -3,9 +3,11 @@
 #include "cli/CliRun.h"
 #include "standin/StandinProcess.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
-
 #include <regex>
+#include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -16,8 +18,8 @@ protected:
     {
         WriteTextFile(PasswordFile(), "admin-secret\n");
         ASSERT_TRUE(m_standin.Start({"--password-file", PasswordFile(), "--no-state-file", "--seed", "7",
-                                     "--sessions-per-second", "20", "--session-seconds", "600", "--max-sessions", "6",
-                                     "--log-lines-per-second", "20"}))
+                                     "--sessions-per-second", "20", "--session-seconds", "600",
+                                     "--max-sessions", "6", "--log-lines-per-second", "20"}))
             << m_standin.StartError();
     }
 
@@ -26,8 +28,9 @@ protected:
 
     CliResult Admin(std::vector<std::string> args)
     {
-        std::vector<std::string> all = {"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
-                                        PasswordFile(), "--timeout", "5"};
+        std::vector<std::string> all = {
+            "-q",        "--port", std::to_string(m_standin.Port()), "--password-file", PasswordFile(),
+            "--timeout", "5"};
         all.insert(all.end(), args.begin(), args.end());
         return RunCli(all);
     }
@@ -59,8 +62,9 @@ TEST_F(AdminCli, StatusInWordsAndAsJson)
 
     const CliResult json = Admin({"status", "--json", "--sample", "0"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_TRUE(std::regex_search(json.out, std::regex("^\\{\"state\":\"online\",\"stateWord\":1,\"locked\":false,"
-                                                       "\"sessions\":[0-9]+,\"bytesReceived\":[0-9]+")))
+    EXPECT_TRUE(
+        std::regex_search(json.out, std::regex("^\\{\"state\":\"online\",\"stateWord\":1,\"locked\":false,"
+                                               "\"sessions\":[0-9]+,\"bytesReceived\":[0-9]+")))
         << json.out;
 }
 
@@ -72,8 +76,8 @@ TEST_F(AdminCli, StateChangesFollowTheServer)
         const char* shown;
     };
     const Step steps[] = {
-        {{"lock"}, "已锁定"},          {{"unlock"}, "在线"}, {{"offline", "--after-transfers"}, ""},
-        {{"online"}, "在线"},          {{"offline", "--now"}, "脱机"}, {{"lock"}, nullptr},
+        {{"lock"}, "已锁定"}, {{"unlock"}, "在线"},           {{"offline", "--after-transfers"}, ""},
+        {{"online"}, "在线"}, {{"offline", "--now"}, "脱机"}, {{"lock"}, nullptr},
         {{"online"}, "在线"},
     };
     for (const Step& step : steps) {
@@ -98,8 +102,9 @@ TEST_F(AdminCli, SessionsAsTableAndJsonLines)
     std::istringstream lines(json.out);
     int count = 0;
     for (std::string line; std::getline(lines, line); ++count) {
-        EXPECT_TRUE(std::regex_match(line, std::regex("\\{\"id\":[0-9]+,\"account\":\".*\",\"address\":\"[0-9.]+\","
-                                                      "\"port\":[0-9]+,.*\"speedText\":\".*\"\\}")))
+        EXPECT_TRUE(
+            std::regex_match(line, std::regex("\\{\"id\":[0-9]+,\"account\":\".*\",\"address\":\"[0-9.]+\","
+                                              "\"port\":[0-9]+,.*\"speedText\":\".*\"\\}")))
             << line;
     }
     EXPECT_GT(count, 0);
@@ -113,7 +118,8 @@ TEST_F(AdminCli, KickAndBanNameExistingSessionsOnly)
     EXPECT_EQ(kicked.exitCode, 0) << kicked.err;
     EXPECT_EQ(Admin({"kick", id}).exitCode, 1) << "the session has left";
     EXPECT_EQ(Admin({"kick", "2147483647"}).exitCode, 1);
-    for (const std::vector<std::string>& bad : {std::vector<std::string>{"kick"}, {"kick", "x1"}, {"ban", "-3"}}) {
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string>{"kick"}, {"kick", "x1"}, {"ban", "-3"}}) {
         const CliResult usage = Admin(bad);
         EXPECT_EQ(usage.exitCode, 2) << bad.back();
         EXPECT_FALSE(usage.err.empty());
@@ -123,7 +129,8 @@ TEST_F(AdminCli, KickAndBanNameExistingSessionsOnly)
     ASSERT_FALSE(banned.empty());
     const std::string listed = Admin({"sessions", "--json"}).out;
     std::smatch address;
-    ASSERT_TRUE(std::regex_search(listed, address, std::regex("\\{\"id\":" + banned + ",[^}]*\"address\":\"([0-9.]+)\"")));
+    ASSERT_TRUE(std::regex_search(listed, address,
+                                  std::regex("\\{\"id\":" + banned + ",[^}]*\"address\":\"([0-9.]+)\"")));
     EXPECT_EQ(Admin({"ban", banned}).exitCode, 0);
     EXPECT_NE(Admin({"settings", "get", "41"}).out.find(address[1].str()), std::string::npos)
         << "the address is on the server's blocked list";
@@ -178,13 +185,15 @@ TEST_F(AdminCli, UsersAndGroupsEdits)
 {
     WriteTextFile(File("userpw"), "hunter22\n");
     EXPECT_EQ(Admin({"groups", "add", "运维"}).exitCode, 0);
-    EXPECT_EQ(Admin({"users", "add", "张三", "--group", "运维", "--password-file", File("userpw"), "--home", "/srv/zs"})
+    EXPECT_EQ(Admin({"users", "add", "张三", "--group", "运维", "--password-file", File("userpw"), "--home",
+                     "/srv/zs"})
                   .exitCode,
               0);
     const CliResult shown = Admin({"users", "show", "张三"});
     EXPECT_NE(shown.out.find("group = \"运维\""), std::string::npos) << shown.out;
     // The server keeps the MD5 of the password in hexadecimal.
-    EXPECT_NE(shown.out.find("password = \"cb95015a436fe976eb38e45455372032\""), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("password = \"cb95015a436fe976eb38e45455372032\""), std::string::npos)
+        << shown.out;
     EXPECT_EQ(Admin({"users", "add", "张三"}).exitCode, 1) << "the name is taken";
     EXPECT_EQ(Admin({"users", "add", "李四", "--group", "没有"}).exitCode, 1) << "no such group";
     EXPECT_EQ(Admin({"users", "disable", "张三"}).exitCode, 0);
@@ -210,15 +219,19 @@ TEST_F(AdminCli, ConnectionAndUsageFailures)
     EXPECT_EQ(nopassword.exitCode, 3) << "no file, no variable and no terminal";
     EXPECT_NE(nopassword.err.find("QUARROW_ADMIN_PASSWORD"), std::string::npos) << nopassword.err;
 
-    const CliResult fromEnv = RunCli({"-q", "--port", port, "status", "--sample", "0"}, {"QUARROW_ADMIN_PASSWORD=admin-secret"});
+    const CliResult fromEnv =
+        RunCli({"-q", "--port", port, "status", "--sample", "0"}, {"QUARROW_ADMIN_PASSWORD=admin-secret"});
     EXPECT_EQ(fromEnv.exitCode, 0) << fromEnv.err;
 
     m_standin.Stop();
     const CliResult refused = RunCli({"--port", port, "--password-file", PasswordFile(), "status"});
     EXPECT_EQ(refused.exitCode, 3);
 
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string>{"--port", "abc", "status"}, {"nosuchcommand"}, {"--bogus"}, {}, {"--password", "x", "status"}}) {
+    for (const std::vector<std::string>& bad : {std::vector<std::string>{"--port", "abc", "status"},
+                                                {"nosuchcommand"},
+                                                {"--bogus"},
+                                                {},
+                                                {"--password", "x", "status"}}) {
         const CliResult usage = RunCli(bad);
         EXPECT_EQ(usage.exitCode, 2) << (bad.empty() ? "(nothing)" : bad[0]);
     }
@@ -233,8 +246,8 @@ TEST_F(AdminCli, ConnectionAndUsageFailures)
 TEST(AdminCliProgram, GeneratesACertificateWithoutAServer)
 {
     TempFolder folder;
-    const CliResult made = RunCli({"gencert", "--file", folder.File("server.pem"), "--common-name", "ftp.example.org",
-                                   "--country", "CN"});
+    const CliResult made = RunCli({"gencert", "--file", folder.File("server.pem"), "--common-name",
+                                   "ftp.example.org", "--country", "CN"});
     EXPECT_EQ(made.exitCode, 0) << made.err;
     const std::string pem = ReadTextFile(folder.File("server.pem"));
     EXPECT_NE(pem.find("-----BEGIN RSA PRIVATE KEY-----"), std::string::npos);

@@ -1,13 +1,13 @@
 // The export forms give back every value byte for byte: texts with any bytes, numbers at their
 // extremes, rules and folders in numbers, for settings and for whole accounts blocks.
+#include "TextForm.h"
+
 #include "AccountsText.h"
 #include "SettingsText.h"
-#include "TextForm.h"
 #include "accounts/AccountsBlock.h"
 #include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
-
 #include <random>
 
 namespace {
@@ -16,9 +16,26 @@ namespace {
 // kind, bytes that are not UTF-8, Chinese, and a "#" that is no comment.
 std::string AwkwardText(std::mt19937& random, std::size_t length)
 {
-    static const std::vector<std::string> pieces = {"\"", "\\", "\r\n", "\r", "\n", "\t", "#", " ", "=", "[", "]",
-                                                    "中文", "\xC2\xA0", "\xFF", "\xE4\xB8", "\x80", std::string(1, '\0'),
-                                                    "\x01", "\x7F", "plain"};
+    static const std::vector<std::string> pieces = {"\"",
+                                                    "\\",
+                                                    "\r\n",
+                                                    "\r",
+                                                    "\n",
+                                                    "\t",
+                                                    "#",
+                                                    " ",
+                                                    "=",
+                                                    "[",
+                                                    "]",
+                                                    "中文",
+                                                    "\xC2\xA0",
+                                                    "\xFF",
+                                                    "\xE4\xB8",
+                                                    "\x80",
+                                                    std::string(1, '\0'),
+                                                    "\x01",
+                                                    "\x7F",
+                                                    "plain"};
     std::string text;
     while (text.size() < length) {
         text += pieces[random() % pieces.size()];
@@ -84,9 +101,12 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
             CSpeedLimit rule;
             rule.speed = static_cast<int>(random() % 65536);
             rule.weekdays = static_cast<int>(random() % 128);
+            // The wire form carries a date only when it is enabled.
             rule.dateEnabled = static_cast<int>(random() % 2);
-            rule.date = {2000 + static_cast<int>(random() % 100), 1 + static_cast<int>(random() % 12),
-                         1 + static_cast<int>(random() % 31)};
+            if (rule.dateEnabled) {
+                rule.date = {2000 + static_cast<int>(random() % 100), 1 + static_cast<int>(random() % 12),
+                             1 + static_cast<int>(random() % 31)};
+            }
             (i % 2 ? settings.DownloadRules() : settings.UploadRules()).push_back(rule);
         }
         const std::string written = WriteSettingsText(settings, "test");
@@ -97,8 +117,8 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
             ASSERT_EQ(read.GetSettingText(n), settings.GetSettingText(n)) << n;
             ASSERT_EQ(read.GetSettingNumber(n), settings.GetSettingNumber(n)) << n;
         }
-        EXPECT_EQ(read.DownloadRules(), settings.DownloadRules());
-        EXPECT_EQ(read.UploadRules(), settings.UploadRules());
+        EXPECT_TRUE(read.DownloadRules() == settings.DownloadRules());
+        EXPECT_TRUE(read.UploadRules() == settings.UploadRules());
         EXPECT_EQ(WriteSettingsText(read, "test"), written);
     }
 }
