@@ -53,7 +53,7 @@ void CheckAccounts(const t_accounts& accounts)
         // Checked on a copy: the check also drops a home folder's aliases, which the dialogs do on
         // OK, but an import must give the server back exactly what was exported.
         std::vector<t_sharedfolder> checked = group.folders;
-        const FolderCheck folders = CheckSharedFolders(checked, false);
+        const FolderCheck folders = CheckSharedFolders(checked, false).result;
         if (folders != FolderCheck::Ok) {
             FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
         }
@@ -75,7 +75,7 @@ void CheckAccounts(const t_accounts& accounts)
             FailOperation("用户 " + user.userName + ": " + LimitCheckMessage(limits));
         }
         std::vector<t_sharedfolder> checked = user.folders;
-        const FolderCheck folders = CheckSharedFolders(checked, user.groupName.empty());
+        const FolderCheck folders = CheckSharedFolders(checked, user.groupName.empty()).result;
         if (folders != FolderCheck::Ok) {
             FailOperation("用户 " + user.userName + ": " + FolderCheckMessage(folders));
         }

@@ -1,0 +1,10 @@
+#pragma once
+// The connection list as the shell tool prints it: a table aligned for a terminal, or one JSON
+// object per session and line.
+
+#include <string>
+
+class CUsersListCtrl;
+
+std::string SessionsTable(const CUsersListCtrl& users);
+std::string SessionsJsonLines(const CUsersListCtrl& users);
