@@ -5,10 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 enum class DataDialogKind { Settings, Users, Groups };
+
+// How a dialog writes a line into the status log while it is open (text, line type as for
+// ShowStatus): a dialog that cannot build its block says so in red and stays open.
+using DataDialogStatus = std::function<void(const std::string& text, int type)>;
 
 class DataDialogInterface
 {

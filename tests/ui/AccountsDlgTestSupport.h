@@ -11,8 +11,10 @@
 #include <QListWidget>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 inline std::vector<std::uint8_t> Block(const std::vector<t_group>& groups, const std::vector<t_user>& users)
@@ -22,6 +24,19 @@ inline std::vector<std::uint8_t> Block(const std::vector<t_group>& groups, const
         qFatal("block not built");
     }
     return block;
+}
+
+// Puts bytes a block built from records cannot hold (not UTF-8) in place of each `marker` of
+// the same length, so the block says what a server may send.
+inline void PatchBytes(std::vector<std::uint8_t>& block, const std::string& marker, const std::string& bytes)
+{
+    if (marker.size() != bytes.size()) {
+        qFatal("marker and bytes differ in length");
+    }
+    auto at = block.begin();
+    while ((at = std::search(at, block.end(), marker.begin(), marker.end())) != block.end()) {
+        at = std::copy(bytes.begin(), bytes.end(), at);
+    }
 }
 
 inline QStringList Lines(const QListWidget* list)

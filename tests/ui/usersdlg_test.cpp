@@ -1,5 +1,6 @@
 // The users dialog: the account list and its operations, page checks blocking every switch,
 // OK and Cancel; the text input and new user dialogs.
+#include "accounts/AccountNameOrder.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/ui/AccountsDataDialog.h"
 #include "accounts/ui/EnterSomething.h"
@@ -452,6 +453,62 @@ private slots:
             const std::uint8_t junk[] = {0xff, 0xff, 0x01};
             QVERIFY(!adapter.ParseBlock(junk, sizeof junk));
         }
+    }
+
+    void okThatCannotBuildTheBlockSaysWhyAndStaysOpen()
+    {
+        // A description of 30000 GBK characters, which is 90000 bytes once read as UTF-8: more
+        // than a block string carries, on a user whose pages never checked it.
+        t_user carol = User("zoe");
+        carol.folders = m_users[0].folders;
+        carol.description = std::string(60000, '\x01');
+        std::vector<std::uint8_t> block = Block(m_groups, {m_users[0], carol});
+        PatchBytes(block, std::string(60000, '\x01'), QByteArray("\xB0\xA1").repeated(30000).toStdString());
+        QStringList status;
+        UsersDataDialog adapter(false, nullptr, [&status](const std::string& text, int type) {
+            status << QString::number(type) + ":" + QString::fromStdString(text);
+        });
+        QVERIFY(adapter.ParseBlock(block.data(), block.size()));
+        QCOMPARE(adapter.dialog()->Users()[1].description.size(), std::size_t{90000});
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [&] {
+            CUsersDlg* dialog = adapter.dialog();
+            dialog->findChild<QPushButton*>("ok")->click();
+            stayedOpen = dialog->isVisible();
+            QCOMPARE(Selected(dialog->accountList()), QStringLiteral("zed")); // back where it was
+            QCOMPARE(dialog->CurrentAccount()->userName, std::string("zed"));
+            dialog->reject();
+        });
+        QVERIFY(!adapter.ShowModal());
+        QVERIFY(stayedOpen);
+        QCOMPARE(status,
+                 QStringList{"1:无法发送帐户设置: 用户“zoe”的描述超出了服务器数据块的容量 (每个文本最多 "
+                             "65535 字节，每个列表最多 65535 项)。"});
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void namesCompareAndSortAsTheirReadersExpect()
+    {
+        SetAccountCollationLocale("zh_CN");
+        FakePages pages;
+        CUsersDlg dialog(nullptr, false, FakeFactory(pages));
+        Fill(dialog, {}, {User("张三"), User("Émile"), User("李四"), User("émile2"), User("阿明")});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCOMPARE(Lines(dialog.accountList()), (QStringList{"阿明", "李四", "张三", "Émile", "émile2"}));
+        // Letter case in any script makes no new name.
+        for (const char* taken : {"ÉMILE", "émile"}) {
+            m_messages.clear();
+            AnswerNewUser(QString::fromUtf8(taken), QString());
+            dialog.findChild<QPushButton*>("add")->click();
+            QCOMPARE(m_messages, QStringList{CUsersDlg::TakenNameText()});
+        }
+        AnswerNewUser(QStringLiteral("王五"), QString());
+        dialog.findChild<QPushButton*>("add")->click();
+        QCOMPARE(Lines(dialog.accountList()),
+                 (QStringList{"阿明", "李四", "王五", "张三", "Émile", "émile2"}));
+        QCOMPARE(Selected(dialog.accountList()), QStringLiteral("王五"));
+        SetAccountCollationLocale("");
     }
 
     void okClearsThePagesBeforeEnding()

@@ -1,5 +1,6 @@
 #include "accounts/ui/AccountPageDialog.h"
 
+#include "accounts/AccountWireLimits.h"
 #include "accounts/ui/EnterSomething.h"
 #include "platform/qt/MessageBoxes.h"
 
@@ -292,11 +293,35 @@ template <class Record> void CAccountPageDialog<Record>::OnOK()
     if (!CheckAllPages()) {
         return;
     }
+    const int shown = m_shownIndex;
     SelectLine(-1);
     if (!SwitchAccount()) {
         return;
     }
+    if (!BuildOnOK()) {
+        // Nothing is lost: the administrator is back on the account that was shown.
+        SelectLine(shown);
+        SwitchAccount();
+        return;
+    }
     CSAPrefsDialog::OnOK();
+}
+
+template <class Record> bool CAccountPageDialog<Record>::BuildOnOK()
+{
+    std::vector<std::uint8_t> block;
+    if (BuildAccounts(block)) {
+        m_builtBlock = std::move(block);
+        return true;
+    }
+    std::string reason = AccountsBlockProblem(m_groups, m_users);
+    if (reason.empty()) {
+        reason = "数据超出了服务器数据块的容量。";
+    }
+    if (m_status) {
+        m_status("无法发送帐户设置: " + reason, 1);
+    }
+    return false;
 }
 
 template <class Record> bool CAccountPageDialog<Record>::IsNameTaken(const QString& name, int skipLine)

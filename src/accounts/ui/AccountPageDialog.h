@@ -9,6 +9,7 @@
 #include "accounts/AccountsBlock.h"
 #include "accounts/ui/AccountPage.h"
 #include "accounts/ui/AccountPageHost.h"
+#include "session/DataDialog.h"
 #include "settings/ui/SAPrefsDialog.h"
 
 #include <QString>
@@ -19,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class QEvent;
@@ -58,6 +60,13 @@ public:
     // dialog then holds no records).
     bool ParseAccounts(const std::uint8_t* data, std::size_t length);
     bool BuildAccounts(std::vector<std::uint8_t>& block) const;
+    // The block OK built (once); nullopt before OK.
+    std::optional<std::vector<std::uint8_t>> TakeBuiltBlock()
+    {
+        return std::exchange(m_builtBlock, std::nullopt);
+    }
+    // Where OK reports a block it cannot build (the dialog then stays open).
+    void SetStatusReporter(DataDialogStatus report) { m_status = std::move(report); }
     const std::vector<t_group>& Groups() const { return m_groups; }
     const std::vector<t_user>& Users() const { return m_users; }
 
@@ -147,7 +156,12 @@ private:
     void RecordsChanged() { m_groupNames.reset(); }
     void ShowContextMenu(const QPoint& globalPos);
 
+    // Builds the block at OK; when it cannot be built, says why in the status log.
+    bool BuildOnOK();
+
     bool m_localConnection;
+    DataDialogStatus m_status;
+    std::optional<std::vector<std::uint8_t>> m_builtBlock;
     bool m_accountsStarted = false;
     int m_shownIndex = -1;
     bool m_switching = false;

@@ -17,8 +17,14 @@ template <class Dialog> bool Show(Dialog* dialog)
 
 template <class Dialog> std::optional<std::vector<std::uint8_t>> Build(Dialog* dialog)
 {
+    if (dialog == nullptr) {
+        return std::nullopt;
+    }
+    if (std::optional<std::vector<std::uint8_t>> built = dialog->TakeBuiltBlock()) {
+        return built; // made by OK, which stays open when it cannot be made
+    }
     std::vector<std::uint8_t> block;
-    if (dialog == nullptr || !dialog->BuildAccounts(block)) {
+    if (!dialog->BuildAccounts(block)) {
         return std::nullopt;
     }
     return block;
@@ -26,7 +32,11 @@ template <class Dialog> std::optional<std::vector<std::uint8_t>> Build(Dialog* d
 
 } // namespace
 
-UsersDataDialog::UsersDataDialog(bool isLocal, QWidget* parent) : m_dialog(new CUsersDlg(parent, isLocal)) {}
+UsersDataDialog::UsersDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status)
+    : m_dialog(new CUsersDlg(parent, isLocal))
+{
+    m_dialog->SetStatusReporter(std::move(status));
+}
 
 UsersDataDialog::~UsersDataDialog()
 {
@@ -48,8 +58,11 @@ std::optional<std::vector<std::uint8_t>> UsersDataDialog::BuildBlock()
     return Build(m_dialog.data());
 }
 
-GroupsDataDialog::GroupsDataDialog(bool isLocal, QWidget* parent) : m_dialog(new CGroupsDlg(parent, isLocal))
-{}
+GroupsDataDialog::GroupsDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status)
+    : m_dialog(new CGroupsDlg(parent, isLocal))
+{
+    m_dialog->SetStatusReporter(std::move(status));
+}
 
 GroupsDataDialog::~GroupsDataDialog()
 {

@@ -13,7 +13,7 @@ class QWidget;
 class UsersDataDialog : public DataDialogInterface
 {
 public:
-    UsersDataDialog(bool isLocal, QWidget* parent);
+    UsersDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status = {});
     ~UsersDataDialog() override;
 
     bool ParseBlock(const std::uint8_t* data, std::size_t length) override;
@@ -30,7 +30,7 @@ private:
 class GroupsDataDialog : public DataDialogInterface
 {
 public:
-    GroupsDataDialog(bool isLocal, QWidget* parent);
+    GroupsDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status = {});
     ~GroupsDataDialog() override;
 
     bool ParseBlock(const std::uint8_t* data, std::size_t length) override;

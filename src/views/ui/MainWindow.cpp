@@ -424,13 +424,17 @@ void MainWindow::UpdateCommands()
 
 std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind kind, bool isLocal)
 {
+    // An open dialog's own status lines (a block it cannot build) go through the frame.
+    const auto dialogStatus = [this] {
+        return [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); };
+    };
     switch (kind) {
     case DataDialogKind::Settings:
         return std::make_unique<OptionsDataDialog>(m_frame->Options(), isLocal, this);
     case DataDialogKind::Users:
-        return std::make_unique<UsersDataDialog>(isLocal, this);
+        return std::make_unique<UsersDataDialog>(isLocal, this, dialogStatus());
     case DataDialogKind::Groups:
-        return std::make_unique<GroupsDataDialog>(isLocal, this);
+        return std::make_unique<GroupsDataDialog>(isLocal, this, dialogStatus());
     }
     return nullptr;
 }
