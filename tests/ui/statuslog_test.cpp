@@ -39,6 +39,9 @@ const std::pair<std::string, int> kSampleLines[] = {
     {"正在连接到 127.0.0.1:14147...", 0},
     {"(000001) 20.12.2026 10:15:00 - (未登录) (198.51.100.2)> USER anna", 2},
     {"(000001) 20.12.2026 10:15:00 - anna (198.51.100.2)> 230 Logged on", 3},
+    {"(000001) 20.12.2026 10:15:01 - anna (198.51.100.2)> 150 Opening data channel for file download from "
+     "server of \"/pub/releases/quarrow-server-interface-1.0-source-with-a-long-name.tar.xz\"",
+     2},
     {"错误: 丢失与服务器的连接", 1},
     {"类型 7 的服务器行", 7},
 };
@@ -170,6 +173,8 @@ private slots:
     void longLinesAreShownCutAndTheLogKeepsItsCharacterLimit()
     {
         CStatusCtrl ctrl;
+        ctrl.resize(700, 300);
+        ctrl.show();
         ctrl.AddLine("short", 0);
         const std::string huge(16777215 - 1, 'x'); // the longest text a log message carries
         for (int i = 0; i < 4; ++i) {
@@ -286,7 +291,7 @@ private slots:
         // And back.
         window.setPalette(QPalette());
         QVERIFY(!ctrl->Scheme().dark);
-        QCOMPARE(colourAt(*ctrl, 4), QColor(255, 0, 0));
+        QCOMPARE(colourAt(*ctrl, 5), QColor(255, 0, 0));
         QCOMPARE(ctrl->viewport()->palette().color(QPalette::Base), QColor(255, 255, 255));
     }
 

@@ -3,7 +3,6 @@
 // selection stays on its characters wherever it is.
 #include "views/ui/StatusCtrl.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QtTest>
@@ -79,8 +78,9 @@ private:
 
     void scrollToLine(int line)
     {
+        // The second line of a wrapped paragraph, when it is one, so the top is inside a block.
         const QTextBlock block = ctrl->document()->findBlockByNumber(line);
-        bar()->setValue(qRound(ctrl->document()->documentLayout()->blockBoundingRect(block).top()) + 3);
+        bar()->setValue(block.firstLineNumber() + (block.lineCount() > 1 ? 1 : 0));
     }
 
 private slots:
@@ -134,17 +134,17 @@ private slots:
     {
         fill(1000);
         QCOMPARE(bar()->value(), bar()->maximum());
+        auto showsTheNewestLine = [this] {
+            const QTextCursor last = ctrl->cursorForPosition(QPoint(10, ctrl->viewport()->height() - 4));
+            return last.block().text() == QString::fromStdString(lineNumber(next - 1)) && !last.block().next().isValid();
+        };
         for (int flush = 0; flush < 8; ++flush) {
-            const View before = view();
             arrive(5);
-            // Until the deferred scroll the same characters stay where they were ...
-            QCOMPARE(view(), before);
+            // No frame between the append and the deferred scroll shows anything but the end.
+            QVERIFY(showsTheNewestLine());
             QVERIFY(ctrl->IsScrollTimerActive());
             ctrl->ScrollNow();
-            // ... then the view is at the end, showing the newest line.
-            QCOMPARE(bar()->value(), bar()->maximum());
-            const QTextCursor last = ctrl->cursorForPosition(QPoint(10, ctrl->viewport()->height() - 4));
-            QCOMPARE(last.block().text(), QString::fromStdString(lineNumber(next - 1)));
+            QVERIFY(showsTheNewestLine());
         }
         QCOMPARE(ctrl->LineCount(), 1000);
     }

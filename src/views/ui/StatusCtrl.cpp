@@ -1,5 +1,7 @@
 #include "views/ui/StatusCtrl.h"
 
+#include "views/ui/StatusLogLayout.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
@@ -8,7 +10,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,12 +65,16 @@ bool hasText(const t_statusbatch& batch)
 
 } // namespace
 
-CStatusCtrl::CStatusCtrl(QWidget* parent) : QTextEdit(parent), m_writer(std::string(), monotonicClock())
+CStatusCtrl::CStatusCtrl(QWidget* parent) : QPlainTextEdit(parent), m_writer(std::string(), monotonicClock())
 {
     setObjectName(QStringLiteral("statusCtrl"));
+    auto* log = new QTextDocument(this);
+    m_layout = new CHangingIndentLayout(log);
+    log->setDocumentLayout(m_layout);
+    log->setUndoRedoEnabled(false);
+    setDocument(log);
     setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -123,8 +128,6 @@ void CStatusCtrl::ScrollNow()
 {
     m_scrollTimer.stop();
     if (m_follow.OnScrollTimer()) {
-        // Lay the document out to its end first, or the scroll range is still the old one.
-        document()->documentLayout()->blockBoundingRect(document()->lastBlock());
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
 }
@@ -136,18 +139,16 @@ int CStatusCtrl::LineCount() const
 
 int CStatusCtrl::FirstVisibleLine() const
 {
-    return cursorForPosition(QPoint(0, 0)).blockNumber();
+    return firstVisibleBlock().blockNumber();
 }
 
 int CStatusCtrl::VisibleLineCount() const
 {
-    const int offset = verticalScrollBar()->value();
     const int height = viewport()->height();
+    const QPointF offset = contentOffset();
     int count = 0;
-    for (QTextBlock block = document()->findBlockByNumber(FirstVisibleLine()); block.isValid();
-         block = block.next()) {
-        const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
-        if (rect.top() - offset >= height) {
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() >= height) {
             break;
         }
         ++count;
@@ -190,9 +191,16 @@ void CStatusCtrl::applyScheme()
     cursor.endEditBlock();
 }
 
+void CStatusCtrl::resizeEvent(QResizeEvent* event)
+{
+    // The plain text edit breaks lines at its viewport's width when it wraps.
+    m_layout->SetTextWidth(lineWrapMode() == QPlainTextEdit::WidgetWidth ? viewport()->width() : 0);
+    QPlainTextEdit::resizeEvent(event);
+}
+
 void CStatusCtrl::changeEvent(QEvent* event)
 {
-    QTextEdit::changeEvent(event);
+    QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::PaletteChange) {
         applyScheme();
     }
@@ -219,83 +227,54 @@ void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
     }
 }
 
-int CStatusCtrl::trimToLimits()
+CStatusCtrl::Trim CStatusCtrl::trimToLimits()
 {
     QTextDocument* doc = document();
     const int lines = doc->blockCount();
     const int characters = doc->characterCount() - 1; // the final paragraph mark is no text
-    int removedLines = 0;
-    int removed = 0;
+    Trim trim;
     QTextBlock block = doc->firstBlock();
     while (block.next().isValid() &&
-           (lines - removedLines > kStatusLogMaxLines || characters - removed > kStatusLogTextLimit)) {
-        removed += block.length();
-        ++removedLines;
+           (lines - trim.blocks > kStatusLogMaxLines || characters - trim.characters > kStatusLogTextLimit)) {
+        trim.characters += block.length();
+        ++trim.blocks;
         block = block.next();
     }
-    if (removed > 0) {
+    if (trim.characters > 0) {
+        const int colour = block.userState();
         QTextCursor head(doc);
-        head.setPosition(removed, QTextCursor::KeepAnchor);
+        head.setPosition(trim.characters, QTextCursor::KeepAnchor);
         head.removeSelectedText();
+        doc->firstBlock().setUserState(colour); // the merged first block keeps the kept line's type
     }
-    return removed;
-}
-
-qreal CStatusCtrl::lineTopOf(int position) const
-{
-    const QTextBlock block = document()->findBlock(position);
-    const QRectF rect = document()->documentLayout()->blockBoundingRect(block);
-    qreal top = rect.top();
-    if (const QTextLayout* layout = block.layout(); layout != nullptr && layout->lineCount() > 0) {
-        const QTextLine line = layout->lineForTextPosition(position - block.position());
-        if (line.isValid()) {
-            top += line.y();
-        }
-    }
-    return top;
+    return trim;
 }
 
 CStatusCtrl::ScrollAnchor CStatusCtrl::scrollAnchor() const
 {
-    ScrollAnchor anchor;
-    anchor.position = cursorForPosition(QPoint(0, 0)).position();
-    anchor.offset = lineTopOf(anchor.position) - verticalScrollBar()->value();
-    return anchor;
+    const QTextBlock top = firstVisibleBlock();
+    return {top.blockNumber(), verticalScrollBar()->value() - top.firstLineNumber()};
 }
 
-void CStatusCtrl::restoreScrollAnchor(const ScrollAnchor& anchor, int removed)
+void CStatusCtrl::restoreScrollAnchor(const ScrollAnchor& anchor, int removedBlocks)
 {
     QScrollBar* bar = verticalScrollBar();
-    if (anchor.position < removed) {
+    if (anchor.block < removedBlocks) {
         bar->setValue(0); // what the user looked at is gone: the oldest line kept is nearest
         return;
     }
-    const qreal top = lineTopOf(anchor.position - removed);
-    // The range follows the layout only when Qt handles the size change; the layout itself is
-    // done up to here, so the range can be set now.
-    const int wanted = qRound(top - anchor.offset);
-    const int height = qRound(document()->documentLayout()->documentSize().height());
+    const QTextBlock top = document()->findBlockByNumber(anchor.block - removedBlocks);
+    document()->documentLayout()->blockBoundingRect(top); // its lines, if the edit dropped them
+    const int wanted = top.firstLineNumber() + qBound(0, anchor.line, qMax(0, top.lineCount() - 1));
     if (wanted > bar->maximum()) {
-        bar->setRange(0, qMax(wanted, height - viewport()->height()));
+        bar->setMaximum(wanted); // the plain layout counts lines it has not broken yet as one
     }
     bar->setValue(wanted);
 }
 
-void CStatusCtrl::scrollOneLine()
-{
-    // The view moves by the height of its top line of text, whatever that height is.
-    const int position = cursorForPosition(QPoint(0, 0)).position();
-    const QTextBlock block = document()->findBlock(position);
-    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-    if (!line.isValid()) {
-        return;
-    }
-    verticalScrollBar()->setValue(verticalScrollBar()->value() + qRound(line.height()));
-}
-
 void CStatusCtrl::replaceAll(const t_statusbatch& batch)
 {
-    clear();
+    document()->clear();
     m_hasLines = false;
     QTextCursor cursor(document());
     cursor.setBlockFormat(m_blockFormat);
@@ -322,10 +301,13 @@ void CStatusCtrl::append(const t_statusbatch& batch)
 
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
+    // Two edits, not one: the layout then sees an insertion at the end and a deletion at the
+    // start, and lays out only the new lines, instead of one change over the whole document.
     end.beginEditBlock();
     insertLines(end, batch);
-    const int removed = trimToLimits();
     end.endEditBlock();
+    const Trim trim = trimToLimits();
+    const int removed = trim.characters;
 
     // The user's cursor moved with the edits by itself; only a selection that reached the old end
     // grew over the new lines. Put it back on its own characters.
@@ -338,7 +320,7 @@ void CStatusCtrl::append(const t_statusbatch& batch)
         now.setPosition(positionWanted, QTextCursor::KeepAnchor);
         setTextCursor(now); // scrolls to it; the anchor below puts the view back
     }
-    restoreScrollAnchor(anchor, removed);
+    restoreScrollAnchor(anchor, trim.blocks);
 
     const t_logselection selection{now.selectionStart(), now.selectionEnd()};
     const auto action = m_follow.AfterAppend(wasAtEnd, selection, lineOfPosition(selection.start),
@@ -347,9 +329,12 @@ void CStatusCtrl::append(const t_statusbatch& batch)
     case CStatusLogFollow::Action::Stay:
         break;
     case CStatusLogFollow::Action::ScrollOneLine:
-        scrollOneLine();
+        bar->setValue(bar->value() + 1);
         break;
     case CStatusLogFollow::Action::ScrollToEndLater:
+        // The end is shown in this same event: a frame painted before the deferred scroll would
+        // show the lines shifted by the trim. The timer's scroll still comes, and costs nothing.
+        bar->setValue(bar->maximum());
         if (!m_scrollTimer.isActive()) {
             m_scrollTimer.start();
         }
@@ -375,7 +360,7 @@ void CStatusCtrl::ClearAll()
 void CStatusCtrl::mousePressEvent(QMouseEvent* event)
 {
     m_rightPressed = event->button() == Qt::RightButton;
-    QTextEdit::mousePressEvent(event);
+    QPlainTextEdit::mousePressEvent(event);
 }
 
 void CStatusCtrl::mouseReleaseEvent(QMouseEvent* event)
@@ -388,7 +373,7 @@ void CStatusCtrl::mouseReleaseEvent(QMouseEvent* event)
             return;
         }
     }
-    QTextEdit::mouseReleaseEvent(event);
+    QPlainTextEdit::mouseReleaseEvent(event);
 }
 
 void CStatusCtrl::contextMenuEvent(QContextMenuEvent* event)

@@ -7,11 +7,13 @@
 #include "views/StatusLogFollow.h"
 #include "views/StatusLogWriter.h"
 
+#include <QPlainTextEdit>
 #include <QTextCharFormat>
-#include <QTextEdit>
 #include <QTimer>
 
-class CStatusCtrl : public QTextEdit
+class CHangingIndentLayout;
+
+class CStatusCtrl : public QPlainTextEdit
 {
     Q_OBJECT
 public:
@@ -45,28 +47,33 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Where the user's view is, as a character and its distance from the top of the view.
+    // Where the user's view is: its top block, and the line of that block at the top.
     struct ScrollAnchor
     {
-        int position = 0;
-        qreal offset = 0;
+        int block = 0;
+        int line = 0;
     };
 
     void append(const t_statusbatch& batch);
     void replaceAll(const t_statusbatch& batch);
     void insertLines(QTextCursor& cursor, const t_statusbatch& batch);
-    int trimToLimits();
+    struct Trim
+    {
+        int characters = 0;
+        int blocks = 0;
+    };
+    Trim trimToLimits();
     ScrollAnchor scrollAnchor() const;
-    void restoreScrollAnchor(const ScrollAnchor& anchor, int removed);
-    qreal lineTopOf(int position) const;
-    void scrollOneLine();
+    void restoreScrollAnchor(const ScrollAnchor& anchor, int removedBlocks);
     void applyScheme();
     void showMenu(const QPoint& globalPos);
     void scheduleFlush();
     int lineOfPosition(int position) const;
 
+    CHangingIndentLayout* m_layout = nullptr; // owned by the document
     CStatusLogWriter m_writer;
     CStatusLogFollow m_follow;
     t_statuslogscheme m_scheme{};

@@ -1,0 +1,88 @@
+#include "views/ui/StatusLogLayout.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+CHangingIndentLayout::CHangingIndentLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
+
+bool CHangingIndentLayout::isIndented(const QTextBlock& block) const
+{
+    const QTextLayout* layout = block.layout();
+    if (layout == nullptr || layout->lineCount() == 0) {
+        return false;
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal margin = document()->documentMargin();
+    const qreal first = margin + format.leftMargin() + format.textIndent();
+    const qreal rest = margin + format.leftMargin();
+    // Line positions are kept in 1/64 pixel.
+    const auto near = [](qreal a, qreal b) { return qAbs(a - b) < 0.5; };
+    return near(layout->lineAt(0).x(), first) && (layout->lineCount() == 1 || near(layout->lineAt(1).x(), rest));
+}
+
+bool CHangingIndentLayout::indent(const QTextBlock& block)
+{
+    QTextLayout* layout = block.layout();
+    const int linesBefore = block.lineCount();
+    // A block the plain layout broke tells the width it had; otherwise it is the view's.
+    const qreal margin = document()->documentMargin();
+    const qreal available = layout->lineCount() > 0 ? layout->lineAt(0).width()
+                            : m_textWidth > 0       ? m_textWidth - 2 * margin
+                                                    : qreal(INT_MAX);
+    const QTextBlockFormat format = block.blockFormat();
+    const qreal firstX = qMax<qreal>(0, format.leftMargin() + format.textIndent());
+    const qreal restX = qMax<qreal>(0, format.leftMargin());
+    layout->beginLayout();
+    qreal height = 0;
+    int lines = 0;
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        const qreal x = lines == 0 ? firstX : restX;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(qMax<qreal>(1, available - x));
+        line.setPosition(QPointF(margin + x, height));
+        height += line.height();
+        ++lines;
+    }
+    layout->endLayout();
+    const_cast<QTextBlock&>(block).setLineCount(block.isVisible() ? lines : 0);
+    return lines != linesBefore;
+}
+
+QRectF CHangingIndentLayout::blockBoundingRect(const QTextBlock& block) const
+{
+    if (block.isValid() && !isIndented(block)) {
+        // Laid out lazily by the plain layout (after a resize, or first drawn): indent it now.
+        auto* self = const_cast<CHangingIndentLayout*>(this);
+        if (self->indent(block) && block.layout()->lineCount() > 1) {
+            QMetaObject::invokeMethod(
+                self, [self] { emit self->documentSizeChanged(self->documentSize()); }, Qt::QueuedConnection);
+        }
+    }
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+}
+
+void CHangingIndentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    bool linesChanged = false;
+    QTextBlock block = document()->findBlock(from);
+    const QTextBlock last = document()->findBlock(qMax(0, from + charsAdded));
+    // The changed blocks are laid out now, as the plain layout does for a single block, so that
+    // the view's scroll range counts their lines; the others keep theirs.
+    for (; block.isValid(); block = block.next()) {
+        if (!isIndented(block)) {
+            linesChanged = indent(block) || linesChanged;
+        }
+        if (block == last) {
+            break;
+        }
+    }
+    if (linesChanged) {
+        emit documentSizeChanged(documentSize());
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The plain text layout with the status log's hanging indent: a paragraph's first line starts at
+// its block format's left margin plus text indent, its wrapped lines at the left margin. The
+// plain text layout keeps appends at the end and deletions at the start cheap, whatever the
+// document holds; the rich-text one lays the whole document out again after each.
+
+#include <QPlainTextDocumentLayout>
+
+class CHangingIndentLayout : public QPlainTextDocumentLayout
+{
+    Q_OBJECT
+public:
+    explicit CHangingIndentLayout(QTextDocument* document);
+
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+    // The width the view gives its lines (its viewport's, or 0 for no wrapping), as the plain
+    // layout has it; blocks it has not broken yet are broken here once, with the indent.
+    void SetTextWidth(qreal width) { m_textWidth = width; }
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    bool isIndented(const QTextBlock& block) const;
+    // Returns whether the block's line count changed.
+    bool indent(const QTextBlock& block);
+
+    qreal m_textWidth = 0;
+};
