@@ -36,7 +36,8 @@ int fullLogLines(std::size_t length)
     return static_cast<int>(std::min<std::size_t>(kStatusLogMaxLines, kStatusLogTextLimit / (shown + 1)));
 }
 
-void setCounters(benchmark::State& state, std::int64_t appended, std::int64_t maxCharacters, std::int64_t lines)
+void setCounters(benchmark::State& state, std::int64_t appended, std::int64_t maxCharacters,
+                 std::int64_t lines)
 {
     state.counters["lines_appended"] = static_cast<double>(appended);
     state.counters["doc_chars_max"] = static_cast<double>(maxCharacters);
@@ -93,7 +94,8 @@ void BM_StatusLogAppend(benchmark::State& state, bool warm)
         const QTextBlock last = ctrl->document()->lastBlock();
         if (!last.text().startsWith(QLatin1Char('n')) || (!warm && ctrl->LineCount() != before + 1) ||
             (warm && ctrl->LineCount() != full)) {
-            state.SkipWithError("the line was not appended as the last one, or the log did not keep its size");
+            state.SkipWithError(
+                "the line was not appended as the last one, or the log did not keep its size");
             return;
         }
         ++appended;
@@ -185,7 +187,8 @@ void BM_BaselinePlainAppendWarm(benchmark::State& state)
 
 void lineLengths(benchmark::internal::Benchmark* b)
 {
-    for (const std::int64_t length : {100LL, 1000LL, 10000LL, 1000000LL, static_cast<long long>(kProtocolLongest)}) {
+    for (const std::int64_t length :
+         {100LL, 1000LL, 10000LL, 1000000LL, static_cast<long long>(kProtocolLongest)}) {
         b->Arg(length);
     }
     b->Unit(benchmark::kMicrosecond);

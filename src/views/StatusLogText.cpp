@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -41,15 +42,49 @@ std::size_t breakSequenceAt(std::string_view text, std::size_t i)
     return 0;
 }
 
+// How many bytes of a word have their high bit set, where nothing but high bits are: a sum of
+// bytes by multiplication (no population count instruction is assumed).
+std::size_t highBits(std::uint64_t marks)
+{
+    return static_cast<std::size_t>(((marks >> 7) * 0x0101010101010101ULL) >> 56);
+}
+
+// UTF-16 units of UTF-8 text, optionally without its carriage returns: eight bytes at a time,
+// since it runs over up to 16 MiB of text that is not shown.
+std::size_t countUnits(std::string_view text, bool withoutCarriageReturns)
+{
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+    constexpr std::uint64_t kReturns = 0x0D0D0D0D0D0D0D0DULL;
+    std::size_t units = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t x = 0;
+        std::memcpy(&x, text.data() + i, 8);
+        // Bit 7 of each byte marks what it is: 10xxxxxx a continuation, 1111xxxx a four-byte lead.
+        const std::uint64_t continuations = x & ~(x << 1) & kHigh;
+        const std::uint64_t fourByteLeads = x & (x << 1) & (x << 2) & (x << 3) & kHigh;
+        units += 8 - highBits(continuations) + highBits(fourByteLeads);
+        if (withoutCarriageReturns) {
+            const std::uint64_t t = x ^ kReturns;
+            const std::uint64_t zeroBytes = ~(((t & kLow7) + kLow7) | t | kLow7);
+            units -= highBits(zeroBytes);
+        }
+    }
+    for (; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (!(withoutCarriageReturns && byte == '\r')) {
+            units += unitsOfLead(byte);
+        }
+    }
+    return units;
+}
+
 } // namespace
 
 std::size_t Utf16Length(std::string_view utf8)
 {
-    std::size_t units = 0;
-    for (char c : utf8) {
-        units += unitsOfLead(static_cast<unsigned char>(c));
-    }
-    return units;
+    return countUnits(utf8, false);
 }
 
 std::string ShownLogText(std::string_view text)
@@ -78,13 +113,7 @@ std::string ShownLogText(std::string_view text)
         }
     }
     if (i < text.size()) {
-        // Branch-free so that it vectorises: this runs over up to 16 MiB of what is not shown.
-        std::size_t left = 0;
-        for (; i < text.size(); ++i) {
-            const auto byte = static_cast<unsigned char>(text[i]);
-            left += static_cast<std::size_t>(!isContinuation(byte)) + static_cast<std::size_t>(byte >= 0xF0) -
-                    static_cast<std::size_t>(byte == '\r');
-        }
+        const std::size_t left = countUnits(text.substr(i), true);
         shown += " …[省略了 ";
         shown += FormatNumberGrouped(static_cast<std::int64_t>(left));
         shown += " 个字符]";

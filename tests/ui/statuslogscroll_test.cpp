@@ -136,7 +136,8 @@ private slots:
         QCOMPARE(bar()->value(), bar()->maximum());
         auto showsTheNewestLine = [this] {
             const QTextCursor last = ctrl->cursorForPosition(QPoint(10, ctrl->viewport()->height() - 4));
-            return last.block().text() == QString::fromStdString(lineNumber(next - 1)) && !last.block().next().isValid();
+            return last.block().text() == QString::fromStdString(lineNumber(next - 1)) &&
+                   !last.block().next().isValid();
         };
         for (int flush = 0; flush < 8; ++flush) {
             arrive(5);

@@ -61,6 +61,8 @@ TEST_F(StatusLogTextTest, LongerLinesAreCutWithAMarkerOfWhatWasLeftOut)
         // A pair of UTF-16 units that would straddle the limit is not split.
         {"surrogate pair at the edge", repeat("x", kStatusLogLineLimit - 1) + repeat("\xF0\x9F\x98\x80", 2),
          repeat("x", kStatusLogLineLimit - 1), "4"},
+        {"a long mixed rest", repeat("x", kStatusLogLineLimit) + repeat("a\r中\xF0\x9F\x98\x80", 1001),
+         repeat("x", kStatusLogLineLimit), "4,004"},
         {"carriage returns are not counted", repeat("z", kStatusLogLineLimit) + "\r\r\rab",
          repeat("z", kStatusLogLineLimit), "2"},
     };

@@ -18,7 +18,8 @@ bool CHangingIndentLayout::isIndented(const QTextBlock& block) const
     const qreal rest = margin + format.leftMargin();
     // Line positions are kept in 1/64 pixel.
     const auto near = [](qreal a, qreal b) { return qAbs(a - b) < 0.5; };
-    return near(layout->lineAt(0).x(), first) && (layout->lineCount() == 1 || near(layout->lineAt(1).x(), rest));
+    return near(layout->lineAt(0).x(), first) &&
+           (layout->lineCount() == 1 || near(layout->lineAt(1).x(), rest));
 }
 
 bool CHangingIndentLayout::indent(const QTextBlock& block)
