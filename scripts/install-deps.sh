@@ -8,7 +8,7 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           xvfb xauth xdotool fonts-noto-cjk qt6-translations-l10n
           scdoc librsvg2-bin man-db desktop-file-utils appstream dpkg-dev
-          libdw-dev gdb xdg-utils)
+          libdw-dev gdb xdg-utils unrtf)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-dev) ;;
