@@ -69,6 +69,7 @@ void CMainFrame::OnDestroy()
     CloseAdminSocket(false);
     m_loop.KillTimer(this, kKeepAliveTimer);
     m_loop.KillTimer(this, kSpeedTimer);
+    m_loop.KillTimer(this, kCounterTextTimer);
     m_retiredSockets.clear();
 }
 
@@ -201,6 +202,8 @@ void CMainFrame::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t /*
             OnKeepAliveTimer();
         } else if (wparam == kSpeedTimer) {
             OnSpeedTimer();
+        } else if (wparam == kCounterTextTimer) {
+            OnCounterTextTimer();
         }
         break;
     default:
@@ -266,13 +269,42 @@ void CMainFrame::AddTransfer(std::uint8_t direction, std::int32_t count)
     if (direction == 0) {
         m_received.Add(count);
         m_window.PulseLight(ActivityLight::Receive);
-        m_window.SetPaneText(StatusPane::BytesReceived,
-                             "已接收 " + FormatNumberGrouped(m_received.Total()) + " 字节");
+        m_receivedTextStale = true;
     } else {
         m_sent.Add(count);
         m_window.PulseLight(ActivityLight::Send);
+        m_sentTextStale = true;
+    }
+    // The first report after a quiet spell shows at once; later ones wait for the timer, which
+    // shows the latest totals and stops once nothing has changed for one period.
+    if (!m_counterTimerArmed) {
+        ShowCounterTexts();
+        m_loop.SetTimer(this, kCounterTextTimer, kCounterTextMs);
+        m_counterTimerArmed = true;
+    }
+}
+
+void CMainFrame::OnCounterTextTimer()
+{
+    if (m_receivedTextStale || m_sentTextStale) {
+        ShowCounterTexts();
+        return;
+    }
+    m_loop.KillTimer(this, kCounterTextTimer);
+    m_counterTimerArmed = false;
+}
+
+void CMainFrame::ShowCounterTexts()
+{
+    if (m_receivedTextStale) {
+        m_window.SetPaneText(StatusPane::BytesReceived,
+                             "已接收 " + FormatNumberGrouped(m_received.Total()) + " 字节");
+        m_receivedTextStale = false;
+    }
+    if (m_sentTextStale) {
         m_window.SetPaneText(StatusPane::BytesSent,
                              "已发送 " + FormatNumberGrouped(m_sent.Total()) + " 字节");
+        m_sentTextStale = false;
     }
 }
 

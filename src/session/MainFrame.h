@@ -32,6 +32,9 @@ public:
     static constexpr unsigned kKeepAliveTimer = 7777;
     static constexpr unsigned kSpeedTimer = 7778;
     static constexpr unsigned kReconnectTimer = 7779;
+    // Byte counter texts are rewritten at most this often, however fast transfers are reported.
+    static constexpr unsigned kCounterTextTimer = 7780;
+    static constexpr unsigned kCounterTextMs = 250;
     static constexpr unsigned kKeepAliveMs = 10000;
     static constexpr unsigned kSpeedMs = 1000;
     static constexpr unsigned kReconnectMs = 5000;
@@ -124,6 +127,8 @@ private:
     void OnKeepAliveTimer();
     void OnSpeedTimer();
     void AddTransfer(std::uint8_t direction, std::int32_t count);
+    void OnCounterTextTimer();
+    void ShowCounterTexts();
     bool SendServerState(std::uint16_t state);
     void RequestExchange(int pending, int command, const char* line);
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
@@ -165,5 +170,9 @@ private:
     CTransferMeter m_sent;
     CTransferMeter m_received;
     std::uint32_t m_lastTick = 0;
+    // Which counter panes lag behind their totals, and whether the rewrite timer runs.
+    bool m_receivedTextStale = false;
+    bool m_sentTextStale = false;
+    bool m_counterTimerArmed = false;
     bool m_destroyed = false;
 };

@@ -133,12 +133,13 @@ TEST_F(DispatchFixture, TransferCountsFeedTheCountersAndLights)
     EXPECT_EQ(window.panes[StatusPane::BytesReceived], "已接收 1,234,567 字节");
     EXPECT_EQ(Status(7, Bytes({9}) + LittleEndian32(1000)), Lines{});
     EXPECT_EQ(Status(7, Bytes({1}) + LittleEndian32(24)), Lines{});
-    EXPECT_EQ(window.panes[StatusPane::BytesSent], "已发送 1,024 字节");
+    EXPECT_TRUE(PumpLoopUntil([&] { return window.panes[StatusPane::BytesSent] == "已发送 1,024 字节"; }));
     EXPECT_EQ(window.pulses,
               (std::vector<ActivityLight>{ActivityLight::Receive, ActivityLight::Send, ActivityLight::Send}));
     // The count is signed.
     EXPECT_EQ(Status(7, Bytes({1}) + LittleEndian32(0xFFFFFFFF)), Lines{});
     EXPECT_EQ(frame->BytesSent(), 1023);
+    EXPECT_TRUE(PumpLoopUntil([&] { return window.panes[StatusPane::BytesSent] == "已发送 1,023 字节"; }));
 
     window.pulses.clear();
     EXPECT_EQ(Status(7, Bytes({0}) + LittleEndian32(5) + Bytes({0})), Lines{kBadData}); // 6 bytes
@@ -178,4 +179,21 @@ TEST_F(DispatchFixture, SpeedPanesAverageOverTheTicks)
     Feed(*frame, false, 7, Bytes({1}) + LittleEndian32(1000));
     EXPECT_EQ(tick(250), (Texts{"4000 字节/秒", "0 字节/秒"})); // per second, not per tick
     loop.SetClockForTesting(nullptr);
+}
+
+TEST_F(DispatchFixture, ABurstOfTransferCountsRewritesTheCounterTextsAFewTimesAndEndsOnTheTotals)
+{
+    SetThousandsSeparator(",");
+    window.paneWrites.clear();
+    for (int i = 0; i < 20000; ++i) {
+        Feed(*frame, false, 7, Bytes({static_cast<std::uint8_t>(i % 2)}) + LittleEndian32(1));
+    }
+    EXPECT_LE(window.paneWrites[StatusPane::BytesReceived], 1);
+    EXPECT_LE(window.paneWrites[StatusPane::BytesSent], 1);
+    EXPECT_TRUE(PumpLoopUntil([&] {
+        return window.panes[StatusPane::BytesReceived] == "已接收 10,000 字节" &&
+               window.panes[StatusPane::BytesSent] == "已发送 10,000 字节";
+    }));
+    EXPECT_LE(window.paneWrites[StatusPane::BytesReceived] + window.paneWrites[StatusPane::BytesSent], 4);
+    EXPECT_EQ(window.pulses.size(), 20000u) << "the lights still see every report";
 }

@@ -84,6 +84,7 @@ public:
     // --- records ---
     std::vector<t_fakeline> lines;
     std::map<StatusPane, std::string> panes;
+    std::map<StatusPane, int> paneWrites;
     std::vector<ActivityLight> pulses;
     std::vector<TrayLook> trayLooks;
     int trayRefreshes = 0;
@@ -91,7 +92,11 @@ public:
     int commandUpdates = 0;
 
     void AddStatusLine(const std::string& text, int type) override { lines.push_back({text, type}); }
-    void SetPaneText(StatusPane pane, const std::string& text) override { panes[pane] = text; }
+    void SetPaneText(StatusPane pane, const std::string& text) override
+    {
+        panes[pane] = text;
+        ++paneWrites[pane];
+    }
     void PulseLight(ActivityLight light) override { pulses.push_back(light); }
     void SetTrayLook(TrayLook look) override { trayLooks.push_back(look); }
     void RefreshTrayIcon() override { ++trayRefreshes; }
