@@ -141,9 +141,17 @@ void SessionSimulator::SpawnSession(double now)
     m_sink.UserControl(usercontrol::Connected(id, stored.record.address, stored.record.port));
     Line(stored, payload::kInfo, "Connected, sending welcome message...");
     Line(stored, payload::kReply, "220 Quarrow Server stand-in ready");
-    const double l = stored.lifetime;
-    m_due.push({now + 0.1 * l, id, Step::LogOn});
-    m_due.push({now + l, id, Step::Quit});
+    m_due.push({now + StepDelay(stored), id, Step::LogOn});
+    m_due.push({now + stored.lifetime, id, Step::Quit});
+}
+
+double SessionSimulator::StepDelay(const Session& session)
+{
+    // Log-on and the first transfer come within seconds, as real clients do, however long the
+    // session stays; short sessions take a tenth of their life for each step. The spread keeps
+    // a crowd of sessions that connected together from acting in the same instant.
+    const double spread = std::uniform_real_distribution<double>(0.5, 1.5)(m_random);
+    return std::min(0.1 * session.lifetime, kMaxStepDelaySeconds * spread);
 }
 
 void SessionSimulator::RunStep(Session& session, Step step, double now)
@@ -152,7 +160,7 @@ void SessionSimulator::RunStep(Session& session, Step step, double now)
     case Step::LogOn:
         LogOn(session);
         if (!session.record.account.empty()) {
-            m_due.push({now + 0.1 * session.lifetime, session.record.id, Step::StartTransfer});
+            m_due.push({now + StepDelay(session), session.record.id, Step::StartTransfer});
         }
         break;
     case Step::StartTransfer:
@@ -211,7 +219,9 @@ void SessionSimulator::StartTransfer(Session& session, double now)
     r.offset = 0;
     session.sentOffset = 0;
     session.transferStart = now;
-    session.transferEnd = now + 0.6 * session.lifetime;
+    // The transfer runs for most of what is left of the session.
+    const double left = session.started + session.lifetime - now;
+    session.transferEnd = now + std::max(0.0, 0.8 * left);
     m_sink.UserControl(usercontrol::Transfer(r));
     Line(session, payload::kCommand, std::string(upload ? "STOR " : "RETR ") + r.logicalFile);
     Line(session, payload::kReply, "150 Opening data channel for file transfer.");

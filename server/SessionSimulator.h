@@ -95,6 +95,9 @@ private:
         bool operator>(const Due& other) const { return at > other.at; }
     };
 
+    static constexpr double kMaxStepDelaySeconds = 1.0;
+
+    double StepDelay(const Session& session);
     void SpawnSession(double now);
     void RunStep(Session& session, Step step, double now);
     void LogOn(Session& session);

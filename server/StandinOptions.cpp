@@ -39,11 +39,13 @@ bool ParseRate(const std::string& text, double high, double& out)
     return true;
 }
 
+// A busy server: ten thousand sessions that connect within the first second, log on and
+// transfer for about a minute each while new ones take the place of those that leave.
 void ApplyLoadPreset(StandinOptions& o)
 {
     o.sessionsPerSecond = 10000;
-    o.sessionSeconds = 1.0;
-    o.maxSessions = 20000;
+    o.sessionSeconds = 60.0;
+    o.maxSessions = 10000;
     o.logLinesPerSecond = 10000;
     o.progressIntervalMs = 100;
 }
@@ -158,6 +160,10 @@ OptionsResult ParseStandinOptions(const std::vector<std::string>& args)
             options.quiet = true;
             continue;
         }
+        if (name == "--print-backlog") {
+            options.printBacklog = true;
+            continue;
+        }
         std::optional<std::string> value;
         if (auto eq = name.find('='); eq != std::string::npos && name.rfind("--", 0) == 0) {
             value = name.substr(eq + 1);
@@ -263,9 +269,11 @@ std::string StandinHelpText()
                "                            lines each session logs itself (default 0.5)\n"
                "  --progress-interval-ms N  how often transfer progress is sent, in one batch\n"
                "                            (10-60000, default 1000)\n"
-               "  --load                    benchmark load: 10000 sessions and 10000 log lines per\n"
-               "                            second, 1 s sessions, at most 20000 at once, progress\n"
-               "                            every 100 ms; single options given with it refine it\n"
+               "  --load                    benchmark load: 10000 sessions at once, all connected\n"
+               "                            within a second, each logged on and transferring\n"
+               "                            within two and staying about 60 s (new ones replace\n"
+               "                            those that leave); 10000 extra log lines per second;\n"
+               "                            progress every 100 ms; single options refine it\n"
                "  --seed N                  seed of the simulation, for repeatable runs\n"
                "\n"
                "Faults, for tests of the interface's error handling:\n"
@@ -274,6 +282,8 @@ std::string StandinHelpText()
            "\n"
            "Other:\n"
            "  --quiet                   print only the listening line and errors\n"
+           "  --print-backlog           once a second print \"backlog N\": the bytes queued for\n"
+           "                            the interfaces and not yet taken by their sockets\n"
            "  --help                    show this text\n"
            "\n"
            "Bad options and an address or port that cannot be used end the stand-in with a\n"

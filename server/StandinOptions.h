@@ -26,6 +26,7 @@ struct StandinOptions
 
     Fault fault = Fault::None;
     bool quiet = false;
+    bool printBacklog = false; // once a second, the output queued for the interfaces
     bool help = false;
 };
 

@@ -169,6 +169,20 @@ void StandinServer::OnCommand(AdminConnection& connection, int id, const std::st
     FlushAll();
 }
 
+void StandinServer::PrintBacklog()
+{
+    const double now = SecondsNow();
+    if (now < m_nextBacklogLine) {
+        return;
+    }
+    m_nextBacklogLine = now + 1.0;
+    std::size_t backlog = 0;
+    for (const auto& connection : m_connections) {
+        backlog += connection->PendingOutput();
+    }
+    std::cout << "backlog " << backlog << std::endl;
+}
+
 void StandinServer::HandleState(AdminConnection& connection, const std::string& payload)
 {
     if (payload.empty()) {
@@ -345,6 +359,9 @@ void StandinServer::Tick()
         BroadcastState(nullptr);
     }
     FlushAll();
+    if (m_options.printBacklog) {
+        PrintBacklog();
+    }
 }
 
 void StandinServer::Broadcast(MessageType type, int id, const std::string& payload)

@@ -49,6 +49,7 @@ private:
     void UpdatePolicy();
     void SaveState();
     void Tick();
+    void PrintBacklog();
     void Broadcast(MessageType type, int id, const std::string& payload);
     void FlushAll();
     void ReapClosed();
@@ -70,4 +71,5 @@ private:
     std::vector<std::unique_ptr<AdminConnection>> m_connections;
     std::uint64_t m_nextConnection = 1;
     bool m_reapPosted = false;
+    double m_nextBacklogLine = 0;
 };

@@ -9,6 +9,7 @@
 #include "standin/StandinTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -241,4 +242,32 @@ TEST(StatusPayloads, TimestampsShowTheLocalWallClockTime)
     EXPECT_EQ(shown->minute, local.tm_min);
     EXPECT_EQ(shown->second, local.tm_sec);
     EXPECT_EQ(line.substr(9), "(000001)- x");
+}
+
+TEST(SessionSimulator, LongSessionsTransferAndReportProgressWithinSeconds)
+{
+    SimulationRates rates;
+    rates.sessionsPerSecond = 1000;
+    rates.sessionSeconds = 3600;
+    rates.maxSessions = 200;
+    rates.progressIntervalSeconds = 1.0;
+    ListSink sink;
+    SessionSimulator simulator(rates, 7, sink);
+    simulator.SetAccounts({{"alice", true, "/srv/ftp/alice"}});
+    for (int step = 0; step <= 400; ++step) {
+        simulator.Advance(step * 0.01);
+    }
+    EXPECT_EQ(simulator.SessionCount(), 200u);
+    EXPECT_EQ(simulator.RunningTransfers(), 200u) << "every session transfers from its first seconds";
+    std::map<std::int32_t, std::int64_t> before;
+    for (const SessionRecord* s : simulator.Sessions()) {
+        before[s->id] = sink.list.ConnectionAt(sink.list.RowOf(s->id))->currentOffset;
+    }
+    for (int step = 401; step <= 600; ++step) {
+        simulator.Advance(step * 0.01);
+    }
+    for (const SessionRecord* s : simulator.Sessions()) {
+        EXPECT_GT(sink.list.ConnectionAt(sink.list.RowOf(s->id))->currentOffset, before[s->id]) << s->id;
+    }
+    EXPECT_EQ(sink.refused, 0);
 }

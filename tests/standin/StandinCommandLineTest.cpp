@@ -24,6 +24,7 @@ TEST(StandinCommandLine, HelpNamesEveryOptionAndFault)
                              "--log-lines-per-second",
                              "--progress-interval-ms",
                              "--load",
+                             "--print-backlog",
                              "--seed",
                              "--fault",
                              "protocol-id",
