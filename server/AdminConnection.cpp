@@ -148,6 +148,7 @@ void AdminConnection::FlushOutput()
             return;
         }
         m_outSent += static_cast<std::size_t>(sent);
+        m_totalSent += static_cast<std::uint64_t>(sent);
     }
     if (m_outSent == m_out.size()) {
         m_out.clear();

@@ -35,6 +35,8 @@ public:
     void QueueRaw(std::string_view bytes);
     void FlushOutput();
     std::size_t PendingOutput() const { return m_out.size() - m_outSent; }
+    // Bytes the socket has taken since the connection began.
+    std::uint64_t TotalSent() const { return m_totalSent; }
 
     // Sends what is queued, then closes.
     void CloseAfterOutput();
@@ -62,6 +64,7 @@ private:
     MessageCutter m_in;
     std::string m_out;
     std::size_t m_outSent = 0;
+    std::uint64_t m_totalSent = 0;
     bool m_sendBlocked = false;
     std::optional<std::chrono::steady_clock::time_point> m_greetingDue;
 };

@@ -177,10 +177,13 @@ void StandinServer::PrintBacklog()
     }
     m_nextBacklogLine = now + 1.0;
     std::size_t backlog = 0;
+    std::uint64_t sent = 0;
     for (const auto& connection : m_connections) {
         backlog += connection->PendingOutput();
+        sent += connection->TotalSent();
     }
-    std::cout << "backlog " << backlog << std::endl;
+    std::cout << "backlog " << backlog << " sent " << sent << " sessions " << m_simulator.SessionCount()
+              << " transferring " << m_simulator.RunningTransfers() << std::endl;
 }
 
 void StandinServer::HandleState(AdminConnection& connection, const std::string& payload)
