@@ -47,4 +47,6 @@ struct t_connection
 
     // Equals the list's current mark while the connection waits in its changed set.
     std::uint64_t changeMark = 0;
+    // The row, as the list last numbered its rows (valid only while the list says so).
+    mutable int cachedRow = -1;
 };

@@ -26,13 +26,8 @@ public:
         return row < m_rows.size() ? *m_rows.find_by_order(row) : nullptr;
     }
 
-    // Both return the row the connection takes or had. A listed connection's sort key must not
-    // change between its Insert and its Erase.
-    std::size_t Insert(const t_connection* connection)
-    {
-        m_rows.insert(connection);
-        return RankOf(connection);
-    }
+    // A listed connection's sort key must not change between its Insert and its Erase.
+    void Insert(const t_connection* connection) { m_rows.insert(connection); }
     void Erase(const t_connection* connection) { m_rows.erase(connection); }
     void Clear() { m_rows.clear(); }
     // Exchanges rows and order with another index (a new sort is built aside, then swapped in).

@@ -117,8 +117,10 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
         m_observer->BeginResetRows();
     }
     m_rows.Clear();
+    m_rowNumbersValid = false;
+    m_changed.clear();
+    m_retired.clear();
     m_connections.clear();
-    m_changedIds.clear();
 
     CPayloadReader reader(data, length, 1);
     std::uint16_t count = 0;
@@ -185,10 +187,12 @@ bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
     setAccount(*connection, std::string());
 
     // A reused ID replaces the old row, so the map and the rows never disagree.
-    if (t_connection* old = Find(connection->id)) {
-        RemoveRow(old);
+    auto place = m_connections.lower_bound(connection->id);
+    if (place != m_connections.end() && place->first == connection->id) {
+        RemoveRow(place->second.get());
+        place = m_connections.lower_bound(connection->id);
     }
-    InsertSorted(std::move(connection));
+    InsertSorted(place, std::move(connection));
     if (m_rows.Size() == 1 && m_owner) {
         m_owner->SetIconStatus();
     }
@@ -271,8 +275,13 @@ bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
         reader.ReadLe32(rawId);
         reader.ReadLe64(rawOffset);
         const auto id = static_cast<std::int32_t>(rawId);
-        // One forward pass: entries come in ascending ID order, as the map is.
-        while (it != m_connections.end() && it->first < id) {
+        // One forward pass: entries come in ascending ID order, as the map is. A long way
+        // forward is a search instead of a walk.
+        for (int steps = 0; it != m_connections.end() && it->first < id; ++steps) {
+            if (steps == 2) {
+                it = m_connections.lower_bound(id);
+                break;
+            }
             ++it;
         }
         if (it == m_connections.end() || it->first != id) {
@@ -361,7 +370,10 @@ const t_connection* CUsersListCtrl::ConnectionAt(int row) const
 int CUsersListCtrl::RowOf(std::int32_t id) const
 {
     const t_connection* connection = Find(id);
-    return connection ? static_cast<int>(m_rows.RankOf(connection)) : -1;
+    if (connection == nullptr) {
+        return -1;
+    }
+    return m_rowNumbersValid ? connection->cachedRow : static_cast<int>(m_rows.RankOf(connection));
 }
 
 const std::string& CUsersListCtrl::CellText(int row, int column) const
@@ -427,28 +439,27 @@ t_userslistchanges CUsersListCtrl::TakeChangedRows()
 {
     t_userslistchanges changes;
     const std::size_t rows = m_rows.Size();
-    changes.all = m_allChanged || m_changedIds.size() * 2 > rows;
-    if (!changes.all && m_changedIds.size() * 8 > rows) {
-        // Many changes: one walk over the rows beats a lookup per change.
-        m_rows.ForEach([&](std::size_t row, const t_connection* connection) {
+    changes.all = m_allChanged || m_changed.size() * 2 > rows;
+    if (!changes.all) {
+        if (!m_rowNumbersValid && m_changed.size() * 8 > rows) {
+            // Many changes after the rows moved: one walk numbers every row again.
+            m_rows.ForEach([](std::size_t row, const t_connection* connection) {
+                connection->cachedRow = static_cast<int>(row);
+            });
+            m_rowNumbersValid = true;
+        }
+        for (const t_connection* connection : m_changed) {
             if (connection->changeMark == m_changeMark) {
-                changes.rows.push_back(static_cast<int>(row));
-            }
-        });
-    } else if (!changes.all) {
-        for (std::int32_t id : m_changedIds) {
-            const t_connection* connection = Find(id);
-            if (connection != nullptr && connection->changeMark == m_changeMark) {
-                changes.rows.push_back(static_cast<int>(m_rows.RankOf(connection)));
+                changes.rows.push_back(m_rowNumbersValid ? connection->cachedRow
+                                                         : static_cast<int>(m_rows.RankOf(connection)));
             }
         }
-        // A connection marked, removed and listed again under its ID appears once.
         std::sort(changes.rows.begin(), changes.rows.end());
-        changes.rows.erase(std::unique(changes.rows.begin(), changes.rows.end()), changes.rows.end());
     }
     // A new mark clears every connection's old one at once.
     ++m_changeMark;
-    m_changedIds.clear();
+    m_changed.clear();
+    m_retired.clear();
     m_allChanged = false;
     return changes;
 }
@@ -494,17 +505,19 @@ void CUsersListCtrl::SortAll()
         rows.Insert(connection.get());
     }
     m_rows.Swap(rows);
+    m_rowNumbersValid = false;
 }
 
-void CUsersListCtrl::InsertSorted(std::unique_ptr<t_connection> connection)
+void CUsersListCtrl::InsertSorted(ConnectionMap::iterator place, std::unique_ptr<t_connection> connection)
 {
     t_connection* raw = connection.get();
     const std::size_t row = m_rows.RankOf(raw);
     if (m_observer) {
         m_observer->BeginInsertRow(static_cast<int>(row));
     }
-    m_connections[raw->id] = std::move(connection);
+    m_connections.emplace_hint(place, raw->id, std::move(connection));
     m_rows.Insert(raw);
+    m_rowNumbersValid = false;
     if (m_observer) {
         m_observer->EndInsertRow();
     }
@@ -517,7 +530,14 @@ void CUsersListCtrl::RemoveRow(t_connection* connection)
         m_observer->BeginRemoveRow(static_cast<int>(row));
     }
     m_rows.Erase(connection);
-    m_connections.erase(connection->id);
+    m_rowNumbersValid = false;
+    auto it = m_connections.find(connection->id);
+    if (connection->changeMark == m_changeMark) {
+        // Still named in the changed set: kept, unmarked, until the set is taken.
+        connection->changeMark = 0;
+        m_retired.push_back(std::move(it->second));
+    }
+    m_connections.erase(it);
     if (m_observer) {
         m_observer->EndRemoveRow();
     }
@@ -546,6 +566,7 @@ void CUsersListCtrl::ChangeAccount(t_connection* connection, std::string account
     m_rows.Erase(connection);
     setAccount(*connection, std::move(account));
     m_rows.Insert(connection);
+    m_rowNumbersValid = m_rowNumbersValid && !moves;
     if (moves) {
         m_observer->EndMoveRow();
     }
@@ -556,9 +577,9 @@ void CUsersListCtrl::MarkChanged(t_connection& connection)
     if (connection.changeMark == m_changeMark || m_allChanged) {
         return;
     }
-    const bool first = m_changedIds.empty();
+    const bool first = m_changed.empty();
     connection.changeMark = m_changeMark;
-    m_changedIds.push_back(connection.id);
+    m_changed.push_back(&connection);
     if (first && m_observer) {
         m_observer->ChangesPending();
     }
@@ -566,7 +587,7 @@ void CUsersListCtrl::MarkChanged(t_connection& connection)
 
 void CUsersListCtrl::MarkAllChanged()
 {
-    const bool first = !m_allChanged && m_changedIds.empty();
+    const bool first = !m_allChanged && m_changed.empty();
     m_allChanged = true;
     if (first && m_observer) {
         m_observer->ChangesPending();

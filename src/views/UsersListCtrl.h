@@ -129,7 +129,8 @@ private:
 
     t_connection* Find(std::int32_t id) const;
     void SortAll();
-    void InsertSorted(std::unique_ptr<t_connection> connection);
+    // `place` is where the ID goes in the map (its lower bound).
+    void InsertSorted(ConnectionMap::iterator place, std::unique_ptr<t_connection> connection);
     void RemoveRow(t_connection* connection);
     // Sets the account and moves the row to where the new account sorts.
     void ChangeAccount(t_connection* connection, std::string account);
@@ -147,8 +148,12 @@ private:
     int m_sortDirection = 0;
     bool m_physicalNames = false;
 
-    // Connections whose mark equals m_changeMark changed since the last TakeChangedRows.
-    std::vector<std::int32_t> m_changedIds;
+    // Connections whose mark equals m_changeMark changed since the last TakeChangedRows;
+    // removed ones among them wait in m_retired so that m_changed never dangles.
+    std::vector<t_connection*> m_changed;
+    std::vector<std::unique_ptr<t_connection>> m_retired;
+    // Whether every connection's cachedRow is its row (no row moved since they were numbered).
+    bool m_rowNumbersValid = false;
     std::uint64_t m_changeMark = 1;
     bool m_allChanged = false;
     mutable std::uint64_t m_textFormatCount = 0;
