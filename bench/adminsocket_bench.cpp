@@ -1,10 +1,13 @@
 // The administration connection receiving over loopback (one 16 MiB message; 100,000 small status
-// messages), against a plain blocking recv loop reading the same bytes.
+// messages), against a plain blocking recv loop reading the same bytes. The big message is
+// measured on a connection that has carried one before (its buffer grown) and on a fresh one
+// (the first message after logging on), each beside the plain loop on a fresh socket.
 #include "platform/MessageLoop.h"
 #include "session/AdminSocket.h"
 
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstring>
 #include <netinet/in.h>
 #include <string>
@@ -138,6 +141,80 @@ void runAdminSocket(benchmark::State& state, const std::string& stream, long mes
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
 }
 
+// Every iteration logs a new connection on and times only its first message.
+void runAdminSocketFresh(benchmark::State& state, const std::string& stream, std::size_t payload)
+{
+    CMessageLoop& loop = CMessageLoop::ForThread();
+    unsigned port = 0;
+    const int listener = listenLoopback(port);
+    bool ok = true;
+    for (auto _ : state) {
+        CountingOwner owner;
+        {
+            CAdminSocket socket(owner);
+            socket.Create();
+            socket.Connect("127.0.0.1", port);
+            const int server = ::accept(listener, nullptr, nullptr);
+            sendAll(server, greeting() + frame(1, 0, ""));
+            loop.RunUntil([&] { return owner.messages == 1; }, 5000);
+            owner.messages = 0;
+            owner.bytes = 0;
+            const auto start = std::chrono::steady_clock::now();
+            std::thread writer([&] { sendAll(server, stream); });
+            loop.RunUntil([&] { return owner.messages >= 1 || owner.closed; }, 10000);
+            const auto end = std::chrono::steady_clock::now();
+            writer.join();
+            state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+            ok = ok && owner.messages == 1 && owner.bytes == payload && !owner.closed;
+            ::close(server);
+            socket.CloseWithoutNotice();
+        }
+        loop.UnregisterTarget(&owner);
+    }
+    ::close(listener);
+    if (!ok) {
+        state.SkipWithError("the message did not arrive whole");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
+// The plain loop on a new socket each iteration, timed from the first byte sent.
+void runPlainRecvFresh(benchmark::State& state, const std::string& stream, std::size_t readSize)
+{
+    unsigned port = 0;
+    const int listener = listenLoopback(port);
+    for (auto _ : state) {
+        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<std::uint16_t>(port));
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        const int server = ::accept(listener, nullptr, nullptr);
+        std::string buffer(readSize, '\0');
+        const auto start = std::chrono::steady_clock::now();
+        std::thread writer([&] { sendAll(server, stream); });
+        std::size_t received = 0;
+        while (received < stream.size()) {
+            const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
+            if (n <= 0) {
+                break;
+            }
+            received += static_cast<std::size_t>(n);
+        }
+        const auto end = std::chrono::steady_clock::now();
+        writer.join();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        if (received != stream.size()) {
+            state.SkipWithError("the plain loop lost bytes");
+        }
+        ::close(server);
+        ::close(client);
+    }
+    ::close(listener);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+
 void runPlainRecv(benchmark::State& state, const std::string& stream, std::size_t readSize)
 {
     unsigned port = 0;
@@ -177,6 +254,14 @@ void BM_BigMessage_AdminSocket(benchmark::State& state)
 {
     runAdminSocket(state, bigStream(), 1);
 }
+void BM_FirstBigMessage_PlainRecv64K_FreshSocket(benchmark::State& state)
+{
+    runPlainRecvFresh(state, bigStream(), 65536);
+}
+void BM_FirstBigMessage_AdminSocket_FreshConnection(benchmark::State& state)
+{
+    runAdminSocketFresh(state, bigStream(), kBigPayload);
+}
 void BM_SmallMessages_PlainRecv64K(benchmark::State& state)
 {
     runPlainRecv(state, smallStream(), 65536);
@@ -194,6 +279,8 @@ void BM_SmallMessages_AdminSocket(benchmark::State& state)
 
 BENCHMARK(BM_BigMessage_PlainRecv64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BigMessage_AdminSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstBigMessage_PlainRecv64K_FreshSocket)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_FirstBigMessage_AdminSocket_FreshConnection)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_SmallMessages_PlainRecv64K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallMessages_PlainRecv4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SmallMessages_AdminSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
