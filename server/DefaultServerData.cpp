@@ -4,6 +4,7 @@
 #include "session/MD5.h"
 
 #include <array>
+#include <cstdio>
 #include <variant>
 
 namespace {
@@ -139,4 +140,19 @@ ServerData ServerData::Defaults()
     bob.fixedSpeedLimit[kDownload] = 200;
     data.m_users = {alice, bob};
     return data;
+}
+
+void ServerData::FillWithGeneratedUsers(int total)
+{
+    for (int n = 1; static_cast<int>(m_users.size()) < total; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "load%05d", n);
+        t_user user;
+        user.userName = name;
+        user.password = HexDigest(name);
+        user.folders = {Folder("/srv/ftp/:u", true, true), Folder("/srv/ftp/shared", false, false),
+                        Folder("/srv/ftp/incoming", true, false), Folder("/srv/ftp/archive", false, false),
+                        Folder("/srv/ftp/public", false, false)};
+        m_users.push_back(std::move(user));
+    }
 }

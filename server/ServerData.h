@@ -16,6 +16,9 @@ class ServerData
 public:
     // All 60 settings, one group and two users with shared folders.
     static ServerData Defaults();
+    // Adds users named "load00001" and on, each with five shared folders, until there are
+    // `total` users (the accounts block counts them in 16 bits).
+    void FillWithGeneratedUsers(int total);
 
     // The settings block for an interface. The administration password is never sent.
     std::string SettingsBlock() const;

@@ -83,6 +83,25 @@ const std::map<std::string, ValueSetter>& ValueOptions()
              o.stateFile = v;
              return !v.empty();
          }},
+        {"--generated-users",
+         [](StandinOptions& o, const std::string& v) {
+             long long count = 0;
+             if (!ParseInt(v, 0, 65535, count)) {
+                 return false;
+             }
+             o.generatedUsers = static_cast<int>(count);
+             return true;
+         }},
+        {"--long-log-line",
+         [](StandinOptions& o, const std::string& v) {
+             long long bytes = 0;
+             // The type byte and the text fill at most the protocol's largest payload.
+             if (!ParseInt(v, 1, 0xFFFFFE, bytes)) {
+                 return false;
+             }
+             o.longLogLine = static_cast<std::size_t>(bytes);
+             return true;
+         }},
         {"--sessions-per-second",
          [](StandinOptions& o, const std::string& v) { return ParseRate(v, 1e6, o.sessionsPerSecond); }},
         {"--session-seconds",
@@ -275,6 +294,10 @@ std::string StandinHelpText()
                "                            those that leave); 10000 extra log lines per second;\n"
                "                            progress every 100 ms; single options refine it\n"
                "  --seed N                  seed of the simulation, for repeatable runs\n"
+               "  --generated-users N       add N users (0-65535, five shared folders each) to the\n"
+               "                            accounts at start, for measuring the users dialog\n"
+               "  --long-log-line BYTES     send every interface one log line of BYTES (1-16777214)\n"
+               "                            as soon as it has logged on\n"
                "\n"
                "Faults, for tests of the interface's error handling:\n"
                "  --fault NAME              one of:\n") +

@@ -24,6 +24,10 @@ struct StandinOptions
     int progressIntervalMs = 1000;
     std::uint32_t seed = 0; // 0: seeded from the clock
 
+    // Benchmark loads beside the simulation.
+    int generatedUsers = 0;      // extra users added to the accounts (when no state file holds them)
+    std::size_t longLogLine = 0; // bytes of one log line sent to each interface as it logs on
+
     Fault fault = Fault::None;
     bool quiet = false;
     bool printBacklog = false; // once a second, the output queued for the interfaces

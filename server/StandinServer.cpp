@@ -141,6 +141,15 @@ void StandinServer::OnAccept()
 void StandinServer::OnLoggedOn(AdminConnection& connection)
 {
     Note(connection.PeerAddress() + ": logged on");
+    if (m_options.longLogLine != 0) {
+        std::string text;
+        text.reserve(m_options.longLogLine);
+        static constexpr std::string_view kWords = "a long line of the server log, ";
+        while (text.size() < m_options.longLogLine) {
+            text.append(kWords.substr(0, std::min(kWords.size(), m_options.longLogLine - text.size())));
+        }
+        connection.Queue(MessageType::Status, kIdLogLine, payload::LogLine(payload::kInfo, text));
+    }
 }
 
 void StandinServer::OnCommand(AdminConnection& connection, int id, const std::string& payload)

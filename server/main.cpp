@@ -82,6 +82,8 @@ int main(int argc, char** argv)
         }
     }
 
+    data.FillWithGeneratedUsers(options.generatedUsers);
+
     // Simulated clients have no host names; a name filter must never wait for the resolver.
     SetHostNameLookup([](std::uint32_t) { return std::optional<std::string>(); });
     CMessageLoop& loop = CMessageLoop::ForThread();

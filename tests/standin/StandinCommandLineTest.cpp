@@ -25,6 +25,8 @@ TEST(StandinCommandLine, HelpNamesEveryOptionAndFault)
                              "--progress-interval-ms",
                              "--load",
                              "--print-backlog",
+                             "--generated-users",
+                             "--long-log-line",
                              "--seed",
                              "--fault",
                              "protocol-id",
