@@ -9,8 +9,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
+
+constexpr int kLineFieldLength = 32767; // QLineEdit's own default
 
 QString noGroupText()
 {
@@ -105,12 +108,17 @@ void CUsersDlgGeneral::LoadAccount(const t_user* account)
         m_fields.Load(nullptr, false);
         m_hasPassword = 0;
         m_passwordEdit->setText(QString());
+        m_loadedPassword.clear();
         m_groupCombo->setCurrentIndex(-1);
         UpdateData(false);
         return;
     }
-    // setText also clears the edit's modified mark: an untouched password is stored as it came.
-    m_passwordEdit->setText(QString::fromStdString(account->password));
+    // setText also clears the edit's modified mark: an untouched password is stored as it came,
+    // also one longer than a line field holds by default.
+    m_loadedPassword = account->password;
+    const QString password = QString::fromStdString(account->password);
+    m_passwordEdit->setMaxLength(std::max<int>(kLineFieldLength, static_cast<int>(password.size())));
+    m_passwordEdit->setText(password);
     m_hasPassword = account->password.empty() ? 0 : 1;
     const int choice = FindGroupChoice(m_groupNames, account->groupName);
     const bool asGroup = choice >= 0;
@@ -153,8 +161,10 @@ std::string CUsersDlgGeneral::StoredPassword(bool hasPassword, const QString& te
 void CUsersDlgGeneral::SaveAccount(t_user& account)
 {
     m_fields.Save(account);
-    account.password =
-        StoredPassword(m_hasPassword != 0, m_passwordEdit->text(), m_passwordEdit->isModified());
+    const bool typed = m_passwordEdit->isModified();
+    account.password = m_hasPassword != 0 && !typed
+                           ? m_loadedPassword
+                           : StoredPassword(m_hasPassword != 0, m_passwordEdit->text(), typed);
     account.groupName = chosenGroup();
 }
 

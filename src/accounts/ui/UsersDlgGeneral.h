@@ -45,4 +45,5 @@ private:
     QComboBox* m_groupCombo;
     std::vector<std::string> m_groupNames;
     int m_hasPassword = 0;
+    std::string m_loadedPassword;
 };
