@@ -209,6 +209,15 @@ TEST_F(InterfaceCrashTest, WithoutADisplayTheReportGoesToStandardError)
     EXPECT_TRUE(FilesBelow(StateFolder()).empty());
 }
 
+TEST_F(InterfaceCrashTest, OnAPlatformNobodySeesAndNoAnswersTheReportGoesToStandardError)
+{
+    const ChildResult result = Crash("segv", "", {}, {"DEBUGINFOD_URLS", "QUARROW_CRASH_TEST_ANSWERS"});
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(EndingSignal(result), SIGSEGV);
+    EXPECT_NE(result.errorOutput.find("错误: 信号 SIGSEGV"), std::string::npos) << result.errorOutput;
+    EXPECT_TRUE(FilesBelow(StateFolder()).empty());
+}
+
 TEST_F(InterfaceCrashTest, AReporterThatCrashesWritesTheReportToStandardError)
 {
     const ChildResult result = Crash("segv", "yes", {"QUARROW_CRASH_TEST_REPORTER=crash"});

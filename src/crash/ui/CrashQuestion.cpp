@@ -72,6 +72,11 @@ CrashAnswer AskCrashQuestion(QMessageBox::Icon icon, const QString& text, const 
     return box.clickedButton() == yes ? CrashAnswer::Yes : CrashAnswer::No;
 }
 
+bool CrashAnswersScripted()
+{
+    return Script().scripted;
+}
+
 void ShowCrashMessage(const QString& text, const QString& details, const QString& name)
 {
     QMessageBox box(QMessageBox::Warning, kCaption, text);

@@ -11,4 +11,7 @@ enum class CrashAnswer { Yes, No };
 CrashAnswer AskCrashQuestion(QMessageBox::Icon icon, const QString& text, const QString& details,
                              const QString& name);
 
+// True when a test build was given answers to the questions.
+bool CrashAnswersScripted();
+
 void ShowCrashMessage(const QString& text, const QString& details, const QString& name);

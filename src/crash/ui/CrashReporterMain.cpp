@@ -18,10 +18,17 @@ namespace {
 
 constexpr const char* kProgram = "quarrow-server-interface";
 
-// Qt would end the process when it cannot reach a display; the report goes to standard error then.
-bool HasDisplay()
+// Without a display Qt would end the process, and on a platform nobody sees no one could answer:
+// the report goes to standard error then.
+bool SomeoneCanAnswer()
 {
-    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && platform[0] != '\0') {
+        const bool invisible =
+            std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
+        return !invisible || CrashAnswersScripted();
+    }
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
         const char* value = std::getenv(name);
         if (value != nullptr && value[0] != '\0') {
             return true;
@@ -83,7 +90,7 @@ int RunCrashReporter(int argc, char** argv)
     reporter.Collect(ProgramVersionText());
     InstallReporterFallback(reporter.ReportText());
     CrashIfTestAsks();
-    if (!HasDisplay()) {
+    if (!SomeoneCanAnswer()) {
         WriteReportToStandardError(reporter.ReportText());
         return 0;
     }
