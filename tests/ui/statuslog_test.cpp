@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QtTest>
 
 namespace {
@@ -194,15 +195,18 @@ private slots:
         QVERIFY(QApplication::clipboard()->text().size() < 50000);
 
         // Lines of the display limit fill the 1,000,000 characters; the oldest lines go first.
-        const std::string wide(9990, 'w');
-        for (int i = 0; i < 150; ++i) {
+        std::string wide(9990, 'w');
+        for (std::size_t i = 50; i < wide.size(); i += 51) {
+            wide[i] = ' '; // words, as real lines have them
+        }
+        for (int i = 0; i < 105; ++i) {
             ctrl.AddLine(std::to_string(i) + ":" + wide, i % 4);
             ctrl.FlushNow();
             QVERIFY(ctrl.document()->characterCount() - 1 <= 1000000);
         }
         QCOMPARE(ctrl.LineCount(), 100); // 100 lines of 10,000 characters and 99 line breaks
-        QVERIFY(lineText(ctrl, 0).startsWith(QStringLiteral("50:")));
-        QVERIFY(lineText(ctrl, 99).startsWith(QStringLiteral("149:")));
+        QVERIFY(lineText(ctrl, 0).startsWith(QStringLiteral("5:")));
+        QVERIFY(lineText(ctrl, 99).startsWith(QStringLiteral("104:")));
     }
 
     void theViewShowsWhatTheRichTextDescribes()
@@ -331,6 +335,41 @@ private slots:
         QApplication::sendEvent(ctrl.viewport(), &request);
         QTRY_COMPARE(shown, (QStringList{QStringLiteral("复制到剪贴板(&O) (off)"),
                                          QStringLiteral("清除全部(&C) (off)")}));
+    }
+
+    void wrappedLinesHangByTheIndentAfterResizesAndClearing()
+    {
+        CStatusCtrl ctrl;
+        ctrl.resize(300, 200);
+        ctrl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ctrl));
+        const int dpi = ctrl.logicalDpiY() > 0 ? ctrl.logicalDpiY() : 96;
+        const qreal indent = 200 * dpi / 1440.0;
+        const std::string words =
+            "a line long enough to wrap several times in a narrow log pane, word by word";
+        auto hangs = [&](int line) {
+            const QTextBlock block = ctrl.document()->findBlockByNumber(line);
+            ctrl.document()->documentLayout()->blockBoundingRect(block); // as drawing lays it out
+            const QTextLayout* layout = block.layout();
+            if (layout->lineCount() < 2) {
+                return false;
+            }
+            for (int i = 1; i < layout->lineCount(); ++i) {
+                if (qAbs(layout->lineAt(i).x() - layout->lineAt(0).x() - indent) > 0.5) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        ctrl.AddLine(words, 0);
+        QVERIFY(hangs(0));
+        ctrl.resize(200, 200); // the view lays every line out again
+        QCoreApplication::processEvents();
+        QVERIFY(hangs(0));
+        ctrl.ClearAll();
+        ctrl.AddLine(words, 2);
+        ctrl.FlushNow();
+        QVERIFY(hangs(0));
     }
 
     void copyWithoutSelectionTakesEverythingAndClearStartsOver()
