@@ -61,7 +61,9 @@ icu::Collator* Collator()
             status = U_ZERO_ERROR;
             current.collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
         }
-        if (U_FAILURE(status)) {
+        if (U_SUCCESS(status)) {
+            current.collator->setStrength(icu::Collator::SECONDARY); // letter case is not a difference
+        } else {
             current.collator.reset();
         }
         current.generation = generation;
@@ -124,16 +126,22 @@ bool AccountNameStartsWith(std::string_view name, std::string_view prefix)
     return folded.compare(0, foldedPrefix.size(), foldedPrefix) == 0;
 }
 
-int CompareAccountTexts(std::string_view a, std::string_view b)
+int CollateAccountTexts(std::string_view a, std::string_view b)
 {
     if (icu::Collator* collator = Collator()) {
         UErrorCode status = U_ZERO_ERROR;
         const UCollationResult order = collator->compareUTF8(Piece(a), Piece(b), status);
-        if (U_SUCCESS(status) && order != UCOL_EQUAL) {
-            return order == UCOL_LESS ? -1 : 1;
+        if (U_SUCCESS(status)) {
+            return order == UCOL_LESS ? -1 : (order == UCOL_GREATER ? 1 : 0);
         }
     }
-    return CompareBytes(a, b);
+    return CompareBytes(FoldAccountName(a), FoldAccountName(b));
+}
+
+int CompareAccountTexts(std::string_view a, std::string_view b)
+{
+    const int order = CollateAccountTexts(a, b);
+    return order != 0 ? order : CompareBytes(a, b);
 }
 
 std::string AccountSortKey(std::string_view text)

@@ -17,15 +17,17 @@ bool AccountNamesEqual(std::string_view a, std::string_view b);
 // Whether `name` begins with `prefix`, both folded.
 bool AccountNameStartsWith(std::string_view name, std::string_view prefix);
 
-// Three-way comparison by the user's collation; texts the collation holds equal are ordered by
-// their bytes, so the order is total and only equal bytes compare equal. Also used for the
-// account and address columns of the connection list.
+// Three-way comparison by the user's collation with letter case ignored: 0 for texts that
+// differ only in case (or are canonically equal). The connection list's account and address
+// columns sort by it, equal texts then by connection ID.
+int CollateAccountTexts(std::string_view a, std::string_view b);
+// CollateAccountTexts, then the bytes: a total order, where only equal bytes compare equal.
 int CompareAccountTexts(std::string_view a, std::string_view b);
 inline bool AccountNameLess(std::string_view a, std::string_view b)
 {
     return CompareAccountTexts(a, b) < 0;
 }
-// A key whose byte order (std::string's <) is the collation's order of the texts, for sorting
+// A key whose byte order (std::string's <) is CollateAccountTexts' order of the texts, for sorting
 // many names: one key per name instead of one collation per comparison. Equal keys still need
 // the byte tie-break of CompareAccountTexts.
 std::string AccountSortKey(std::string_view text);

@@ -1,5 +1,6 @@
 #include "views/ConnectionOrder.h"
 
+#include "accounts/AccountNameOrder.h"
 #include "views/UsersListColumns.h"
 
 #include <algorithm>
@@ -7,23 +8,9 @@
 
 int CompareConnectionTexts(const std::string& a, const std::string& b)
 {
-    // Byte-wise with ASCII letters folded to lower case; other bytes (UTF-8 included) compare
-    // by value.
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        unsigned char ca = static_cast<unsigned char>(a[i]);
-        unsigned char cb = static_cast<unsigned char>(b[i]);
-        if (ca >= 'A' && ca <= 'Z') {
-            ca = static_cast<unsigned char>(ca - 'A' + 'a');
-        }
-        if (cb >= 'A' && cb <= 'Z') {
-            cb = static_cast<unsigned char>(cb - 'A' + 'a');
-        }
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    // Accounts and addresses sort as the account dialogs sort names: by the user's collation,
+    // letter case ignored.
+    return CollateAccountTexts(a, b);
 }
 
 bool t_connectionorder::operator()(const t_connection* a, const t_connection* b) const

@@ -86,8 +86,8 @@ TEST(AccountNames, SortByTheUsersCollation)
         std::vector<std::string> sorted;
     };
     const Case cases[] = {
-        // Letter case and accents count after the letters themselves.
-        {"en_US", {"", "alpha", "Alpha", "bravo", "émile", "Émile", "Eve", "mike", "Ørjan", "zulu", "Zulu"}},
+        // Accents count after the letters themselves, letter case only between equal names.
+        {"en_US", {"", "Alpha", "alpha", "bravo", "Émile", "émile", "Eve", "mike", "Ørjan", "Zulu", "zulu"}},
         // Chinese names in pinyin order: a, li, wang, zhang.
         {"zh_CN", {"阿明", "李四", "王五", "张三"}},
         // Swedish sorts Ö after Z; English does not.

@@ -1,4 +1,5 @@
 #include "UsersListFixture.h"
+#include "accounts/AccountNameOrder.h"
 
 #include <algorithm>
 #include <random>
@@ -32,6 +33,25 @@ TEST_F(UsersListSortTest, ByAccountIgnoresCaseAndBreaksTiesById)
     list.SetSortColumn(kColumnAccount, -1);
     EXPECT_EQ(Ids(), (std::vector<std::string>{"000002", "000005", "000003", "000001", "000004"}))
         << "descending reverses the ID order of equal accounts too";
+}
+
+TEST_F(UsersListSortTest, ByAccountFollowsTheUsersCollation)
+{
+    SetAccountCollationLocale("zh_CN");
+    ASSERT_TRUE(Parse(FullList({
+        Record(1, "10.0.0.1", "张三"),
+        Record(2, "10.0.0.1", "Émile"),
+        Record(3, "10.0.0.1", "李四"),
+        Record(4, "10.0.0.1", "ÉMILE"),
+        Record(5, "10.0.0.1", "eve"),
+        Record(6, "10.0.0.1", "阿明"),
+    })));
+    list.SetSortColumn(kColumnAccount, 0);
+    // Han names in pinyin order; letter case in any script is no difference, so the ID decides.
+    EXPECT_EQ(Column(kColumnAccount),
+              (std::vector<std::string>{"阿明", "李四", "张三", "Émile", "ÉMILE", "eve"}));
+    EXPECT_EQ(Ids(), (std::vector<std::string>{"000006", "000003", "000001", "000002", "000004", "000005"}));
+    SetAccountCollationLocale("");
 }
 
 TEST_F(UsersListSortTest, ByAddressComparesText)
