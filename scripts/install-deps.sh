@@ -8,7 +8,8 @@ packages=(cmake ninja-build g++ pkg-config
           libgtest-dev libgmock-dev googletest libbenchmark-dev
           xvfb xauth xdotool fonts-noto-cjk qt6-translations-l10n
           scdoc librsvg2-bin man-db desktop-file-utils appstream dpkg-dev
-          libdw-dev gdb xdg-utils unrtf)
+          libdw-dev gdb xdg-utils unrtf
+          qtkeychain-qt6-dev libsecret-1-0 dbus gnome-keyring)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-dev) ;;

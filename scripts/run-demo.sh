@@ -40,7 +40,8 @@ cat <&3 &
 
 # The interface's own settings for this demo: connect at once to the stand-in. The password
 # stands here in clear text, as an earlier version would have written it; the interface reads it
-# and the whole folder is removed when the demo ends.
+# and the whole folder is removed when the demo ends. The demo's password stays out of the
+# desktop's keyring.
 cat > "$demo/interface.xml" <<XML
 <QuarrowServer>
     <Settings>
@@ -55,8 +56,8 @@ XML
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
   echo "run-demo: no display found; starting under Xvfb" >&2
   QUARROW_INTERFACE_SETTINGS="$demo/interface.xml" QUARROW_INTERFACE_KEY="$demo/interface.key" \
-    xvfb-run -a build/default/src/app/quarrow-server-interface
+    QUARROW_INTERFACE_KEYRING=none xvfb-run -a build/default/src/app/quarrow-server-interface
 else
   QUARROW_INTERFACE_SETTINGS="$demo/interface.xml" QUARROW_INTERFACE_KEY="$demo/interface.key" \
-    build/default/src/app/quarrow-server-interface
+    QUARROW_INTERFACE_KEYRING=none build/default/src/app/quarrow-server-interface
 fi

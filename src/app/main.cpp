@@ -5,6 +5,7 @@
 #include "crash/CrashReporter.h"
 #include "crash/ui/CrashHandling.h"
 #include "local/Options.h"
+#include "platform/qt/KeychainPasswordStore.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/ui/LocaleTimestampFormat.h"
 #include "views/VersionText.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
         QApplication::installTranslator(&qtTranslator);
     }
 
+    options->SetPasswordStore(MakeDesktopPasswordStore());
     QtLoopHost loopHost;
     const bool startMinimized = options->GetOptionNumber(COptions::StartMinimized) != 0;
     MainWindow window(std::move(options));

@@ -141,9 +141,16 @@ void COptions::ReadFile()
         if (!value.loaded || value.kind != OptionKind::Text) {
             continue;
         }
+        if (index == LastServerPassword && value.text == kPasswordInStoreMarker) {
+            // Fetched from the store when it is first asked for (a store may prompt).
+            m_passwordInStore = true;
+            value.text.clear();
+            continue;
+        }
         if (index == LastServerPassword) {
             m_passwordInClearText = !value.text.empty() && !value.text.starts_with(kSealedPasswordPrefix);
             value.text = m_cipher.Unprotect(value.text);
+            m_passwordToMove = !value.text.empty();
         }
         // Files of earlier versions may hold text in the local code page.
         value.text = ConvFromNetwork(value.text);
@@ -182,6 +189,11 @@ std::string COptions::GetOptionText(int index)
         return {};
     }
     EnsureRead();
+    if (index == LastServerPassword && m_passwordInStore) {
+        FetchStoredPassword();
+    } else if (index == LastServerPassword && m_passwordToMove && !m_passwordInClearText) {
+        ReportPasswordPlace(false);
+    }
     return CachedValue(index).text;
 }
 
@@ -205,16 +217,101 @@ void COptions::SetOptionText(int index, std::string_view text)
         WriteItem(index, OptionKind::Text, std::string(text));
         return;
     }
-    // Without a key the password stays in memory for this run only: never in clear text on disk,
-    // and no earlier password stays behind to be used next time.
-    if (const auto sealed = m_cipher.Protect(text)) {
-        WriteItem(index, OptionKind::Text, *sealed);
+    m_passwordInStore = false;
+    if (text.empty()) {
+        // Nothing to keep, anywhere.
+        if (m_store && m_storeAnswers) {
+            m_store->Remove(PasswordStoreKey());
+        }
+        WriteItem(index, OptionKind::Text, std::string());
         return;
     }
-    WriteItem(index, OptionKind::Text, std::string());
+    const std::string password(text);
+    WriteItem(index, OptionKind::Text,
+              StorePassword(password, false) ? std::string(kPasswordInStoreMarker)
+                                             : SealedPasswordItem(password));
+}
+
+void COptions::SetPasswordStore(std::unique_ptr<CPasswordStore> store)
+{
+    m_store = std::move(store);
+    m_storeAnswers = true;
+}
+
+std::string COptions::PasswordStoreKey() const
+{
+    // One password per settings file.
+    std::error_code error;
+    const auto absolute = std::filesystem::absolute(m_settingsFile, error);
+    return (error ? m_settingsFile : absolute).lexically_normal().string();
+}
+
+void COptions::FetchStoredPassword()
+{
+    m_passwordInStore = false;
+    const std::string retype = "，请在连接时重新输入管理密码";
+    if (!m_store) {
+        Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, 1);
+        return;
+    }
+    const t_storedpassword stored = m_store->Read(PasswordStoreKey());
+    switch (stored.outcome) {
+    case t_storedpassword::Outcome::Found:
+        m_values[LastServerPassword - 1] = {true, OptionKind::Text, stored.password, 0};
+        ReportPasswordPlace(true);
+        break;
+    case t_storedpassword::Outcome::NotFound:
+        Report("错误: 桌面密钥环中没有保存的管理密码" + retype, 1);
+        break;
+    case t_storedpassword::Outcome::NoAnswer:
+        m_storeAnswers = false;
+        Report("错误: 无法从桌面密钥环读取保存的管理密码 (" + stored.error + ")" + retype, 1);
+        break;
+    }
+}
+
+bool COptions::StorePassword(const std::string& password, bool fromFile)
+{
+    if (!m_store || !m_storeAnswers) {
+        return false;
+    }
+    if (m_store->Write(PasswordStoreKey(), password)) {
+        if (fromFile) {
+            m_passwordPlaceReported = true;
+            Report("已将管理密码从设置文件移入桌面密钥环", 0);
+        }
+        ReportPasswordPlace(true);
+        return true;
+    }
+    // Not tried again this run: each try may wait for a store that does not answer.
+    m_storeAnswers = false;
+    Report("错误: 桌面密钥环没有保存管理密码 (" + m_store->LastError() + ")", 1);
+    return false;
+}
+
+std::string COptions::SealedPasswordItem(std::string_view password)
+{
+    // Without a key the password stays in memory for this run only: never in clear text on disk,
+    // and no earlier password stays behind to be used next time.
+    if (const auto sealed = m_cipher.Protect(password)) {
+        ReportPasswordPlace(false);
+        return *sealed;
+    }
     Report("错误: 无法保存管理密码，因为无法创建密钥文件 \"" + m_cipher.KeyFile().string() +
                "\": " + ErrorText(m_cipher.LastError()),
            1);
+    return {};
+}
+
+void COptions::ReportPasswordPlace(bool inStore)
+{
+    if (std::exchange(m_passwordPlaceReported, true)) {
+        return;
+    }
+    Report(inStore ? std::string("管理密码保存在桌面密钥环中")
+                   : "管理密码未保存在桌面密钥环中，而是加密保存在设置文件中 (密钥文件 \"" +
+                         m_cipher.KeyFile().string() + "\")",
+           0);
 }
 
 void COptions::SetOptionNumber(int index, std::int64_t value)
@@ -243,13 +340,21 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
         return;
     }
     WriteOptionItem(doc, index, kind, value);
-    // A clear-text password of an earlier version goes out with the first save of any item.
+    // A password of an earlier version moves into the store, or at least out of clear text,
+    // with the first save of any item.
     if (index == LastServerPassword) {
         m_passwordInClearText = false;
-    } else if (m_passwordInClearText) {
-        const auto sealed = m_cipher.Protect(m_values[LastServerPassword - 1].text);
-        if (sealed && WriteOptionItem(doc, LastServerPassword, OptionKind::Text, *sealed)) {
-            m_passwordInClearText = false;
+        m_passwordToMove = false;
+    } else if (m_passwordToMove) {
+        const std::string& password = m_values[LastServerPassword - 1].text;
+        if (StorePassword(password, true)) {
+            WriteOptionItem(doc, LastServerPassword, OptionKind::Text, std::string(kPasswordInStoreMarker));
+            m_passwordToMove = m_passwordInClearText = false;
+        } else if (m_passwordInClearText) {
+            const auto sealed = m_cipher.Protect(password);
+            if (sealed && WriteOptionItem(doc, LastServerPassword, OptionKind::Text, *sealed)) {
+                m_passwordInClearText = false;
+            }
         }
     }
     SaveDocument(doc);

@@ -4,10 +4,12 @@
 
 #include "local/OptionsDocument.h"
 #include "local/OptionsPasswordCipher.h"
+#include "local/PasswordStore.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -56,6 +58,12 @@ public:
     void SetReporter(OptionsReporter reporter);
     void Report(const std::string& text, int type);
 
+    // From now on the password is kept in this store, and the settings file only notes that;
+    // without one, or when it does not answer, the password is sealed into the file.
+    void SetPasswordStore(std::unique_ptr<CPasswordStore> store);
+    // The password's name in the store: one per settings file.
+    std::string PasswordStoreKey() const;
+
     const std::filesystem::path& SettingsFile() const { return m_settingsFile; }
     const std::filesystem::path& PasswordKeyFile() const { return m_cipher.KeyFile(); }
 
@@ -71,6 +79,15 @@ private:
     // kind: an errno value or one of the file's own failures (see Options.cpp).
     void ReportSaveFailure(int kind, const std::string& reason);
     void KeepDamagedFileAside(const std::string& why);
+    // The password the file notes as kept in the store, fetched on its first use.
+    void FetchStoredPassword();
+    // Puts the password into the store; false when there is none or it did not take it.
+    // fromFile: it was kept in the file until now.
+    bool StorePassword(const std::string& password, bool fromFile);
+    // The form of the password for the file when no store takes it (empty when it cannot be
+    // sealed, which is then reported).
+    std::string SealedPasswordItem(std::string_view password);
+    void ReportPasswordPlace(bool inStore);
 
     std::filesystem::path m_settingsFile;
     COptionsPasswordCipher m_cipher;
@@ -80,4 +97,9 @@ private:
     std::set<int> m_reportedFailures; // kinds of save failure already reported
     bool m_read = false;
     bool m_passwordInClearText = false;
+    std::unique_ptr<CPasswordStore> m_store;
+    bool m_storeAnswers = true;     // false after the store failed once this run
+    bool m_passwordInStore = false; // the file notes the password as kept in the store
+    bool m_passwordToMove = false;  // a password in the file, to go into the store at the first save
+    bool m_passwordPlaceReported = false;
 };
