@@ -18,6 +18,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The icon theme the icons go into (its index tells Qt and the desktop where to look), and the
 # Secret Service client that QtKeychain loads at run time to reach the desktop's keyring.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme, libsecret-1-0")
+# A crash report is offered for sending through the desktop's mail program (xdg-email).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # The long description under the summary; CPack indents each line and marks empty ones.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Connects to the administration port of a Quarrow Server FTP server, shows the
 server's log and its FTP sessions live, switches the server online, offline or
