@@ -133,14 +133,10 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
             complete = false;
             break;
         }
-        auto [it, inserted] = m_connections.try_emplace(connection->id);
-        if (!inserted) {
-            // The same ID twice: the later record wins, and the list keeps one row for it.
-            m_rows.Erase(it->second.get());
-        }
-        it->second = std::move(connection);
-        m_rows.Insert(it->second.get());
+        // The same ID twice: the later record wins, and the list keeps one row for it.
+        m_connections.insert_or_assign(connection->id, std::move(connection));
     }
+    SortAll();
     if (m_observer) {
         m_observer->EndResetRows();
     }
@@ -500,9 +496,17 @@ t_connection* CUsersListCtrl::Find(std::int32_t id) const
 
 void CUsersListCtrl::SortAll()
 {
-    CRowOrder rows(t_connectionorder{m_sortColumn, m_sortDirection});
+    // Sorted first, then inserted in order: each insert then follows the tree's hot right edge.
+    const t_connectionorder order{m_sortColumn, m_sortDirection};
+    std::vector<const t_connection*> sorted;
+    sorted.reserve(m_connections.size());
     for (const auto& [id, connection] : m_connections) {
-        rows.Insert(connection.get());
+        sorted.push_back(connection.get());
+    }
+    std::sort(sorted.begin(), sorted.end(), order);
+    CRowOrder rows(order);
+    for (const t_connection* connection : sorted) {
+        rows.Insert(connection);
     }
     m_rows.Swap(rows);
     m_rowNumbersValid = false;
