@@ -19,15 +19,22 @@ sockaddr_in Loopback(unsigned port)
     return address;
 }
 
-int ListeningSocket(int backlog, unsigned& port)
+// A socket bound to a free loopback port, not listening yet.
+int BoundSocket(unsigned& port)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address = Loopback(0);
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(fd, backlog);
     socklen_t length = sizeof(address);
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
     port = ntohs(address.sin_port);
+    return fd;
+}
+
+int ListeningSocket(int backlog, unsigned& port)
+{
+    const int fd = BoundSocket(port);
+    ::listen(fd, backlog);
     return fd;
 }
 
@@ -35,23 +42,13 @@ int ListeningSocket(int backlog, unsigned& port)
 class RefusingPort
 {
 public:
-    RefusingPort()
-    {
-        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        socklen_t length = sizeof(address);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-    }
+    RefusingPort() : m_fd(BoundSocket(m_port)) {}
     ~RefusingPort() { ::close(m_fd); }
     unsigned Port() const { return m_port; }
 
 private:
+    unsigned m_port = 0;
     int m_fd;
-    unsigned m_port;
 };
 
 // A loopback server that accepts each connection and closes it at once, before any greeting.

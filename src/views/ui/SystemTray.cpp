@@ -141,6 +141,8 @@ void CSystemTray::SetMenu(QMenu* menu, QAction* defaultAction)
 void CSystemTray::Refresh()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable() && !m_tray->isVisible()) {
+        // The notification area may have come (or changed kind) since the icon was made.
+        m_restoreOn = DetectRestoreOn();
         m_tray->show();
     }
     apply(currentIcon());
