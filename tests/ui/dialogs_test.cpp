@@ -56,6 +56,32 @@ private slots:
         QCOMPARE(window.findChild<QLineEdit*>("port")->maxLength(), 5);
     }
 
+    void opensOnTheFieldItIsAskedFor_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("address by default") << -1 << "address";
+        QTest::newRow("password after a refusal") << int(CConnectDialog::Field::Password) << "password";
+    }
+    void opensOnTheFieldItIsAskedFor()
+    {
+        QFETCH(int, field);
+        QFETCH(QString, focused);
+        auto options = freshOptions("focus");
+        options->SetOptionText(COptions::LastServerPassword, "refused");
+        CConnectDialog dialog(*options);
+        if (field >= 0) {
+            dialog.initialFocus = static_cast<CConnectDialog::Field>(field);
+        }
+        ConnectDialogWindow window(dialog);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(window.focusWidget()->objectName(), focused);
+        // Typing replaces what was there.
+        QTest::keyClicks(window.focusWidget(), QStringLiteral("typed"));
+        QCOMPARE(qobject_cast<QLineEdit*>(window.focusWidget())->text(), QStringLiteral("typed"));
+    }
+
     void refusesBadFieldsAndStoresGoodOnes_data()
     {
         QTest::addColumn<QString>("address");
