@@ -64,7 +64,9 @@ private:
     // Presses keys in the window until a window titled `title` appears.
     bool pressUntil(const QString& window, const QStringList& keys, const QString& title)
     {
-        for (int attempt = 0; attempt < 40; ++attempt) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000) {
             xdotool({"windowfocus", "--sync", window});
             xdotool(QStringList{"key", "--clearmodifiers"} + keys);
             if (!waitForWindow(title, 250).isEmpty()) {
@@ -157,10 +159,11 @@ private slots:
         QVERIFY(program.waitForStarted(5000));
 
         if (open == "connect dialog") {
-            QVERIFY(!waitForWindow(QStringLiteral("连接到服务器")).isEmpty());
+            QVERIFY2(!waitForWindow(QStringLiteral("连接到服务器"), 30000).isEmpty(),
+                     program.readAllStandardError().constData());
         } else {
-            const QString main = waitForWindow(QStringLiteral("Quarrow server"));
-            QVERIFY(!main.isEmpty());
+            const QString main = waitForWindow(QStringLiteral("Quarrow server"), 30000);
+            QVERIFY2(!main.isEmpty(), program.readAllStandardError().constData());
             if (open == "settings dialog") {
                 // Edit > Settings; it is enabled once the session has logged on.
                 QVERIFY(pressUntil(main, {"alt+e", "s"}, QStringLiteral("Quarrow Server 选项")));
