@@ -11,7 +11,12 @@
 
 namespace {
 
+#ifdef __SANITIZE_ADDRESS__
+// The leak check that runs at the end of an instrumented program takes about half a second alone.
+constexpr int kEndWithinMs = 3000;
+#else
 constexpr int kEndWithinMs = 1000;
+#endif
 
 } // namespace
 
@@ -32,6 +37,9 @@ private:
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
+        // Qt's own D-Bus thread leaves a buffer of libdbus behind at exit; under the leak checker
+        // that would end the program with a report instead of its exit code.
+        env.insert("LSAN_OPTIONS", "suppressions=" + m_dir.path() + "/lsan.supp");
         return env;
     }
 
@@ -106,6 +114,11 @@ private slots:
         }
         QVERIFY2(number.trimmed().toInt() > 0 || number.trimmed() == "0", number.constData());
         m_display = ":" + QString::fromLatin1(number.trimmed());
+
+        QFile suppressions(m_dir.path() + "/lsan.supp");
+        QVERIFY(suppressions.open(QIODevice::WriteOnly));
+        suppressions.write("leak:libdbus-1.so\n");
+        suppressions.close();
 
         QFile password(m_dir.path() + "/password");
         QVERIFY(password.open(QIODevice::WriteOnly));

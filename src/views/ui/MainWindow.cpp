@@ -108,6 +108,11 @@ MainWindow::~MainWindow()
         m_frame->OnDestroy();
     }
     m_frame.reset();
+    // The panes draw from the connection list, a member that dies before QWidget deletes them.
+    delete m_splitter;
+    m_splitter = nullptr;
+    m_status = nullptr;
+    m_usersView = nullptr;
 }
 
 void MainWindow::Start()
