@@ -101,9 +101,10 @@ private slots:
                  "Xvfb is needed: scripts/install-deps.sh");
         QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(),
                  "xdotool is needed: scripts/install-deps.sh");
-        // Xvfb picks a free display and writes its number on standard output.
+        // Xvfb picks a free display and writes its number on standard output; without -noreset it
+        // would restart whenever the last program leaves, refusing the next one meanwhile.
         m_xvfb.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
         QVERIFY(m_xvfb.waitForStarted(5000));
         QByteArray number;
         QElapsedTimer timer;
