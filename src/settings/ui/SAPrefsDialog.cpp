@@ -9,9 +9,33 @@
 #include <QHeaderView>
 #include <QMetaObject>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// Asks for the whole page, where a plain scroll area would ask for a bounded size, so the
+// dialog opens as large as its pages need and scrolls only when the screen is smaller.
+class PageScrollArea : public QScrollArea
+{
+public:
+    explicit PageScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int frame = 2 * frameWidth();
+        return widget() != nullptr ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+    }
+};
+
+} // namespace
 
 CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     : QDialog(parent), m_tree(new QTreeWidget(this)),
@@ -44,7 +68,12 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     if (m_caption != nullptr) {
         right->addWidget(m_caption);
     }
-    right->addWidget(m_pages, 1);
+    // On a screen too small for the largest page (a high scale on a small screen) the page
+    // scrolls instead of pushing OK and Cancel off the screen.
+    auto* scroll = new PageScrollArea(this);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setWidget(m_pages);
+    right->addWidget(scroll, 1);
 
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(left);

@@ -283,8 +283,6 @@ void MainWindow::createStatusBar()
     QStatusBar* bar = statusBar();
     m_message = new QLabel(QStringLiteral("就绪"), bar);
     m_message->setObjectName(QStringLiteral("messagePane"));
-    // The message gives way first when the window is narrow.
-    m_message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     bar->addWidget(m_message, 1);
     const QString startText(15, QLatin1Char(' '));
     const char* names[] = {"bytesReceivedPane", "receiveSpeedPane", "bytesSentPane", "sendSpeedPane"};

@@ -21,7 +21,18 @@ CStatusPane::CStatusPane(const QString& startText, QWidget* parent) : QLabel(par
 
 int CStatusPane::textWidth(const QString& text) const
 {
-    return fontMetrics().horizontalAdvance(text) + 2 * frameWidth() + kTextPadding;
+    // Advances are rounded; the pixel more keeps a text that fits from being elided.
+    return fontMetrics().horizontalAdvance(text) + 1 + 2 * frameWidth() + kTextPadding;
+}
+
+QRect CStatusPane::textArea() const
+{
+    return contentsRect().adjusted(kTextPadding / 2, 0, -kTextPadding / 2, 0);
+}
+
+QString CStatusPane::shownText() const
+{
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textArea().width());
 }
 
 void CStatusPane::SetPaneText(const QString& text)
@@ -50,7 +61,7 @@ void CStatusPane::updateToolTip()
 
 bool CStatusPane::IsElided() const
 {
-    return textWidth(text()) > width();
+    return shownText() != text();
 }
 
 QSize CStatusPane::sizeHint() const
@@ -69,8 +80,6 @@ void CStatusPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     drawFrame(&painter);
-    const QRect area = contentsRect().adjusted(kTextPadding / 2, 0, -kTextPadding / 2, 0);
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
-    style()->drawItemText(&painter, area, static_cast<int>(alignment()), palette(), isEnabled(), shown,
-                          foregroundRole());
+    style()->drawItemText(&painter, textArea(), static_cast<int>(alignment()), palette(), isEnabled(),
+                          shownText(), foregroundRole());
 }

@@ -27,6 +27,8 @@ protected:
 private:
     void updateToolTip();
     int textWidth(const QString& text) const;
+    QRect textArea() const;
+    QString shownText() const;
 
     int m_wanted;
 };

@@ -1,0 +1,155 @@
+// The main window and the settings dialog as a user sees them at one scale and palette (the
+// test runs once per look, set by its environment): both on screen, nothing cut, and a
+// screenshot of each for a person to look at.
+#include "local/Options.h"
+#include "settings/ui/OptionsDlg.h"
+#include "views/ui/MainWindow.h"
+#include "views/ui/StatusCtrl.h"
+#include "views/ui/StatusPane.h"
+#include "views/ui/UsersView.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString Look()
+{
+    return qEnvironmentVariable("QUARROW_LOOK", QStringLiteral("default"));
+}
+
+void Save(QWidget& widget, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("QUARROW_ARTIFACTS", QDir::tempPath());
+    QDir().mkpath(dir);
+    QVERIFY(widget.grab().save(dir + "/" + name + "-" + Look() + ".png"));
+}
+
+// Every label and button that shows a text gets the room its text needs.
+void VerifyNothingCut(QWidget& window)
+{
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisible() ||
+            (qobject_cast<QLabel*>(w) == nullptr && qobject_cast<QAbstractButton*>(w) == nullptr)) {
+            continue;
+        }
+        auto* label = qobject_cast<QLabel*>(w);
+        if (label != nullptr && (label->text().isEmpty() || label->wordWrap())) {
+            continue;
+        }
+        QVERIFY2(w->width() >= w->minimumSizeHint().width() && w->height() >= w->minimumSizeHint().height(),
+                 qPrintable(w->objectName() + " " + w->metaObject()->className()));
+    }
+}
+
+void VerifyOnScreen(QWidget& window)
+{
+    const QRect available = window.screen()->availableGeometry();
+    QVERIFY2(available.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                                                                        .arg(window.frameGeometry().width())
+                                                                        .arg(window.frameGeometry().height())
+                                                                        .arg(available.width())
+                                                                        .arg(available.height())));
+}
+
+} // namespace
+
+class ScreenshotsTest : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+    std::unique_ptr<COptions> makeOptions(const QString& name)
+    {
+        return std::make_unique<COptions>((m_dir.path() + "/" + name + ".xml").toStdString(),
+                                          (m_dir.path() + "/" + name + ".key").toStdString());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (Look() == QStringLiteral("dark")) {
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+            QPalette dark;
+            dark.setColor(QPalette::Window, QColor(53, 53, 53));
+            dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+            dark.setColor(QPalette::Base, QColor(35, 35, 35));
+            dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
+            dark.setColor(QPalette::Text, QColor(230, 230, 230));
+            dark.setColor(QPalette::Button, QColor(53, 53, 53));
+            dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+            dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+            dark.setColor(QPalette::HighlightedText, Qt::white);
+            dark.setColor(QPalette::ToolTipBase, QColor(53, 53, 53));
+            dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
+            QApplication::setPalette(dark);
+        }
+    }
+
+    void mainWindow()
+    {
+        MainWindow window(makeOptions("main"));
+        const std::vector<std::uint8_t> sessions = {0,    0,    2, // full list of 2
+                                                    1,    0,    0,   0,    0,    12,  '1', '9', '8', '.', '5',
+                                                    '1',  '.',  '1', '0',  '0',  '.', '2', // id 1, address
+                                                    0x15, 0x52, 0,   0,    0,    5,   'a', 'l', 'i', 'c', 'e',
+                                                    0, // port, account, no transfer
+                                                    2,    0,    0,   0,    0,    8,   '1', '0', '.', '0', '.',
+                                                    '0',  '.',  '7', 0x16, 0x52, 0,   0,   0,   0,   0};
+        QVERIFY(window.usersView()->list().ParseUserControl(sessions.data(), sessions.size()));
+        window.AddStatusLine("Quarrow Server v0.9.33 beta", 0);
+        window.AddStatusLine("正在连接到服务器...", 0);
+        window.AddStatusLine("错误，无法连接到服务器", 1);
+        window.SetPaneText(StatusPane::BytesReceived, "已接收 64,357,587 字节");
+        window.SetPaneText(StatusPane::BytesSent, "已发送 1,234,567 字节");
+        window.SetPaneText(StatusPane::ReceiveSpeed, "593,0 KB/秒");
+        window.SetPaneText(StatusPane::SendSpeed, "0 字节/秒");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.statusView()->ctrl()->FlushNow();
+        QTest::qWait(50);
+        VerifyOnScreen(window);
+        VerifyNothingCut(window);
+        for (StatusPane which : {StatusPane::BytesReceived, StatusPane::ReceiveSpeed, StatusPane::BytesSent,
+                                 StatusPane::SendSpeed}) {
+            CStatusPane* pane = window.pane(which);
+            QVERIFY2(!pane->IsElided(), qPrintable(QStringLiteral("%1: %2 of %3")
+                                                       .arg(pane->text())
+                                                       .arg(pane->width())
+                                                       .arg(pane->WantedWidth())));
+        }
+        Save(window, "main-window");
+    }
+
+    void settingsDialog()
+    {
+        // Opened over the main window, as the program opens it.
+        MainWindow window(makeOptions("owner"));
+        auto options = makeOptions("settings");
+        COptionsDlg dialog(*options, true, &window);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        VerifyOnScreen(dialog);
+        QVERIFY(dialog.width() >= dialog.minimumSizeHint().width());
+        QVERIFY(dialog.height() >= dialog.minimumSizeHint().height());
+        VerifyNothingCut(dialog);
+        const QRect available = dialog.screen()->availableGeometry();
+        for (const char* name : {"ok", "cancel"}) {
+            auto* button = dialog.findChild<QPushButton*>(name);
+            const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
+            QVERIFY2(available.contains(global), name);
+        }
+        Save(dialog, "settings-dialog");
+    }
+};
+
+QTEST_MAIN(ScreenshotsTest)
+#include "screenshots_test.moc"
