@@ -1,6 +1,7 @@
 #pragma once
-// Reads the rich text the status log writes (one header, coloured paragraphs) back into runs the
-// log widget can insert. It understands exactly that subset of RTF and ignores everything else.
+// Reads the rich text the status log's writer describes (one header, coloured paragraphs) back
+// into runs: what the log's view must show. It understands exactly that subset of RTF and
+// ignores everything else.
 
 #include <cstdint>
 #include <string>
