@@ -87,8 +87,30 @@ std::size_t Utf16Length(std::string_view utf8)
     return countUnits(utf8, false);
 }
 
+bool IsCutMarker(std::string_view text)
+{
+    constexpr std::string_view kStart = " …[省略了 ";
+    constexpr std::string_view kEnd = " 个字符]";
+    if (text.size() <= kStart.size() + kEnd.size() || text.substr(0, kStart.size()) != kStart ||
+        text.substr(text.size() - kEnd.size()) != kEnd) {
+        return false;
+    }
+    const std::string_view count = text.substr(kStart.size(), text.size() - kStart.size() - kEnd.size());
+    // Digits with the user's thousands separator between them, whatever that is.
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return isDigit(count.front()) && isDigit(count.back()) &&
+           count.find_first_of("[]") == std::string_view::npos;
+}
+
 std::string ShownLogText(std::string_view text)
 {
+    // A line shown before (the log tools show lines again from their history) stays as it is.
+    const std::size_t marker = text.rfind(" …[省略了 ");
+    if (marker != std::string_view::npos && text.size() - marker < 64 && IsCutMarker(text.substr(marker)) &&
+        text.find_first_of("\r\n") == std::string_view::npos &&
+        Utf16Length(text.substr(0, marker)) <= kStatusLogLineLimit) {
+        return std::string(text);
+    }
     std::string shown;
     shown.reserve(std::min(text.size(), kStatusLogLineLimit * 3 + 64));
     std::size_t units = 0;

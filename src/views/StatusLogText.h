@@ -20,4 +20,8 @@ std::size_t Utf16Length(std::string_view utf8);
 // text beyond the limit is cut at a character boundary and replaced by a marker that says how
 // many characters were left out. The work is linear in the line, and only the shown part is
 // copied.
+// A shown form passes through unchanged.
 std::string ShownLogText(std::string_view text);
+
+// The marker the cut leaves, " …[省略了 N 个字符]", exactly.
+bool IsCutMarker(std::string_view text);

@@ -7,6 +7,7 @@
 #include "session/ui/ConnectDialogWindow.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
+#include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 

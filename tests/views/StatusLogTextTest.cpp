@@ -70,6 +70,7 @@ TEST_F(StatusLogTextTest, LongerLinesAreCutWithAMarkerOfWhatWasLeftOut)
         const std::string shown = ShownLogText(c.text);
         EXPECT_EQ(shown, c.kept + " …[省略了 " + c.left + " 个字符]") << c.name;
         EXPECT_LE(Utf16Length(shown), kStatusLogLineLimit + 40) << c.name;
+        EXPECT_EQ(ShownLogText(shown), shown) << c.name << ": a shown line shows again unchanged";
     }
 }
 

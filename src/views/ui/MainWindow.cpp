@@ -16,6 +16,7 @@
 #include "views/ui/Led.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusPane.h"
+#include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 
@@ -185,6 +186,10 @@ void MainWindow::createActions()
     a = makeAction("groupsButton", QStringLiteral("组"), QStringLiteral("显示用户组对话框"));
     a->setIcon(icons::Make(Kind::Groups));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
+    a = makeAction("findInLog", QStringLiteral("在日志中查找(&F)..."),
+                   QStringLiteral("查找、筛选、暂停或保存日志"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    connect(a, &QAction::triggered, this, [this] { m_status->OpenTools(); });
     a = makeAction("about", QStringLiteral("关于 Quarrow Server(&A)..."),
                    QStringLiteral("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
@@ -233,7 +238,8 @@ void MainWindow::createMenus()
     edit->addAction(action("settings"));
     edit->addAction(action("users"));
     edit->addAction(action("groups"));
-    // A find-in-log command belongs here, after the account commands, on Ctrl+F.
+    edit->addSeparator();
+    edit->addAction(action("findInLog"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(action("about"));
 

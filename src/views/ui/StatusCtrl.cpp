@@ -10,7 +10,6 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -398,12 +397,4 @@ void CStatusCtrl::showMenu(const QPoint& globalPos)
     viewport()->setCursor(Qt::ArrowCursor);
     menu.exec(globalPos);
     viewport()->setCursor(Qt::IBeamCursor);
-}
-
-CStatusView::CStatusView(QWidget* parent) : QWidget(parent), m_ctrl(new CStatusCtrl(this))
-{
-    setObjectName(QStringLiteral("statusView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_ctrl);
 }

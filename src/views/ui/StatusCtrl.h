@@ -85,17 +85,3 @@ private:
     bool m_rightPressed = false;
     bool m_menuOnRelease = false;
 };
-
-// The upper pane of the main window: one status log filling it.
-class CStatusView : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit CStatusView(QWidget* parent = nullptr);
-
-    void AddLine(const std::string& text, int type) { m_ctrl->AddLine(text, type); }
-    CStatusCtrl* ctrl() const { return m_ctrl; }
-
-private:
-    CStatusCtrl* m_ctrl;
-};

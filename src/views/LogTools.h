@@ -1,0 +1,56 @@
+#pragma once
+// What the log tools do to the lines on their way to the view: every line goes into the history;
+// a paused log holds the new ones back (and counts them) until it is resumed; a filter lets only
+// matching lines through, and changing it refills the view from the history.
+
+#include "views/LogHistory.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CLogToolsSink
+{
+public:
+    virtual void ShowLine(const std::string& text, int type) = 0;
+    // Replaces what the view shows with these lines (oldest first).
+    virtual void ShowOnly(const std::vector<const t_logentry*>& entries) = 0;
+
+protected:
+    ~CLogToolsSink() = default;
+};
+
+class CLogTools
+{
+public:
+    // The view keeps this many lines; a refill gives it no more.
+    static constexpr std::size_t kViewLines = 1000;
+
+    explicit CLogTools(CLogToolsSink& sink) : m_sink(sink) {}
+
+    void Add(std::string_view text, int type);
+    void Clear();
+
+    void SetPaused(bool paused);
+    bool Paused() const { return m_paused; }
+    // Lines that arrived while paused and will show on resume (those the filter lets through).
+    std::size_t Waiting() const { return m_waiting; }
+
+    void SetFilter(t_logfilter filter);
+    const t_logfilter& Filter() const { return m_filter; }
+
+    // The lines as the view shows them (the filter applied), over the whole history.
+    std::vector<const t_logentry*> Shown() const { return m_history.Filtered(m_filter); }
+    const CLogHistory& History() const { return m_history; }
+
+private:
+    void Refill();
+
+    CLogToolsSink& m_sink;
+    CLogHistory m_history;
+    t_logfilter m_filter;
+    bool m_paused = false;
+    std::size_t m_waiting = 0;
+    std::uint64_t m_lastShown = 0; // the newest line the view has been given
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The upper pane of the main window: the status log, with the log tools' bar above it. Every
+// line passes the log tools on its way to the log, which keep the history behind the tools.
+
+#include "views/LogTools.h"
+
+#include <QWidget>
+
+class CLogToolsBar;
+class CStatusCtrl;
+
+class CStatusView : public QWidget, private CLogToolsSink
+{
+    Q_OBJECT
+public:
+    explicit CStatusView(QWidget* parent = nullptr);
+
+    void AddLine(const std::string& text, int type);
+    CStatusCtrl* ctrl() const { return m_ctrl; }
+    CLogToolsBar* toolsBar() const { return m_bar; }
+    const CLogTools& tools() const { return m_tools; }
+
+    // Ctrl+F: shows the bar with the find field focused.
+    void OpenTools();
+    // Finds the next (or previous) line holding the text: in the log first, then in the older
+    // lines of the history. Returns what to tell the user, empty when found in the log.
+    QString Find(const QString& text, bool forward, bool incremental = false);
+    void SaveShown(bool richText);
+
+private:
+    void ShowLine(const std::string& text, int type) override;
+    void ShowOnly(const std::vector<const t_logentry*>& entries) override;
+
+    CStatusCtrl* m_ctrl;
+    CLogToolsBar* m_bar;
+    CLogTools m_tools;
+    std::uint64_t m_lastHistoryFind = 0;
+};
