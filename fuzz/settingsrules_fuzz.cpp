@@ -74,7 +74,9 @@ void checkNumbers(std::string_view text)
         std::abort();
     }
     std::int64_t raw = 0;
-    std::memcpy(&raw, text.data(), text.size() < sizeof raw ? text.size() : sizeof raw);
+    if (!text.empty()) {
+        std::memcpy(&raw, text.data(), text.size() < sizeof raw ? text.size() : sizeof raw);
+    }
     if (SettingNumberFromText(SettingNumberText(raw)) != static_cast<std::int32_t>(raw)) {
         std::abort();
     }
