@@ -5,6 +5,7 @@
 #include "settings/ui/OptionsDlg.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
+#include "views/ui/StatusView.h"
 #include "views/ui/StatusPane.h"
 #include "views/ui/UsersView.h"
 
