@@ -503,6 +503,12 @@ private slots:
             dialog.findChild<QPushButton*>("add")->click();
             QCOMPARE(m_messages, QStringList{CUsersDlg::TakenNameText()});
         }
+        // A name over the 65535 bytes a block string carries (21846 characters of 3 bytes).
+        m_messages.clear();
+        AnswerNewUser(QString(21846, QChar(0x738B)), QString());
+        dialog.findChild<QPushButton*>("add")->click();
+        QCOMPARE(m_messages, QStringList{"该文本过长，无法发送到服务器 (最多 65535 字节)。"});
+        QCOMPARE(dialog.accountList()->count(), 5);
         AnswerNewUser(QStringLiteral("王五"), QString());
         dialog.findChild<QPushButton*>("add")->click();
         QCOMPARE(Lines(dialog.accountList()),

@@ -326,8 +326,14 @@ template <class Record> bool CAccountPageDialog<Record>::BuildOnOK()
 
 template <class Record> bool CAccountPageDialog<Record>::IsNameTaken(const QString& name, int skipLine)
 {
+    const std::string utf8 = name.toStdString();
+    if (!FitsWireText(utf8)) {
+        // A block string carries no more: refused here rather than when the block is built.
+        messageboxes::Warning(this, QString::fromStdString(TooLongTextMessage()));
+        return true;
+    }
     const std::size_t skip = skipLine < 0 ? std::string::npos : static_cast<std::size_t>(skipLine);
-    if (!m_lines.IsTaken(name.toStdString(), skip)) {
+    if (!m_lines.IsTaken(utf8, skip)) {
         return false;
     }
     messageboxes::Warning(this, TakenNameMessage());

@@ -127,7 +127,7 @@ protected:
     void SelectLine(int line);
     int RecordIndexOfLine(int line) const;
     // Shows the taken-name message and answers true when `name` equals a line's name (the line
-    // `skipLine` left out).
+    // `skipLine` left out); refuses a name longer than the block carries the same way.
     bool IsNameTaken(const QString& name, int skipLine = -1);
     // Asks for a name with one of CEnterSomething's texts; nullopt when cancelled or when the name
     // is taken (the message shown).
