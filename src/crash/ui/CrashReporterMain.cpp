@@ -18,23 +18,35 @@ namespace {
 
 constexpr const char* kProgram = "quarrow-server-interface";
 
+bool IsSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+bool StartsWith(const char* text, const char* prefix)
+{
+    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
 // Without a display Qt would end the process, and on a platform nobody sees no one could answer:
 // the report goes to standard error then.
 bool SomeoneCanAnswer()
 {
     const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform != nullptr && platform[0] != '\0') {
-        const bool invisible =
-            std::strncmp(platform, "offscreen", 9) == 0 || std::strncmp(platform, "minimal", 7) == 0;
-        return !invisible || CrashAnswersScripted();
+    if (platform == nullptr || platform[0] == '\0') {
+        return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
     }
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* value = std::getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return true;
-        }
+    if (StartsWith(platform, "offscreen") || StartsWith(platform, "minimal")) {
+        return CrashAnswersScripted();
     }
-    return false;
+    if (StartsWith(platform, "xcb")) {
+        return IsSet("DISPLAY");
+    }
+    if (StartsWith(platform, "wayland")) {
+        return IsSet("WAYLAND_DISPLAY");
+    }
+    return true;
 }
 
 void CrashIfTestAsks()
