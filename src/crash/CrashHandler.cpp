@@ -84,7 +84,8 @@ bool WriteAll(int fd, const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t written = write(fd, bytes, size);
+        // A reporter that is already gone must not end this process with SIGPIPE.
+        const ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL);
         if (written < 0 && errno == EINTR) {
             continue;
         }

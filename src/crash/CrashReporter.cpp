@@ -108,7 +108,8 @@ void CCrashReporter::SignAlive()
 {
     if (m_fd >= 0) {
         const char sign = kReporterAlive;
-        (void)!write(m_fd, &sign, 1);
+        // Once the crashed process has ended nobody listens; that must not end the reporter.
+        (void)!send(m_fd, &sign, 1, MSG_NOSIGNAL);
     }
 }
 
