@@ -14,6 +14,17 @@ bool IsKeyMismatch(unsigned long error)
                                                   ERR_GET_REASON(error) == X509_R_KEY_TYPE_MISMATCH);
 }
 
+// Refusals of the library's security level rather than of the files.
+bool IsSecurityPolicyRefusal(unsigned long error)
+{
+    if (ERR_GET_LIB(error) != ERR_LIB_SSL) {
+        return false;
+    }
+    const int reason = ERR_GET_REASON(error);
+    return reason == SSL_R_EE_KEY_TOO_SMALL || reason == SSL_R_CA_KEY_TOO_SMALL ||
+           reason == SSL_R_CA_MD_TOO_WEAK;
+}
+
 } // namespace
 
 CAsyncSslSocketLayer::~CAsyncSslSocketLayer()
@@ -47,7 +58,7 @@ void CAsyncSslSocketLayer::UnloadTlsLibrary()
 
 int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFile,
                                                 const std::string& keyFile, const char* keyPassword,
-                                                std::string* error)
+                                                std::string* error, bool* weak)
 {
     if (const int result = LoadTlsLibrary(); result != TlsOk) {
         return result;
@@ -72,13 +83,31 @@ int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFi
     while (f.ERR_get_error() != 0) {
     }
 
+    if (weak) {
+        *weak = false;
+    }
     const char* reason = nullptr;
     if (f.SSL_CTX_use_certificate_chain_file(m_context, certificateFile.c_str()) <= 0) {
         reason = "无法载入证书文件。";
-    } else if (f.SSL_CTX_use_PrivateKey_file(m_context, keyFile.c_str(), SSL_FILETYPE_PEM) <= 0) {
+        if (IsSecurityPolicyRefusal(f.ERR_peek_last_error())) {
+            // Load again without the policy: only then is a fault of the file itself a fault.
+            const int level = f.SSL_CTX_get_security_level(m_context);
+            f.SSL_CTX_set_security_level(m_context, 0);
+            while (f.ERR_get_error() != 0) {
+            }
+            if (f.SSL_CTX_use_certificate_chain_file(m_context, certificateFile.c_str()) > 0) {
+                reason = nullptr;
+                if (weak) {
+                    *weak = true;
+                }
+            }
+            f.SSL_CTX_set_security_level(m_context, level);
+        }
+    }
+    if (!reason && f.SSL_CTX_use_PrivateKey_file(m_context, keyFile.c_str(), SSL_FILETYPE_PEM) <= 0) {
         // The library refuses a key of another certificate while loading it; that is a mismatch.
         reason = IsKeyMismatch(f.ERR_peek_last_error()) ? "私钥与证书公钥不匹配。" : "无法载入密钥文件。";
-    } else if (f.SSL_CTX_check_private_key(m_context) == 0) {
+    } else if (!reason && f.SSL_CTX_check_private_key(m_context) == 0) {
         reason = "私钥与证书公钥不匹配。";
     }
     if (!reason) {

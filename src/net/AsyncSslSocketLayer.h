@@ -27,9 +27,12 @@ public:
 
     // Loads a certificate chain file and a private key file (both PEM) into this object's
     // context and checks that they belong together. The password (null: none) decrypts an
-    // encrypted key. On TlsRejected, error (when given) receives the reason.
+    // encrypted key. On TlsRejected, error (when given) receives the reason. A pair that loads
+    // but that this machine's security policy refuses (a key too small or a signature too weak
+    // for the library's default level) passes; weak (when given) then tells so: the server, with
+    // its own policy, is the one that loads it.
     int LoadCertificateAndKey(const std::string& certificateFile, const std::string& keyFile,
-                              const char* keyPassword, std::string* error);
+                              const char* keyPassword, std::string* error, bool* weak = nullptr);
 
     // Writes a new RSA key and a certificate signed with it into one PEM file; false with the
     // reason in error on failure.

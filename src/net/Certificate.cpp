@@ -1,5 +1,6 @@
 #include "net/Certificate.h"
 
+#include "net/CertificateFile.h"
 #include "net/TlsLibrary.h"
 
 #include <cctype>
@@ -91,49 +92,21 @@ bool WritePem(const TlsFunctions& f, BIO* out, EVP_PKEY* key, X509* certificate)
                                 nullptr, nullptr) == 1;
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size)
+// The buffer's contents (the key in clear among them), read out whole.
+std::string TakeContents(const TlsFunctions& f, BIO* pem)
 {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// Moves the buffer's contents into a new file beside the target and renames it over the target,
-// so the target holds either its old contents or the whole new key and certificate.
-bool ReplaceFile(const TlsFunctions& f, BIO* pem, const std::string& file, std::string& error)
-{
-    std::vector<char> pattern(file.begin(), file.end());
-    const char suffix[] = ".XXXXXX";
-    pattern.insert(pattern.end(), suffix, suffix + sizeof suffix);
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        error = "无法打开输出文件";
-        return false;
-    }
-    bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    std::string contents;
+    contents.reserve(f.BIO_ctrl_pending(pem)); // one buffer, wiped by the caller
     char piece[CopyPieceSize];
-    while (written && f.BIO_ctrl_pending(pem) > 0) {
+    while (f.BIO_ctrl_pending(pem) > 0) {
         const int length = f.BIO_read(pem, piece, sizeof piece);
-        written = length > 0 && WriteAll(fd, piece, static_cast<std::size_t>(length));
+        if (length <= 0) {
+            break;
+        }
+        contents.append(piece, static_cast<std::size_t>(length));
     }
     explicit_bzero(piece, sizeof piece);
-    written = ::fsync(fd) == 0 && written;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(pattern.data(), file.c_str()) == 0) {
-        return true;
-    }
-    ::unlink(pattern.data());
-    error = "无法写入输出文件";
-    return false;
+    return contents;
 }
 
 } // namespace
@@ -186,5 +159,8 @@ bool CreateSelfSignedCertificate(const std::string& file, int bits, const Certif
         error = "无法写入输出文件";
         return false;
     }
-    return ReplaceFile(f, pem.get(), file, error);
+    std::string contents = TakeContents(f, pem.get());
+    const bool written = WriteCertificateFile(file, contents, error);
+    explicit_bzero(contents.data(), contents.size());
+    return written;
 }

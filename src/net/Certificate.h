@@ -17,7 +17,7 @@ struct CertificateSubject
 
 // Generates an RSA key of the given size (exponent 65537) and a version 3 certificate for it, valid
 // for 365 days from now, serial 0, issuer = subject, signed with SHA-256. Writes the key
-// ("RSA PRIVATE KEY", unencrypted) and then the certificate as PEM into file, which is replaced
-// whole (mode 0600) or left as it was. False with the reason in error on failure.
+// ("RSA PRIVATE KEY", unencrypted) and then the certificate as PEM into file, as
+// WriteCertificateFile does. False with the reason in error on failure.
 bool CreateSelfSignedCertificate(const std::string& file, int bits, const CertificateSubject& subject,
                                  std::string& error);

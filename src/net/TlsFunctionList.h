@@ -50,4 +50,6 @@
     X(SSL_CTX_set_default_passwd_cb_userdata)                                                                \
     X(SSL_CTX_use_certificate_chain_file)                                                                    \
     X(SSL_CTX_use_PrivateKey_file)                                                                           \
-    X(SSL_CTX_check_private_key)
+    X(SSL_CTX_check_private_key)                                                                             \
+    X(SSL_CTX_get_security_level)                                                                            \
+    X(SSL_CTX_set_security_level)

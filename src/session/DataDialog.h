@@ -30,4 +30,9 @@ public:
 
     // The block to send back; nullopt when it cannot be built (too much data).
     virtual std::optional<std::vector<std::uint8_t>> BuildBlock() = 0;
+
+    // Where the dialog writes lines for the status log (text, 0 information / 1 error) while
+    // it is open. Set by the main frame right after creating it.
+    using StatusReporter = std::function<void(const std::string& text, int type)>;
+    virtual void SetStatusReporter(StatusReporter /*reporter*/) {}
 };

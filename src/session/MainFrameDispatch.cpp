@@ -202,6 +202,7 @@ void CMainFrame::OpenDataDialog(DataDialogKind kind, const unsigned char* payloa
         m_pendingDialog = 0;
         return;
     }
+    dialog->SetStatusReporter([this](const std::string& text, int type) { ShowStatus(text, type); });
     m_dataDialog = std::move(dialog);
     m_dataDialogKind = kind;
     if (!m_loop.PostMessage(this, kDialogReadyNotice, 0, 0)) {

@@ -2,7 +2,8 @@
 
 #include "settings/SettingNumberText.h"
 
-AutobanFault CheckAutoban(bool enabled, std::string_view attempts, std::int64_t banType, std::string_view hours)
+AutobanFault CheckAutoban(bool enabled, std::string_view attempts, std::int64_t banType,
+                          std::string_view hours)
 {
     if (!enabled) {
         return AutobanFault::None;

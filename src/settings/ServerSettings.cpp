@@ -218,3 +218,24 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
     writeRules(out, m_uploadRules);
     return block;
 }
+
+std::string CServerSettings::BuildProblem() const
+{
+    if (m_downloadRules.size() > kMaxRules || m_uploadRules.size() > kMaxRules) {
+        return "速度限制规则过多 (每个方向最多 " + std::to_string(kMaxRules) + " 条)";
+    }
+    for (int n = 1; n <= kSettingCount; ++n) {
+        if (SettingDef(n).kind == SettingKind::Number) {
+            continue;
+        }
+        const std::string& text = GetSettingText(n);
+        if (text.size() > kMaxTextBytes) {
+            return "设置 " + std::to_string(n) + " 的文本过长 (最多 " + std::to_string(kMaxTextBytes) +
+                   " 字节)";
+        }
+        if (!IsValidUtf8(text)) {
+            return "设置 " + std::to_string(n) + " 的文本不是有效的 UTF-8";
+        }
+    }
+    return {};
+}

@@ -40,6 +40,8 @@ public:
     // The block to send, each setting in its table kind; nullopt when a text does not fit its
     // 24-bit length, is not valid UTF-8, or a rule list has more rules than its 16-bit count.
     std::optional<std::vector<std::uint8_t>> BuildSettingsBlock() const;
+    // Why BuildSettingsBlock fails, in the program's words; empty when it does not.
+    std::string BuildProblem() const;
 
 private:
     std::array<t_settingvalue, kSettingCount> m_values;

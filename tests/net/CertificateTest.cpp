@@ -128,14 +128,14 @@ TEST_F(CertificateTest, EmptyOptionalFieldsStillGiveACertificate)
         X509_NAME_cmp(X509_get_issuer_name(certificate.get()), X509_get_subject_name(certificate.get())), 0);
 }
 
-TEST_F(CertificateTest, ReplacesAnExistingFileWithAPrivateOne)
+TEST_F(CertificateTest, ReplacesAnExistingFileKeepingItsMode)
 {
     const std::string file = dir.Path("server.crt");
     WriteFile(file, "old contents\n");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     std::string error;
     ASSERT_TRUE(CreateSelfSignedCertificate(file, 1024, FullSubject, error)) << error;
-    EXPECT_EQ(FileMode(file), 0600u);
+    EXPECT_EQ(FileMode(file), 0644u); // the server, perhaps another user, must still read it
     EXPECT_EQ(ReadFile(file).rfind("-----BEGIN RSA PRIVATE KEY-----\n", 0), 0u);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"server.crt"});
 }
@@ -152,8 +152,8 @@ TEST_F(CertificateTest, FailureLeavesTheOldFileAsItWas)
         {"server.crt", 256, "无法将 rsa 密钥分配到密钥对象中"}, // below the library's minimum
         {"server.crt", 0, "无法将 rsa 密钥分配到密钥对象中"},
         {"server.crt", -2048, "无法将 rsa 密钥分配到密钥对象中"},
-        {"missing-folder/server.crt", 1024, "无法打开输出文件"},
-        {"a-folder", 1024, "无法写入输出文件"}, // rename cannot replace a directory
+        {"missing-folder/server.crt", 1024, "无法打开输出文件 (文件夹不存在)"},
+        {"a-folder", 1024, "无法写入输出文件 (该路径是一个文件夹)"},
     };
     WriteFile(dir.Path("server.crt"), old);
     ::mkdir(dir.Path("a-folder").c_str(), 0700);

@@ -120,6 +120,11 @@ protected:
         WriteFile(s_dir->Path("key-traditional.pem"), TraditionalEncryptedKeyPem(key.get(), "geheim"));
         WriteFile(s_dir->Path("key-pkcs8.pem"), Pkcs8EncryptedKeyPem(key.get(), "geheim"));
         WriteFile(s_dir->Path("garbage.pem"), "not a PEM file\n");
+        // Below what this machine's OpenSSL accepts at its default security level.
+        KeyPtr weakKey = MakeRsaKey(1024);
+        CertificatePtr weakCertificate = MakeSelfSigned(weakKey.get());
+        WriteFile(s_dir->Path("weak-cert.pem"), CertificatePem(weakCertificate.get()));
+        WriteFile(s_dir->Path("weak-key.pem"), KeyPem(weakKey.get()));
     }
     static void TearDownTestSuite()
     {
@@ -171,6 +176,36 @@ TEST_F(CertificateAndKeyTest, AcceptsMatchingPairsAndNamesWhatWasRejected)
                   c.result);
         EXPECT_EQ(error, c.error);
         EXPECT_EQ(CTlsLibrary::ReferenceCount(), 1);
+    }
+}
+
+// What only the local security policy refuses passes, marked weak; the server loads the files
+// with its own policy. A pair that is truly wrong keeps its message.
+TEST_F(CertificateAndKeyTest, PairsOnlyThePolicyRefusesPassAsWeak)
+{
+    const struct
+    {
+        const char* certificate;
+        const char* key;
+        int result;
+        bool weak;
+        const char* error;
+    } cases[] = {
+        {"weak-cert.pem", "weak-key.pem", TlsOk, true, ""},
+        {"cert.pem", "key.pem", TlsOk, false, ""},
+        {"weak-cert.pem", "key.pem", TlsRejected, true, "私钥与证书公钥不匹配。"},
+        {"weak-cert.pem", "garbage.pem", TlsRejected, true, "无法载入密钥文件。"},
+        {"garbage.pem", "weak-key.pem", TlsRejected, false, "无法载入证书文件。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.certificate) + " + " + c.key);
+        CAsyncSslSocketLayer layer;
+        std::string error;
+        bool weak = !c.weak;
+        EXPECT_EQ(layer.LoadCertificateAndKey(Path(c.certificate), Path(c.key), nullptr, &error, &weak),
+                  c.result);
+        EXPECT_EQ(weak, c.weak);
+        EXPECT_EQ(error, c.error);
     }
 }
 

@@ -561,6 +561,35 @@ private slots:
         QCOMPARE(Differences(*adapter.BuildBlock(), Block(expected)), QString());
     }
 
+    // A text no page shows, grown past the block's 24-bit length by its GBK decoding: OK keeps
+    // the dialog open with a red line in the log, and nothing is sent.
+    void unbuildableBlockIsReportedAndTheDialogStaysOpen()
+    {
+        Settings sent = ServerDefaults();
+        std::string gbk;
+        for (int i = 0; i < 5600000; ++i) {
+            gbk += "\xD6\xD0"; // 中: two bytes in GBK, three in UTF-8
+        }
+        sent[59] = gbk;
+        OptionsDataDialog adapter(*m_options, false, nullptr);
+        const std::vector<std::uint8_t> block = Block(sent);
+        QVERIFY(adapter.ParseBlock(block.data(), block.size()));
+        std::vector<std::pair<std::string, int>> lines;
+        adapter.SetStatusReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
+        bool stayedOpen = false;
+        QTimer::singleShot(0, &adapter.Dialog(), [&] {
+            adapter.Dialog().OnOK();
+            stayedOpen = adapter.Dialog().isVisible();
+            adapter.Dialog().OnCancel();
+        });
+        QVERIFY(!adapter.ShowModal());
+        QVERIFY(stayedOpen);
+        QVERIFY(m_prompts.isEmpty());
+        QCOMPARE(lines.size(), std::size_t{1});
+        QCOMPARE(lines[0].second, 1);
+        QVERIFY(lines[0].first.rfind("无法发送设置: 设置 59 的文本过长", 0) == 0);
+    }
+
     void dataDialogOutlivedByNoParent()
     {
         auto parent = std::make_unique<QWidget>();

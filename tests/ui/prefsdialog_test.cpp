@@ -33,6 +33,21 @@ protected:
     void DoDataExchange(CDataExchange& dx) override { dx.NumberInRange(edit, value, 1, 10); }
 };
 
+// A page that has help.
+class HelpPage : public NumberPage
+{
+public:
+    int helpRequests = 0;
+    void OnPageHelp() override { ++helpRequests; }
+};
+
+// A dialog whose block can never be built.
+class UnsendableDialog : public CSAPrefsDialog
+{
+protected:
+    std::optional<std::string> BlockProblem() override { return UnsendableLine("设置", "原因"); }
+};
+
 } // namespace
 
 class PrefsDialogTest : public QObject
@@ -131,6 +146,43 @@ private slots:
 
     // Strips of width / 128 pixels from the right edge leftwards; a strip whose left edge lies t
     // pixels from the right edge keeps C - t * t * C / (width * width) of each component.
+    // The help button is hidden and disabled, and passes the request to the current page only.
+    void helpButtonReachesTheCurrentPage()
+    {
+        CSAPrefsDialog dialog;
+        HelpPage a, b;
+        dialog.AddPage(a, "A");
+        dialog.AddPage(b, "B");
+        dialog.StartUp();
+        QPushButton* help = dialog.findChild<QPushButton*>(QStringLiteral("help"));
+        QVERIFY(help != nullptr);
+        QCOMPARE(help->text(), QStringLiteral("帮助"));
+        QVERIFY(!help->isEnabled());
+        QVERIFY(help->isHidden());
+        help->setEnabled(true);
+        dialog.ShowPage(&b);
+        help->click();
+        QCOMPARE(a.helpRequests, 0);
+        QCOMPARE(b.helpRequests, 1);
+    }
+
+    // A block that cannot be built: a red line says why and the dialog stays open.
+    void unsendableBlockKeepsTheDialogOpen()
+    {
+        UnsendableDialog dialog;
+        NumberPage page;
+        dialog.AddPage(page, "A");
+        std::vector<std::pair<std::string, int>> lines;
+        dialog.SetStatusReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
+        page.UpdateData(false);
+        dialog.show();
+        dialog.OnOK();
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(dialog.result(), 0);
+        QCOMPARE(lines, (std::vector<std::pair<std::string, int>>{{"无法发送设置: 原因", 1}}));
+        QVERIFY(m_prompts.isEmpty());
+    }
+
     void captionBarGradientFadesToBlack_data()
     {
         QTest::addColumn<int>("x");

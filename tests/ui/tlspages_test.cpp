@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -240,7 +241,7 @@ private slots:
         child<QLineEdit>(dialog, "file")->setText("/srv/ftp/server.pem");
         child<QPushButton>(dialog, "generate")->click();
         QTRY_COMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(m_prompts, QStringList{QStringLiteral("证书已被成功生成。")});
+        QCOMPARE(m_prompts, QStringList{QStringLiteral("证书已被成功生成。\n文件: /srv/ftp/server.pem")});
         QVERIFY(sent.has_value());
         QCOMPARE(sent->bits, bits);
         QCOMPARE(QString::fromStdString(sent->country), sentCountry);
@@ -280,6 +281,66 @@ private slots:
         QVERIFY(dialog.isVisible());
         QVERIFY(child<QPushButton>(dialog, "generate")->isEnabled());
         QVERIFY(child<QLineEdit>(dialog, "country")->isEnabled());
+    }
+
+    // Every box of the dialog is a plain one: OK and no icon.
+    void certificateBoxesArePlain()
+    {
+        QList<messageboxes::Icon> icons;
+        bool question = false;
+        messageboxes::SetAnswerer([&](const messageboxes::Request& request) {
+            icons << request.icon;
+            question = question || request.yesNo;
+            return true;
+        });
+        bool succeed = false;
+        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest&, std::string& reason) {
+            reason = "x";
+            return succeed;
+        });
+        dialog.show();
+        child<QPushButton>(dialog, "generate")->click(); // no country
+        child<QLineEdit>(dialog, "country")->setText("de");
+        child<QPushButton>(dialog, "generate")->click(); // no file
+        child<QLineEdit>(dialog, "file")->setText("/nowhere/x.crt");
+        child<QPushButton>(dialog, "generate")->click(); // fails
+        QTRY_VERIFY(!dialog.IsGenerating());
+        succeed = true;
+        child<QPushButton>(dialog, "generate")->click();
+        QTRY_VERIFY(dialog.result() == QDialog::Accepted);
+        QCOMPARE(icons, QList<messageboxes::Icon>(4, messageboxes::Icon::None));
+        QVERIFY(!question);
+    }
+
+    // A relative name is written under the home folder, and the field says so before writing.
+    void relativeFileNameStartsAtHome()
+    {
+        QTemporaryDir home;
+        const QByteArray savedHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        std::string written;
+        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest& r, std::string&) {
+            written = r.file;
+            return true;
+        });
+        dialog.show();
+        child<QLineEdit>(dialog, "country")->setText("de");
+        child<QLineEdit>(dialog, "file")->setText("certs/server.pem");
+        child<QPushButton>(dialog, "generate")->click();
+        const QString full = home.path() + QStringLiteral("/certs/server.pem");
+        QCOMPARE(child<QLineEdit>(dialog, "file")->text(), full);
+        QTRY_VERIFY(dialog.result() == QDialog::Accepted);
+        qputenv("HOME", savedHome);
+        QCOMPARE(QString::fromStdString(written), full);
+        QCOMPARE(dialog.OutputFile(), full);
+        QCOMPARE(m_prompts, QStringList{QStringLiteral("证书已被成功生成。\n文件: ") + full});
+    }
+
+    void keySize1024StaysWithANote()
+    {
+        CGenerateCertificateDlg dialog;
+        QVERIFY(child<QRadioButton>(dialog, "keySize1024") != nullptr);
+        QVERIFY(child<QLabel>(dialog, "keySize1024Note")->text().contains(QStringLiteral("客户端会拒绝")));
     }
 
     void windowStaysLiveWhileTheKeyIsMade()
@@ -332,7 +393,7 @@ private slots:
         saveScreenshot(dialog, "generatecertificate");
         child<QPushButton>(dialog, "generate")->click();
         QTRY_VERIFY_WITH_TIMEOUT(dialog.result() == QDialog::Accepted, 120000);
-        QCOMPARE(m_prompts, QStringList{QStringLiteral("证书已被成功生成。")});
+        QCOMPARE(m_prompts, QStringList{QStringLiteral("证书已被成功生成。\n文件: ") + path});
         QCOMPARE(dialog.OutputFile(), path);
 
         struct stat info
@@ -704,6 +765,9 @@ private slots:
             {other, pair, QStringLiteral("私钥与证书公钥不匹配。")},
         };
         f.dialog().SetSettingNumber(43, 1);
+        std::vector<std::pair<std::string, int>> lines;
+        f.dialog().SetStatusReporter(
+            [&](const std::string& text, int type) { lines.emplace_back(text, type); });
         for (const Case& c : cases) {
             m_prompts.clear();
             f.dialog().SetSettingText(45, c.key);
@@ -716,6 +780,21 @@ private slots:
                 QCOMPARE(f.dialog().CurrentPage(), &page);
             }
         }
+        QVERIFY(lines.empty());
+
+        // Refused only by this machine's policy (1024 bits): passes, with a note in the log.
+        const std::string weak = (f.dir() + "/weak.pem").toStdString();
+        QVERIFY(CAsyncSslSocketLayer::CreateSelfSignedCertificate(weak, 1024, "DE", "", "", "", "", "w", "",
+                                                                  error));
+        f.dialog().SetSettingText(45, weak);
+        f.dialog().SetSettingText(46, weak);
+        m_prompts.clear();
+        QVERIFY(f.load<COptionsSslPage>().ValidatePage());
+        QVERIFY(m_prompts.isEmpty());
+        QCOMPARE(lines.size(), std::size_t{1});
+        QCOMPARE(lines[0].second, 0);
+        QVERIFY(QString::fromStdString(lines[0].first).contains(QStringLiteral("较弱")));
+
         // TLS off: nothing is checked.
         f.dialog().SetSettingNumber(43, 0);
         m_prompts.clear();

@@ -353,7 +353,8 @@ private slots:
         QCOMPARE(dialog().GetSettingNumber(49), 65536);
         QCOMPARE(dialog().GetSettingNumber(52), 1);
         QCOMPARE(dialog().GetSettingNumber(54), 1);
-        // Written through to the interface's own file at once.
+        // Written through to the interface's own file at once, after the server's settings.
+        page->StoreInterfaceOptions();
         COptions reread(m_options->SettingsFile(), m_options->PasswordKeyFile());
         QCOMPARE(reread.GetOptionNumber(COptions::StartMinimized), 0);
     }

@@ -1,11 +1,13 @@
 #include "net/ui/GenerateCertificateDlg.h"
 
 #include "net/AsyncSslSocketLayer.h"
+#include "net/CertificateFile.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -63,6 +65,13 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
         sizeGroup->addButton(radio, static_cast<int>(i));
         sizes->addWidget(radio);
         m_keySizes[i] = radio;
+        if (kKeyBits[i] == 1024) {
+            // Still offered for old servers; say what it costs today.
+            auto* note = new QLabel(QStringLiteral("(当前的客户端会拒绝该密钥)"), m_form);
+            note->setObjectName(QStringLiteral("keySize1024Note"));
+            note->setEnabled(false);
+            sizes->addWidget(note);
+        }
     }
     sizes->addStretch(1);
     m_keySizes[kDefaultKeySizeIndex]->setChecked(true);
@@ -166,15 +175,18 @@ void CGenerateCertificateDlg::onGenerate()
     const QString country = m_country->text();
     if (country.size() != 2) {
         m_country->setFocus();
-        messageboxes::Warning(this, QStringLiteral("请输入一个 2 位数字的国家代码"));
+        messageboxes::Plain(this, QStringLiteral("请输入一个 2 位数字的国家代码"));
         return;
     }
-    const QString file = m_file->text();
-    if (file.isEmpty()) {
+    if (m_file->text().isEmpty()) {
         m_file->setFocus();
-        messageboxes::Warning(this, QStringLiteral("请输入一个文件名称"));
+        messageboxes::Plain(this, QStringLiteral("请输入一个文件名称"));
         return;
     }
+    // The file written is the one the field shows: a relative name is taken from the home folder.
+    const QString file = QString::fromStdString(
+        ResolveCertificatePath(m_file->text().toStdString(), QDir::homePath().toStdString()));
+    m_file->setText(file);
 
     t_certificaterequest request;
     request.file = file.toStdString();
@@ -209,7 +221,7 @@ void CGenerateCertificateDlg::onGenerated()
     setBusy(false);
     const std::shared_ptr<t_outcome> outcome = std::move(m_outcome);
     if (outcome->ok) {
-        messageboxes::Show(this, messageboxes::Icon::Information, QStringLiteral("证书已被成功生成。"));
+        messageboxes::Plain(this, QStringLiteral("证书已被成功生成。\n文件: %1").arg(m_outputFile));
         QDialog::accept();
         return;
     }
@@ -217,7 +229,7 @@ void CGenerateCertificateDlg::onGenerated()
     if (!outcome->error.empty()) {
         message += QStringLiteral("\n原因: ") + QString::fromStdString(outcome->error);
     }
-    messageboxes::Warning(this, message);
+    messageboxes::Plain(this, message);
 }
 
 void CGenerateCertificateDlg::setBusy(bool busy)

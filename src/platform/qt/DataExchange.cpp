@@ -364,7 +364,8 @@ void CDataExchange::Check(QCheckBox* box, int& value)
     }
 }
 
-template <class Value> void CDataExchange::RadioValue(std::initializer_list<QAbstractButton*> buttons, Value& value)
+template <class Value>
+void CDataExchange::RadioValue(std::initializer_list<QAbstractButton*> buttons, Value& value)
 {
     if (m_failed || buttons.size() == 0) {
         return;

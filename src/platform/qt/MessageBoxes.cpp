@@ -15,6 +15,8 @@ Answerer& answerer()
 QMessageBox::Icon toQt(Icon icon)
 {
     switch (icon) {
+    case Icon::None:
+        return QMessageBox::NoIcon;
     case Icon::Information:
         return QMessageBox::Information;
     case Icon::Warning:
@@ -63,6 +65,11 @@ void Show(QWidget* parent, Icon icon, const QString& text)
 void Warning(QWidget* parent, const QString& text)
 {
     Show(parent, Icon::Warning, text);
+}
+
+void Plain(QWidget* parent, const QString& text)
+{
+    Show(parent, Icon::None, text);
 }
 
 bool AskYesNo(QWidget* parent, const QString& text)

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace messageboxes {
 
-enum class Icon { Information, Warning, Question, Error };
+enum class Icon { None, Information, Warning, Question, Error };
 
 struct Request
 {
@@ -21,6 +21,8 @@ struct Request
 // Shows a warning (or information) box with the program's own OK button.
 void Show(QWidget* parent, Icon icon, const QString& text);
 void Warning(QWidget* parent, const QString& text);
+// A plain message with OK and no icon.
+void Plain(QWidget* parent, const QString& text);
 // A question with "是(&Y)" and "否(&N)"; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text);
 

@@ -33,5 +33,6 @@ private:
     int m_enable = 0;
     std::string m_attempts = "5";
     std::string m_hours = "1";
-    std::int64_t m_banType = 0; // 0 for a time, 1 permanently; the buttons are hidden, so it stays as received
+    std::int64_t m_banType =
+        0; // 0 for a time, 1 permanently; the buttons are hidden, so it stays as received
 };

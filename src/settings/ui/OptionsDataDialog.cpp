@@ -28,3 +28,10 @@ std::optional<std::vector<std::uint8_t>> OptionsDataDialog::BuildBlock()
     }
     return m_dialog->BuildSettingsBlock();
 }
+
+void OptionsDataDialog::SetStatusReporter(StatusReporter reporter)
+{
+    if (m_dialog != nullptr) {
+        m_dialog->SetStatusReporter(std::move(reporter));
+    }
+}

@@ -18,6 +18,7 @@ public:
     bool ParseBlock(const std::uint8_t* data, std::size_t length) override;
     bool ShowModal() override;
     std::optional<std::vector<std::uint8_t>> BuildBlock() override;
+    void SetStatusReporter(StatusReporter reporter) override;
 
     COptionsDlg& Dialog() { return *m_dialog; }
 

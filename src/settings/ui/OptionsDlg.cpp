@@ -74,7 +74,24 @@ bool COptionsDlg::Show()
     for (const auto& page : pages) {
         page->StorePage();
     }
+    for (const auto& page : pages) {
+        page->StoreInterfaceOptions();
+    }
     return true;
+}
+
+std::optional<std::string> COptionsDlg::BlockProblem()
+{
+    const CServerSettings received = m_settings;
+    for (const auto& page : pages) {
+        page->StorePage();
+    }
+    const std::string problem = m_settings.BuildProblem();
+    m_settings = received; // Show stores for real once the dialog has closed
+    if (problem.empty()) {
+        return std::nullopt;
+    }
+    return UnsendableLine("设置", problem);
 }
 
 void COptionsDlg::OnOK()

@@ -61,6 +61,10 @@ public:
     // keeps the dialog open), then the frame's OK.
     void OnOK() override;
 
+protected:
+    // Stores every page into a copy of the cache and tells why that would not build.
+    std::optional<std::string> BlockProblem() override;
+
 private:
     COptionsPage* Register(std::unique_ptr<COptionsPage> page, const QString& title,
                            COptionsPage* parent = nullptr);

@@ -93,9 +93,13 @@ void COptionsMiscPage::LoadPage()
 void COptionsMiscPage::StorePage()
 {
     Owner().SetSettingNumber(kShowPassInLog, m_hidePasswords != 0 ? 0 : 1);
-    Owner().Options().SetOptionNumber(COptions::StartMinimized, m_startMinimized != 0 ? 1 : 0);
     SetSettingNumberFromText(kBufferSize, m_transferBuffer);
     SetSettingNumberFromText(kNetworkBufferSize, m_socketBuffer);
     Owner().SetSettingNumber(kAllowSharedWrite, m_sharedWrite != 0 ? 1 : 0);
     Owner().SetSettingNumber(kActiveIgnoreLocal, m_ignoreLocalPort != 0 ? 1 : 0);
+}
+
+void COptionsMiscPage::StoreInterfaceOptions()
+{
+    Owner().Options().SetOptionNumber(COptions::StartMinimized, m_startMinimized != 0 ? 1 : 0);
 }

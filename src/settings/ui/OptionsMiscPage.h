@@ -14,6 +14,8 @@ public:
     explicit COptionsMiscPage(COptionsDlg& owner);
 
     void StorePage() override;
+    // The start-minimised choice, into the interface's own settings file.
+    void StoreInterfaceOptions() override;
     void LoadPage() override;
 
 protected:

@@ -19,6 +19,8 @@ void COptionsPage::StorePage() {}
 
 void COptionsPage::LoadPage() {}
 
+void COptionsPage::StoreInterfaceOptions() {}
+
 std::string COptionsPage::GetSettingNumberText(int n) const
 {
     return SettingNumberText(m_owner.GetSettingNumber(n));

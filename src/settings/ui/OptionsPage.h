@@ -26,6 +26,9 @@ public:
     virtual void StorePage();
     // Settings cache -> members, before the dialog is shown. Default: nothing.
     virtual void LoadPage();
+    // After StorePage, once the dialog closed with OK: members -> the interface's own settings
+    // (which live outside the block, so a trial store leaves them alone). Default: nothing.
+    virtual void StoreInterfaceOptions();
 
 protected:
     COptionsDlg& Owner() const { return m_owner; }

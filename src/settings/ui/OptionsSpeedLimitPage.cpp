@@ -2,6 +2,7 @@
 
 #include "accounts/ui/SpeedLimitRuleList.h"
 #include "platform/qt/DataExchange.h"
+#include "settings/ServerSettings.h"
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/PageLayout.h"
 
@@ -148,4 +149,16 @@ void COptionsSpeedLimitPage::StorePage()
     Owner().SetSettingNumber(kUploadLimit, m_upload.limit);
     Owner().DownloadRules() = m_download.rules;
     Owner().UploadRules() = m_upload.rules;
+}
+
+bool COptionsSpeedLimitPage::ValidatePage()
+{
+    for (t_direction* direction : {&m_download, &m_upload}) {
+        if (direction->ruleList->Rules().size() > CServerSettings::kMaxRules) {
+            return FailOn(
+                direction->ruleList,
+                QStringLiteral("速度限制规则过多，每个方向最多 %1 条。").arg(CServerSettings::kMaxRules));
+        }
+    }
+    return true;
 }

@@ -21,6 +21,8 @@ public:
 
     void StorePage() override;
     void LoadPage() override;
+    // No more rules in a direction than the block's 16-bit count carries.
+    bool ValidatePage() override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

@@ -215,12 +215,18 @@ bool COptionsSslPage::checkCertificateAndKey()
 {
     std::string error;
     int result = TlsOk;
+    bool weak = false;
     {
         CAsyncSslSocketLayer layer;
-        result = layer.LoadCertificateAndKey(m_certificateFile, m_keyFile,
-                                             m_password.empty() ? nullptr : m_password.c_str(), &error);
+        result = layer.LoadCertificateAndKey(
+            m_certificateFile, m_keyFile, m_password.empty() ? nullptr : m_password.c_str(), &error, &weak);
     }
     if (result == TlsOk) {
+        if (weak) {
+            Owner().ReportStatus("注意: 证书的密钥或签名强度较弱，本机的 OpenSSL 安全策略会拒绝它，"
+                                 "当前的客户端可能无法连接。建议生成一个 2048 位或更长的新密钥。",
+                                 0);
+        }
         return true;
     }
     QString message;

@@ -41,7 +41,8 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     : QDialog(parent), m_tree(new QTreeWidget(this)),
       m_caption(withCaptionBar ? new CSAPrefsStatic(this) : nullptr), m_pages(new QStackedWidget(this)),
       m_side(new QVBoxLayout), m_ok(new QPushButton(QStringLiteral("确定"), this)),
-      m_cancel(new QPushButton(QStringLiteral("取消"), this))
+      m_cancel(new QPushButton(QStringLiteral("取消"), this)),
+      m_help(new QPushButton(QStringLiteral("帮助"), this))
 {
     m_tree->setObjectName(QStringLiteral("pageTree"));
     m_tree->setHeaderHidden(true);
@@ -55,6 +56,15 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     m_pages->setObjectName(QStringLiteral("pageArea"));
     connect(m_ok, &QPushButton::clicked, this, &CSAPrefsDialog::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &CSAPrefsDialog::OnCancel);
+    // Kept hidden and disabled, but there: a page that has help needs only to handle it.
+    m_help->setObjectName(QStringLiteral("help"));
+    m_help->setEnabled(false);
+    m_help->setVisible(false);
+    connect(m_help, &QPushButton::clicked, this, [this] {
+        if (CSAPrefsSubDlg* page = CurrentPage()) {
+            page->OnPageHelp();
+        }
+    });
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &CSAPrefsDialog::onSelectionChanged);
 
     auto* left = new QVBoxLayout;
@@ -62,6 +72,7 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_ok);
     buttons->addWidget(m_cancel);
+    buttons->addWidget(m_help);
     left->addLayout(buttons);
 
     auto* right = new QVBoxLayout;
@@ -256,7 +267,28 @@ void CSAPrefsDialog::OnOK()
             return;
         }
     }
+    if (const std::optional<std::string> problem = BlockProblem()) {
+        ReportStatus(*problem, 1); // the edits stay in the open dialog
+        return;
+    }
     QDialog::accept();
+}
+
+std::optional<std::string> CSAPrefsDialog::BlockProblem()
+{
+    return std::nullopt;
+}
+
+void CSAPrefsDialog::ReportStatus(const std::string& text, int type) const
+{
+    if (m_reportStatus) {
+        m_reportStatus(text, type);
+    }
+}
+
+std::string CSAPrefsDialog::UnsendableLine(std::string_view what, std::string_view reason)
+{
+    return "无法发送" + std::string(what) + ": " + std::string(reason);
 }
 
 void CSAPrefsDialog::OnCancel()

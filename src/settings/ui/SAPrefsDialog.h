@@ -6,8 +6,12 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CSAPrefsStatic;
@@ -41,16 +45,27 @@ public:
     CSAPrefsSubDlg* PageAt(int index) const;
 
     QTreeWidget* tree() const { return m_tree; }
+    QPushButton* helpButton() const { return m_help; }
     CSAPrefsStatic* captionBar() const { return m_caption; }
     // Room for a derived dialog's own controls (the account list of the users dialog), to the
     // right of the page area.
     QBoxLayout* sideArea() const { return m_side; }
 
+    // Where lines for the main window's status log go (text, 0 information / 1 error); unset,
+    // they are dropped.
+    using StatusReporter = std::function<void(const std::string& text, int type)>;
+    void SetStatusReporter(StatusReporter reporter) { m_reportStatus = std::move(reporter); }
+    void ReportStatus(const std::string& text, int type) const;
+
+    // The status line of a block that cannot be built: "无法发送" + what + the reason.
+    static std::string UnsendableLine(std::string_view what, std::string_view reason);
+
     // Builds the tree and shows the first page; done by the first show. Public for tests.
     void StartUp();
 
     // OK: data exchange on every page in registration order; the first that fails is brought
-    // to the front and the dialog stays open. Otherwise the dialog ends with OK.
+    // to the front and the dialog stays open. Then BlockProblem: a reason keeps the dialog open
+    // and goes to the status log in red. Otherwise the dialog ends with OK.
     virtual void OnOK();
     // Cancel: ends with Cancel, nothing is checked.
     virtual void OnCancel();
@@ -62,8 +77,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Ends the dialog with OK without further checks (for a derived OnOK).
     void EndWithOK() { QDialog::accept(); }
+    // Called by OK once every page's exchange passed: the status line (UnsendableLine) telling
+    // why the block this dialog sends cannot be built from what the pages hold, or nullopt.
+    // Default: nullopt.
+    virtual std::optional<std::string> BlockProblem();
 
 private:
+    StatusReporter m_reportStatus;
+
     struct t_pageentry
     {
         QPointer<CSAPrefsSubDlg> page; // pages may die before the frame (members of a derived dialog)
@@ -86,4 +107,5 @@ private:
     QBoxLayout* m_side;
     QPushButton* m_ok;
     QPushButton* m_cancel;
+    QPushButton* m_help; // hidden and disabled; passes the page-help notice to the current page
 };

@@ -19,3 +19,5 @@ std::size_t CSAPrefsSubDlg::MaxTextBytes() const
 {
     return static_cast<std::size_t>(-1);
 }
+
+void CSAPrefsSubDlg::OnPageHelp() {}

@@ -28,6 +28,9 @@ public:
         }
     }
 
+    // The frame's help button was pressed while this page was current. Default: nothing.
+    virtual void OnPageHelp();
+
 protected:
     virtual void DoDataExchange(CDataExchange& dx);
     // The most UTF-8 bytes a text of this page may have: what the block it is sent in can carry.

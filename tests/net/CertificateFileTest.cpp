@@ -1,0 +1,185 @@
+// Where the generated key and certificate land: the file named, through its links, with the
+// mode and owner it had, or written in place when its folder takes no new file.
+#include "net/CertificateFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class CertificateFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/certfile-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        fs::permissions(m_dir, fs::perms::all); // the unprivileged cases below work in it too
+    }
+    void TearDown() override
+    {
+        fs::permissions(m_dir, fs::perms::all);
+        fs::remove_all(m_dir);
+    }
+
+    std::string Path(const std::string& name) const { return (m_dir / name).string(); }
+
+    static std::string Contents(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static void Write(const std::string& path, const std::string& contents, mode_t mode)
+    {
+        std::ofstream(path, std::ios::binary) << contents;
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+    }
+    static mode_t Mode(const std::string& path)
+    {
+        struct stat st
+        {
+        };
+        ::stat(path.c_str(), &st);
+        return st.st_mode & 07777;
+    }
+
+    // Runs `body` as an ordinary user (the one "nobody" when the tests run as root, for whom no
+    // permission stops anything); true when it returned true.
+    static bool AsOrdinaryUser(const std::function<bool()>& body)
+    {
+        if (::geteuid() != 0) {
+            return body();
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && body();
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(CertificateFileTest, NewFileIsPrivateAndHoldsTheData)
+{
+    std::string error;
+    ASSERT_TRUE(WriteCertificateFile(Path("new.pem"), "KEY+CERT", error)) << error;
+    EXPECT_EQ(Contents(Path("new.pem")), "KEY+CERT");
+    EXPECT_EQ(Mode(Path("new.pem")), 0600u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1); // no leftovers
+}
+
+TEST_F(CertificateFileTest, ExistingFileKeepsItsModeAndOwner)
+{
+    Write(Path("server.pem"), "old contents, longer than the new", 0640);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Path("server.pem").c_str(), 65534, 65534), 0); // the server's own user
+    }
+    std::string error;
+    ASSERT_TRUE(WriteCertificateFile(Path("server.pem"), "new", error)) << error;
+    EXPECT_EQ(Contents(Path("server.pem")), "new");
+    EXPECT_EQ(Mode(Path("server.pem")), 0640u);
+    if (::geteuid() == 0) {
+        struct stat st
+        {
+        };
+        ::stat(Path("server.pem").c_str(), &st);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+}
+
+TEST_F(CertificateFileTest, SymbolicLinksAreFollowedAndStayLinks)
+{
+    fs::create_directory(m_dir / "real");
+    Write(Path("real/server.pem"), "old", 0644);
+    fs::create_symlink("real/server.pem", m_dir / "link.pem");
+    fs::create_symlink(m_dir / "link.pem", m_dir / "link2.pem"); // a chain, absolute this time
+    fs::create_symlink("real/missing.pem", m_dir / "dangling.pem");
+    std::string error;
+    ASSERT_TRUE(WriteCertificateFile(Path("link2.pem"), "new", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link.pem"));
+    EXPECT_TRUE(fs::is_symlink(m_dir / "link2.pem"));
+    EXPECT_EQ(Contents(Path("real/server.pem")), "new");
+    EXPECT_EQ(Mode(Path("real/server.pem")), 0644u);
+
+    ASSERT_TRUE(WriteCertificateFile(Path("dangling.pem"), "made", error)) << error;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.pem"));
+    EXPECT_EQ(Contents(Path("real/missing.pem")), "made");
+    EXPECT_EQ(Mode(Path("real/missing.pem")), 0600u);
+}
+
+// A folder the user may not write, holding a file the user may: the file is written in place.
+TEST_F(CertificateFileTest, WritableFileInAFolderThatTakesNoNewFile)
+{
+    fs::create_directory(m_dir / "locked");
+    Write(Path("locked/server.pem"), "old contents, longer than the new", 0666);
+    Write(Path("locked/readonly.pem"), "keep", 0444);
+    fs::permissions(m_dir / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read |
+                                          fs::perms::others_exec);
+    const std::string target = Path("locked/server.pem");
+    const std::string readonly = Path("locked/readonly.pem");
+    const std::string fresh = Path("locked/new.pem");
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        std::string error;
+        return WriteCertificateFile(target, "new", error) && error.empty();
+    }));
+    EXPECT_EQ(Contents(target), "new");
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        std::string error;
+        return !WriteCertificateFile(readonly, "new", error) && error == "无法打开输出文件 (权限不足)";
+    }));
+    EXPECT_EQ(Contents(readonly), "keep");
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        std::string error;
+        return !WriteCertificateFile(fresh, "new", error) && error == "无法打开输出文件 (权限不足)";
+    }));
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+TEST_F(CertificateFileTest, FailuresSayWhy)
+{
+    std::string error;
+    EXPECT_FALSE(WriteCertificateFile(Path("no/such/folder/x.pem"), "x", error));
+    EXPECT_EQ(error, "无法打开输出文件 (文件夹不存在)");
+    fs::create_directory(m_dir / "folder.pem");
+    EXPECT_FALSE(WriteCertificateFile(Path("folder.pem"), "x", error));
+    EXPECT_EQ(error, "无法写入输出文件 (该路径是一个文件夹)");
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0); // never replaced by a file
+    EXPECT_FALSE(WriteCertificateFile(Path("pipe"), "x", error));
+    EXPECT_EQ(error, "无法写入输出文件 (不是普通文件)");
+    EXPECT_TRUE(fs::is_fifo(m_dir / "pipe"));
+}
+
+TEST(ResolveCertificatePath, RelativeNamesStartAtHome)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"server.pem", "/home/admin/server.pem"},
+        {"certs/server.pem", "/home/admin/certs/server.pem"},
+        {"~/server.pem", "/home/admin/server.pem"},
+        {"./server.pem", "/home/admin/./server.pem"},
+        {"/etc/quarrow/server.pem", "/etc/quarrow/server.pem"},
+        {"~other/x.pem", "/home/admin/~other/x.pem"},
+    };
+    for (const auto& [typed, path] : cases) {
+        EXPECT_EQ(ResolveCertificatePath(typed, "/home/admin/"), path) << typed;
+    }
+    EXPECT_EQ(ResolveCertificatePath("x.pem", "/"), "/x.pem");
+}
+
+} // namespace
