@@ -83,7 +83,12 @@ std::unique_ptr<t_connection> readRecord(CPayloadReader& reader)
 
 CUsersListCtrl::CUsersListCtrl(CUsersListOwner* owner) : m_owner(owner) {}
 
-CUsersListCtrl::~CUsersListCtrl() = default;
+CUsersListCtrl::~CUsersListCtrl()
+{
+    if (m_observer) {
+        m_observer->ListDestroyed();
+    }
+}
 
 bool CUsersListCtrl::ParseUserControl(const std::uint8_t* data, std::size_t length)
 {

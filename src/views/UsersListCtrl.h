@@ -48,6 +48,8 @@ public:
     // The first cell change since the last TakeChangedRows; take them once the current call
     // has returned, so a whole batch becomes one update.
     virtual void ChangesPending() {}
+    // The list is being destroyed; a view that outlives it must not read it any more.
+    virtual void ListDestroyed() {}
 };
 
 // Rows whose cells changed since the last query; `all` stands for every row.

@@ -222,6 +222,7 @@ TEST_F(UsersListSortTest, ObserverSeesEachChangeWithTheRowCountBeforeAndAfter)
               (std::vector<std::string>{"sort @5", "reorder @5", "pending @5", "insert 1 @5", "inserted @6",
                                         "move 1>4 @6", "remove 1 @6", "removed @5", "remove 1 @5",
                                         "removed @4", "insert 0 @4", "inserted @5"}));
+    list.SetObserver(nullptr);
 }
 
 // Keeps its own copy of the rows from the announced changes alone, as a view does.

@@ -12,12 +12,14 @@ UsersListModel::UsersListModel(CUsersListCtrl& list, QObject* parent)
 
 UsersListModel::~UsersListModel()
 {
-    m_list.SetObserver(nullptr);
+    if (!m_listGone) {
+        m_list.SetObserver(nullptr);
+    }
 }
 
 int UsersListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : m_list.RowCount();
+    return parent.isValid() || m_listGone ? 0 : m_list.RowCount();
 }
 
 int UsersListModel::columnCount(const QModelIndex& parent) const
@@ -27,7 +29,7 @@ int UsersListModel::columnCount(const QModelIndex& parent) const
 
 QVariant UsersListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid()) {
+    if (!index.isValid() || m_listGone) {
         return {};
     }
     const int row = index.row();
@@ -80,6 +82,9 @@ QVariant UsersListModel::headerData(int section, Qt::Orientation orientation, in
 void UsersListModel::FlushChanges()
 {
     m_flushQueued = false;
+    if (m_listGone) {
+        return;
+    }
     t_userslistchanges changes = m_list.TakeChangedRows();
     const int rows = m_list.RowCount();
     if (rows == 0) {

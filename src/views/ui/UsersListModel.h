@@ -40,9 +40,12 @@ private:
     void BeginReorderRows() override;
     void EndReorderRows() override;
     void ChangesPending() override;
+    void ListDestroyed() override { m_listGone = true; }
 
     CUsersListCtrl& m_list;
     bool m_moving = false;
+    // Set when the list goes before the view (the window's members go before its widgets).
+    bool m_listGone = false;
     bool m_flushQueued = false;
     QModelIndexList m_persistentBefore;
     std::vector<std::int32_t> m_persistentIds;
