@@ -30,6 +30,8 @@ struct t_connection
     std::int64_t currentOffset = 0;
     std::uint32_t speed = 0;
     CSpeedRing speedRing;
+    // Seconds since the epoch when the session connected, or when this list first saw it.
+    std::int64_t connectedAt = 0;
 
     // Progress and speed columns show the values of the last progress entry; the texts are
     // built from these only when a cell is asked for.

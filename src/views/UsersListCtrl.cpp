@@ -6,6 +6,7 @@
 #include "views/UsersListTexts.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -125,7 +126,10 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
     m_rowNumbersValid = false;
     m_changed.clear();
     m_retired.clear();
-    m_connections.clear();
+    // Sessions listed before keep their connect times (a full list follows every login).
+    ConnectionMap previous;
+    previous.swap(m_connections);
+    const std::int64_t now = Now();
 
     CPayloadReader reader(data, length, 1);
     std::uint16_t count = 0;
@@ -138,6 +142,12 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
             complete = false;
             break;
         }
+        const auto before = previous.find(connection->id);
+        connection->connectedAt = before != previous.end() &&
+                                          before->second->address == connection->address &&
+                                          before->second->port == connection->port
+                                      ? before->second->connectedAt
+                                      : now;
         // The same ID twice: the later record wins, and the list keeps one row for it.
         m_connections.insert_or_assign(connection->id, std::move(connection));
     }
@@ -185,6 +195,7 @@ bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
     connection->id = static_cast<std::int32_t>(id);
     connection->address = ConvFromNetwork(address);
     connection->idText = ConnectionIdText(connection->id);
+    connection->connectedAt = Now();
     setAccount(*connection, std::string());
 
     // A reused ID replaces the old row, so the map and the rows never disagree.
@@ -302,6 +313,16 @@ bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
         MarkChanged(connection);
     }
     return true;
+}
+
+std::int64_t CUsersListCtrl::Now() const
+{
+    if (m_clock) {
+        return m_clock();
+    }
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 void CUsersListCtrl::OnSpeedTimer()

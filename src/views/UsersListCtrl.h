@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,11 @@ public:
 
     void SetOwner(CUsersListOwner* owner) { m_owner = owner; }
     void SetObserver(CUsersListObserver* observer) { m_observer = observer; }
+
+    // Seconds since the epoch, for the sessions' connect times; the system clock unless set.
+    using Clock = std::function<std::int64_t()>;
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
+    std::int64_t Now() const;
 
     // Applies one user-control payload; false when it is malformed or names an unknown
     // connection (what was applied before the fault stays applied).
@@ -144,6 +150,7 @@ private:
 
     CUsersListOwner* m_owner;
     CUsersListObserver* m_observer = nullptr;
+    Clock m_clock;
     ConnectionMap m_connections;
     CRowOrder m_rows;
     int m_sortColumn = 0;

@@ -1,7 +1,7 @@
 // The connection list view: model consistency, header clicks, sort menu, kick and ban.
 #include "platform/qt/MessageBoxes.h"
-#include "views/UsersListColumns.h"
 #include "views/UsersListCtrl.h"
+#include "views/UsersViewColumns.h"
 #include "views/ui/UsersListModel.h"
 #include "views/ui/UsersView.h"
 
@@ -253,13 +253,16 @@ private slots:
         QVERIFY(view->model()->index(row, 4).data().toString().contains("(87.6%)"));
         const QAbstractItemView* items = view.get();
         for (int column = 0; column < view->model()->columnCount(); ++column) {
+            if (view->header()->isSectionHidden(column)) {
+                continue; // sized when it is shown
+            }
             // What the item delegate needs to draw the column's widest cell whole.
             QVERIFY2(items->sizeHintForColumn(column) <= view->columnWidth(column),
                      qPrintable(QStringLiteral("column %1: %2 > %3")
                                     .arg(column)
                                     .arg(items->sizeHintForColumn(column))
                                     .arg(view->columnWidth(column))));
-            QVERIFY(view->columnWidth(column) >= kUsersListColumns[column].width);
+            QVERIFY(view->columnWidth(column) >= kUsersViewColumns[column].list.width);
         }
         QVERIFY(view->header()->stretchLastSection());
     }

@@ -18,6 +18,7 @@
 #include "views/ui/StatusPane.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
+#include "views/ui/UsersPane.h"
 #include "views/ui/UsersView.h"
 
 #include <QActionGroup>
@@ -84,7 +85,7 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     m_usersView->SetStatusReporter(
         [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
     m_splitter->addWidget(m_status);
-    m_splitter->addWidget(m_usersView);
+    m_splitter->addWidget(new UsersPane(m_usersView, m_splitter));
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setChildrenCollapsible(false);

@@ -1,8 +1,20 @@
 #include "views/ui/UsersListModel.h"
 
+#include "views/SessionTimes.h"
+#include "views/UsersViewColumns.h"
 #include "views/ui/Icons.h"
 
+#include <QDateTime>
 #include <QMetaObject>
+
+namespace {
+
+Qt::Alignment columnAlignment(int column)
+{
+    return (kUsersViewColumns[column].list.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+} // namespace
 
 UsersListModel::UsersListModel(CUsersListCtrl& list, QObject* parent)
     : QAbstractTableModel(parent), m_list(list)
@@ -24,7 +36,7 @@ int UsersListModel::rowCount(const QModelIndex& parent) const
 
 int UsersListModel::columnCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : kColumnCount;
+    return parent.isValid() ? 0 : kViewColumnCount;
 }
 
 QVariant UsersListModel::data(const QModelIndex& index, int role) const
@@ -34,6 +46,9 @@ QVariant UsersListModel::data(const QModelIndex& index, int role) const
     }
     const int row = index.row();
     const int column = index.column();
+    if (column >= kColumnCount) {
+        return timeData(row, column, role);
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -43,8 +58,7 @@ QVariant UsersListModel::data(const QModelIndex& index, int role) const
         return image > 0 ? QVariant(icons::RowImage(image)) : QVariant();
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue((kUsersListColumns[column].alignRight ? Qt::AlignRight : Qt::AlignLeft) |
-                                   Qt::AlignVCenter);
+        return QVariant::fromValue(columnAlignment(column));
     case ProgressFractionRole: {
         const t_connection* c = m_list.ConnectionAt(row);
         if (c == nullptr || !c->hasProgress || c->shownTotal <= 0) {
@@ -66,17 +80,46 @@ QVariant UsersListModel::data(const QModelIndex& index, int role) const
 
 QVariant UsersListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount) {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kViewColumnCount) {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(kUsersListColumns[section].header);
+        return QString::fromUtf8(kUsersViewColumns[section].list.header);
     }
     if (role == Qt::TextAlignmentRole) {
-        return QVariant::fromValue((kUsersListColumns[section].alignRight ? Qt::AlignRight : Qt::AlignLeft) |
-                                   Qt::AlignVCenter);
+        return QVariant::fromValue(columnAlignment(section));
     }
     return {};
+}
+
+QVariant UsersListModel::timeData(int row, int column, int role) const
+{
+    const t_connection* c = m_list.ConnectionAt(row);
+    if (c == nullptr) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+        if (column == kColumnTimeLeft) {
+            return QString::fromStdString(TimeLeftText(*c));
+        }
+        if (column == kColumnLoginTime) {
+            return QDateTime::fromSecsSinceEpoch(c->connectedAt)
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        return QString::fromStdString(DurationText(m_list.Now() - c->connectedAt));
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(columnAlignment(column));
+    case SortValueRole:
+        if (column == kColumnTimeLeft) {
+            return QVariant::fromValue<qlonglong>(SecondsLeft(*c));
+        }
+        return QVariant::fromValue<qlonglong>(column == kColumnLoginTime ? c->connectedAt
+                                                                         : m_list.Now() - c->connectedAt);
+    default:
+        return {};
+    }
 }
 
 void UsersListModel::FlushChanges()
@@ -91,12 +134,12 @@ void UsersListModel::FlushChanges()
         return;
     }
     if (changes.all || static_cast<int>(changes.rows.size()) * 2 > rows) {
-        emit dataChanged(index(0, 0), index(rows - 1, kColumnCount - 1));
+        emit dataChanged(index(0, 0), index(rows - 1, kViewColumnCount - 1));
         return;
     }
     for (int row : changes.rows) {
         if (row >= 0 && row < rows) {
-            emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+            emit dataChanged(index(row, 0), index(row, kViewColumnCount - 1));
         }
     }
 }

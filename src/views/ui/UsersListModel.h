@@ -29,6 +29,9 @@ public:
     void FlushChanges();
 
 private:
+    // Cells of the time columns the view adds after the list's own.
+    QVariant timeData(int row, int column, int role) const;
+
     void BeginResetRows() override;
     void EndResetRows() override;
     void BeginInsertRow(int row) override;

@@ -3,12 +3,16 @@
 #include "platform/qt/MessageBoxes.h"
 #include "views/SessionSelection.h"
 #include "views/UsersListCtrl.h"
+#include "views/UsersViewColumns.h"
 #include "views/ui/Icons.h"
+#include "views/ui/UsersListFilterModel.h"
 #include "views/ui/UsersListModel.h"
 
 #include <QAction>
 #include <QActionGroup>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
@@ -74,23 +78,27 @@ struct t_typicalvalues
     bool withImage;
 };
 
-constexpr t_typicalvalues kTypicalValues[kColumnCount] = {
+constexpr t_typicalvalues kTypicalValues[kViewColumnCount] = {
     {{"000000", "999999"}, true},
     {{"(未登录)", "administrator"}, false},
     {{"255.255.255.255", "198.251.100.200"}, false},
     {{"/pub/releases/archive-2024-12.tar.gz", ""}, true},
     {{"64,357,587,000 字节 (100.0%)", "1,234,567,890 字节 (87.7%)"}, false},
     {{"1023.9 字节/秒", "1023.9 KB/秒"}, false},
+    {{"99:59:59", "99 天 23 小时"}, false},
+    {{"2026-12-31 23:59:59", ""}, false},
+    {{"99:59:59", "0:00:00"}, false},
 };
 
 } // namespace
 
 CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent)
-    : QTreeView(parent), m_model(new UsersListModel(list, this)), m_send(std::move(send))
+    : QTreeView(parent), m_model(new UsersListModel(list, this)),
+      m_filter(new UsersListFilterModel(m_model, this)), m_send(std::move(send))
 {
     setObjectName(QStringLiteral("usersView"));
     setHeader(new SortMarkHeader(Qt::Horizontal, this));
-    setModel(m_model);
+    setModel(m_filter);
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -107,9 +115,15 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     head->setSectionsMovable(true);
     head->setSortIndicatorShown(true);
     head->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < kColumnCount; ++column) {
+    // Hidden first: the header keeps the width given to its last shown column only after that.
+    for (int column = 0; column < kViewColumnCount; ++column) {
+        head->setSectionHidden(column, kUsersViewColumns[column].hiddenByDefault);
+    }
+    for (int column = 0; column < kViewColumnCount; ++column) {
         setColumnWidth(column, FittingColumnWidth(column));
     }
+    head->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(head, &QHeaderView::customContextMenuRequested, this, &CUsersView::showColumnMenu);
 
     m_kick = new QAction(QStringLiteral("断开该用户的连接(&K)"), this);
     m_kick->setObjectName(QStringLiteral("kick"));
@@ -120,6 +134,18 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     m_ban = new QAction(QStringLiteral("禁止该用户的 IP 地址(&B)"), this);
     m_ban->setObjectName(QStringLiteral("ban"));
     connect(m_ban, &QAction::triggered, this, &CUsersView::BanSelected);
+    m_copyRows = new QAction(QStringLiteral("复制(&C)"), this);
+    m_copyRows->setObjectName(QStringLiteral("copyRows"));
+    m_copyRows->setShortcut(QKeySequence::Copy);
+    m_copyRows->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_copyRows, &QAction::triggered, this, &CUsersView::CopySelectedRows);
+    addAction(m_copyRows);
+    m_copyAddress = new QAction(QStringLiteral("复制 IP 地址(&I)"), this);
+    m_copyAddress->setObjectName(QStringLiteral("copyAddress"));
+    m_copyAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_copyAddress->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_copyAddress, &QAction::triggered, this, &CUsersView::CopySelectedAddresses);
+    addAction(m_copyAddress);
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { SetSortColumn(section, -1); });
     updateSortMark();
     m_speedTimer.start(CUsersListCtrl::kSpeedTimerIntervalMs, this);
@@ -134,7 +160,7 @@ int CUsersView::FittingColumnWidth(int column) const
         option.features |= QStyleOptionViewItem::HasDecoration;
         option.icon = icons::RowImage(1);
     }
-    int width = qMax(kUsersListColumns[column].width, header()->sectionSizeHint(column));
+    int width = qMax(kUsersViewColumns[column].list.width, header()->sectionSizeHint(column));
     for (const char* text : kTypicalValues[column].texts) {
         option.text = QString::fromUtf8(text);
         width =
@@ -151,8 +177,97 @@ QByteArray CUsersView::SaveColumns() const
 void CUsersView::RestoreColumns(const QByteArray& state)
 {
     // The saved state carries a sort mark too; the list's own sort choice decides it.
-    if (!state.isEmpty() && header()->restoreState(state)) {
+    QHeaderView* head = header();
+    if (!state.isEmpty() && head->restoreState(state)) {
         updateSortMark();
+    }
+    // A state saved before the time columns existed leaves them as they start.
+    for (int column = kColumnCount; column < kViewColumnCount; ++column) {
+        if (head->sectionSize(column) == 0 && !head->isSectionHidden(column)) {
+            head->resizeSection(column, FittingColumnWidth(column));
+        }
+    }
+}
+
+void CUsersView::SetFilterText(const QString& text)
+{
+    m_filter->SetFilterText(text);
+}
+
+QString CUsersView::FilterText() const
+{
+    return m_filter->FilterText();
+}
+
+void CUsersView::showColumnMenu(const QPoint& pos)
+{
+    QHeaderView* head = header();
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("columnMenu"));
+    int shown = 0;
+    for (int column = 0; column < kViewColumnCount; ++column) {
+        shown += head->isSectionHidden(column) ? 0 : 1;
+    }
+    for (int visual = 0; visual < head->count(); ++visual) {
+        const int column = head->logicalIndex(visual);
+        QAction* action = menu.addAction(QString::fromUtf8(kUsersViewColumns[column].list.header));
+        action->setObjectName(QStringLiteral("column%1").arg(column));
+        action->setCheckable(true);
+        action->setChecked(!head->isSectionHidden(column));
+        // The last shown column stays: a list without columns could not get them back.
+        action->setEnabled(!(action->isChecked() && shown == 1));
+        connect(action, &QAction::toggled, this, [this, column](bool on) { SetColumnShown(column, on); });
+    }
+    menu.exec(head->viewport()->mapToGlobal(pos));
+}
+
+void CUsersView::SetColumnShown(int column, bool shown)
+{
+    QHeaderView* head = header();
+    head->setSectionHidden(column, !shown);
+    if (shown && head->sectionSize(column) < kUsersViewColumns[column].list.width) {
+        head->resizeSection(column, FittingColumnWidth(column));
+    }
+}
+
+QString CUsersView::RowsText(const std::vector<int>& rows) const
+{
+    QHeaderView* head = header();
+    QStringList lines;
+    for (int row : rows) {
+        QStringList cells;
+        for (int visual = 0; visual < head->count(); ++visual) {
+            const int column = head->logicalIndex(visual);
+            if (!head->isSectionHidden(column)) {
+                cells << m_model->index(row, column).data(Qt::DisplayRole).toString();
+            }
+        }
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void CUsersView::CopySelectedRows()
+{
+    const std::vector<int> rows = SelectedRows();
+    if (!rows.empty()) {
+        QGuiApplication::clipboard()->setText(RowsText(rows));
+    }
+}
+
+void CUsersView::CopySelectedAddresses()
+{
+    QStringList addresses;
+    for (int row : SelectedRows()) {
+        const t_connection* connection = list().ConnectionAt(row);
+        const QString address =
+            connection != nullptr ? QString::fromStdString(connection->address) : QString();
+        if (!address.isEmpty() && !addresses.contains(address)) {
+            addresses << address;
+        }
+    }
+    if (!addresses.isEmpty()) {
+        QGuiApplication::clipboard()->setText(addresses.join(QLatin1Char('\n')));
     }
 }
 
@@ -204,7 +319,7 @@ std::vector<int> CUsersView::SelectedRows() const
 {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows()) {
-        rows.push_back(index.row());
+        rows.push_back(m_filter->mapToSource(index).row());
     }
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -245,11 +360,18 @@ void CUsersView::contextMenuEvent(QContextMenuEvent* event)
     const bool any = !selectionModel()->selectedRows().isEmpty();
     m_kick->setEnabled(any);
     m_ban->setEnabled(any);
+    m_copyRows->setEnabled(any);
+    m_copyAddress->setEnabled(any);
     menu.addAction(m_kick);
     menu.addAction(m_ban);
+    menu.addSeparator();
+    menu.addAction(m_copyRows);
+    menu.addAction(m_copyAddress);
     menu.exec(event->globalPos());
-    // The Delete key stays live whatever the menu showed; the command itself checks the selection.
+    // The keys stay live whatever the menu showed; each command itself checks the selection.
     m_kick->setEnabled(true);
+    m_copyRows->setEnabled(true);
+    m_copyAddress->setEnabled(true);
 }
 
 bool CUsersView::viewportEvent(QEvent* event)

@@ -13,6 +13,7 @@
 class CUsersListCtrl;
 class QAction;
 class QMenu;
+class UsersListFilterModel;
 class UsersListModel;
 
 class CUsersView : public QTreeView
@@ -42,10 +43,24 @@ public:
     QByteArray SaveColumns() const;
     void RestoreColumns(const QByteArray& state);
 
-    // Rows selected now, ascending.
+    // List rows selected now (not rows of the filtered view), ascending.
     std::vector<int> SelectedRows() const;
     void KickSelected();
     void BanSelected();
+
+    // Shows only the sessions whose account, address or shown file holds the text.
+    void SetFilterText(const QString& text);
+    QString FilterText() const;
+    UsersListFilterModel* filterModel() const { return m_filter; }
+
+    // The header's column menu does this; the time columns start hidden.
+    void SetColumnShown(int column, bool shown);
+    // The selected rows' shown columns, tab between cells, one line per row.
+    void CopySelectedRows();
+    // The selected rows' addresses, one per line, each once.
+    void CopySelectedAddresses();
+    // Shown columns of list rows, in the header's order, as copying writes them.
+    QString RowsText(const std::vector<int>& rows) const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -54,12 +69,16 @@ protected:
 
 private:
     void updateSortMark();
+    void showColumnMenu(const QPoint& pos);
     // Asks, then sends the operation for the sessions selected when the command started.
     void actOnSelected(std::uint8_t operation, const QString& question);
 
     UsersListModel* m_model;
+    UsersListFilterModel* m_filter;
     QAction* m_kick; // also on the Delete key
     QAction* m_ban;
+    QAction* m_copyRows;    // also on Ctrl+C
+    QAction* m_copyAddress; // also on Ctrl+Shift+C
     CommandSender m_send;
     StatusReporter m_report;
     QBasicTimer m_speedTimer; // the list's one-second speed window

@@ -1,0 +1,37 @@
+#include "views/ui/UsersPane.h"
+
+#include "views/ui/UsersView.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+UsersPane::UsersPane(CUsersView* view, QWidget* parent)
+    : QWidget(parent), m_view(view), m_filter(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("usersPane"));
+    m_filter->setObjectName(QStringLiteral("usersFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("筛选帐户、IP 或文件"));
+    m_filter->setClearButtonEnabled(true);
+    connect(m_filter, &QLineEdit::textChanged, view, &CUsersView::SetFilterText);
+
+    m_filter->installEventFilter(this);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(m_filter);
+    layout->addWidget(view);
+}
+
+bool UsersPane::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape in the field clears it and goes back to the list.
+    if (watched == m_filter && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !m_filter->text().isEmpty()) {
+        m_filter->clear();
+        m_view->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
