@@ -1,39 +1,39 @@
 // status, online, offline, lock and unlock.
 #include "Commands.h"
-#include "ServerState.h"
 #include "TextForm.h"
 #include "platform/NumberFormat.h"
+#include "views/ServerStatus.h"
 #include "views/UsersListCtrl.h"
 
 #include <iostream>
 
+namespace {
 namespace serverstate {
+
+constexpr std::uint16_t kActive = 0x01;
+constexpr std::uint16_t kOfflineNow = 0x02;
+constexpr std::uint16_t kOfflineAfterUsers = 0x04;
+constexpr std::uint16_t kOfflineAfterTransfers = 0x08;
+constexpr std::uint16_t kLocked = 0x10;
+
+// Online in the sense of the lock command: active and not going offline, locked or not.
+bool IsOnline(std::uint16_t word)
+{
+    const ServerStatusKind kind = ServerStatusOf(true, true, word);
+    return kind == ServerStatusKind::Online || kind == ServerStatusKind::Locked;
+}
 
 std::string Describe(std::uint16_t word)
 {
-    if (!(word & kActive)) {
-        return "脱机";
-    }
-    if (word & (kOfflineNow | kOfflineAfterUsers | kOfflineAfterTransfers)) {
-        return "正在脱机";
-    }
-    return (word & kLocked) ? "已锁定" : "在线";
+    return ServerStatusWord(ServerStatusOf(true, true, word));
 }
 
 std::string Keyword(std::uint16_t word)
 {
-    if (!(word & kActive)) {
-        return "offline";
-    }
-    if (word & (kOfflineNow | kOfflineAfterUsers | kOfflineAfterTransfers)) {
-        return "going-offline";
-    }
-    return (word & kLocked) ? "locked" : "online";
+    return ServerStatusKeyword(ServerStatusOf(true, true, word));
 }
 
 } // namespace serverstate
-
-namespace {
 
 constexpr int kStateCommand = 2;
 constexpr int kUserControlCommand = 3;

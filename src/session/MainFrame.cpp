@@ -266,6 +266,7 @@ void CMainFrame::OnSpeedTimer()
 
 void CMainFrame::AddTransfer(std::uint8_t direction, std::int32_t count)
 {
+    m_window.AddTraffic(direction == 0 ? 0 : 1, count);
     if (direction == 0) {
         m_received.Add(count);
         m_window.PulseLight(ActivityLight::Receive);

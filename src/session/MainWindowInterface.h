@@ -5,6 +5,7 @@
 #include "session/DataDialog.h"
 #include "views/TrayLook.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ public:
 
     // Lights the light for 100 ms (a steady stream of pulses keeps it lit).
     virtual void PulseLight(ActivityLight light) = 0;
+    // Bytes the server reports it moved (for the traffic graph); direction 0 received, 1 sent.
+    virtual void AddTraffic(int /*direction*/, std::int64_t /*bytes*/) {}
 
     // Shows the notification-area icon in this look (an alternating look animates itself).
     virtual void SetTrayLook(TrayLook look) = 0;

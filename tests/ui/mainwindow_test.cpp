@@ -46,7 +46,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QCOMPARE(window->windowTitle(), QStringLiteral("Quarrow server"));
         auto* splitter = window->findChild<QSplitter*>("splitter");
-        QCOMPARE(splitter->count(), 2);
+        QCOMPARE(splitter->count(), 3); // log, connection list, traffic graph
         QCOMPARE(splitter->sizes().at(1), 150);
         QCOMPARE(window->light(ActivityLight::Receive)->look(), CLed::Look::Dark);
         QCOMPARE(window->findChild<QLabel*>("messagePane")->text(), QStringLiteral("就绪"));

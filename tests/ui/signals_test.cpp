@@ -53,14 +53,15 @@ private:
         return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
     }
 
-    // The first window whose title is exactly `title`, waiting up to `timeoutMs`.
-    QString waitForWindow(const QString& title, int timeoutMs = 10000)
+    // The first window whose title is exactly `title` (or, with `orMore`, starts with it and goes on
+    // after " - "), waiting up to `timeoutMs`.
+    QString waitForWindow(const QString& title, int timeoutMs = 10000, bool orMore = false)
     {
         QElapsedTimer timer;
         timer.start();
+        const QString pattern = "^" + QRegularExpression::escape(title) + (orMore ? "( - .*)?$" : "$");
         while (timer.elapsed() < timeoutMs) {
-            const QString found =
-                xdotool({"search", "--onlyvisible", "--name", "^" + QRegularExpression::escape(title) + "$"});
+            const QString found = xdotool({"search", "--onlyvisible", "--name", pattern});
             if (!found.isEmpty()) {
                 return found.split('\n').first();
             }
@@ -176,7 +177,8 @@ private slots:
             QVERIFY2(!waitForWindow(QStringLiteral("连接到服务器"), 30000).isEmpty(),
                      program.readAllStandardError().constData());
         } else {
-            const QString main = waitForWindow(QStringLiteral("Quarrow server"), 30000);
+            // The main window's title names the server and its state once it connects.
+            const QString main = waitForWindow(QStringLiteral("Quarrow server"), 30000, true);
             QVERIFY2(!main.isEmpty(), program.readAllStandardError().constData());
             if (open == "settings dialog") {
                 // Edit > Settings; it is enabled once the session has logged on.

@@ -9,15 +9,18 @@
 #include "session/ui/ConnectDialogWindow.h"
 #include "session/ui/OfflineAskWindow.h"
 #include "settings/ui/OptionsDataDialog.h"
+#include "views/ServerStatus.h"
 #include "views/VersionText.h"
 #include "views/ui/AboutBox.h"
 #include "views/ui/DesktopIdentity.h"
 #include "views/ui/Icons.h"
 #include "views/ui/Led.h"
+#include "views/ui/ServerStatePane.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusPane.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
+#include "views/ui/TrafficGraph.h"
 #include "views/ui/UsersPane.h"
 #include "views/ui/UsersView.h"
 
@@ -84,12 +87,16 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
         m_splitter);
     m_usersView->SetStatusReporter(
         [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
+    m_traffic = new CTrafficGraph(m_splitter);
     m_splitter->addWidget(m_status);
     m_splitter->addWidget(new UsersPane(m_usersView, m_splitter));
+    m_splitter->addWidget(m_traffic);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);
+    m_splitter->setStretchFactor(2, 0);
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->setSizes({height() - kListPaneHeight, kListPaneHeight});
+    const int graphHeight = m_traffic->sizeHint().height();
+    m_splitter->setSizes({height() - kListPaneHeight - graphHeight, kListPaneHeight, graphHeight});
     setCentralWidget(m_splitter);
     m_users.SetDisplayPhysicalNames(settings.GetOptionNumber(COptions::FilenameDisplay) != 0);
     m_users.ApplyUserSorting(static_cast<int>(settings.GetOptionNumber(COptions::UserSorting)));
@@ -191,6 +198,11 @@ void MainWindow::createActions()
                    QStringLiteral("查找、筛选、暂停或保存日志"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(a, &QAction::triggered, this, [this] { m_status->OpenTools(); });
+    a = makeAction("trafficGraph", QStringLiteral("流量图(&T)"),
+                   QStringLiteral("显示或隐藏最近几分钟的流量图"));
+    a->setCheckable(true);
+    a->setChecked(true);
+    connect(a, &QAction::toggled, this, [this](bool shown) { m_traffic->setVisible(shown); });
     a = makeAction("about", QStringLiteral("关于 Quarrow Server(&A)..."),
                    QStringLiteral("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
@@ -241,6 +253,8 @@ void MainWindow::createMenus()
     edit->addAction(action("groups"));
     edit->addSeparator();
     edit->addAction(action("findInLog"));
+    QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    view->addAction(action("trafficGraph"));
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(action("about"));
 
@@ -291,6 +305,14 @@ void MainWindow::createStatusBar()
     m_message = new QLabel(QStringLiteral("就绪"), bar);
     m_message->setObjectName(QStringLiteral("messagePane"));
     bar->addWidget(m_message, 1);
+    m_statePane = new CServerStatePane(
+        [this] {
+            return CServerStatePane::t_reading{
+                ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()),
+                m_users.RowCount()};
+        },
+        bar);
+    bar->addPermanentWidget(m_statePane);
     const QString startText(15, QLatin1Char(' '));
     const char* names[] = {"bytesReceivedPane", "receiveSpeedPane", "bytesSentPane", "sendSpeedPane"};
     const StatusPane order[] = {StatusPane::BytesReceived, StatusPane::ReceiveSpeed, StatusPane::BytesSent,
@@ -414,8 +436,29 @@ void MainWindow::Beep()
     QApplication::beep();
 }
 
+void MainWindow::AddTraffic(int direction, std::int64_t bytes)
+{
+    m_traffic->AddTraffic(direction, bytes);
+}
+
+void MainWindow::updateTitle()
+{
+    COptions& options = m_frame->Options();
+    const bool known = m_frame->HasSocket() || m_frame->IsReconnectArmed();
+    const std::string title = ServerWindowTitle(
+        {}, known ? options.GetOptionText(COptions::LastServerAddress) : std::string(),
+        static_cast<int>(options.GetOptionNumber(COptions::LastServerPort)),
+        ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()));
+    setWindowTitle(QString::fromStdString(title));
+    m_tray->SetToolTip(QString::fromStdString(title));
+}
+
 void MainWindow::UpdateCommands()
 {
+    if (m_statePane != nullptr) {
+        m_statePane->Refresh();
+    }
+    updateTitle();
     const bool loggedOn = m_frame->IsLoggedOn();
     const bool active = m_frame->IsServerActive();
     action("disconnect")->setEnabled(m_frame->HasSocket());

@@ -17,6 +17,8 @@ class COptions;
 class CStatusView;
 class CSystemTray;
 class CUsersView;
+class CServerStatePane;
+class CTrafficGraph;
 class QAction;
 class QLabel;
 class QMenu;
@@ -36,6 +38,8 @@ public:
     CStatusView* statusView() const { return m_status; }
     CUsersView* usersView() const { return m_usersView; }
     CSystemTray* tray() const { return m_tray; }
+    CServerStatePane* statePane() const { return m_statePane; }
+    CTrafficGraph* trafficGraph() const { return m_traffic; }
     CStatusPane* pane(StatusPane pane) const;
     CLed* light(ActivityLight light) const;
     QAction* action(const char* name) const;
@@ -44,6 +48,7 @@ public:
     void AddStatusLine(const std::string& text, int type) override;
     void SetPaneText(StatusPane pane, const std::string& text) override;
     void PulseLight(ActivityLight light) override;
+    void AddTraffic(int direction, std::int64_t bytes) override;
     void SetTrayLook(TrayLook look) override;
     void RefreshTrayIcon() override;
     bool AskQuestion(const std::string& text) override;
@@ -72,12 +77,16 @@ private:
     void saveLayout();
     void setFilenameDisplay(bool physical);
     void exitFromTray();
+    // The title bar and the tray tip name the server in use and its state.
+    void updateTitle();
 
     CUsersListCtrl m_users;
     std::unique_ptr<CMainFrame> m_frame;
     QSplitter* m_splitter = nullptr;
     CStatusView* m_status = nullptr;
     CUsersView* m_usersView = nullptr;
+    CTrafficGraph* m_traffic = nullptr;
+    CServerStatePane* m_statePane = nullptr;
     CSystemTray* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_sortMenu = nullptr;
