@@ -180,9 +180,9 @@ void BM_BaselineFilterRulePass(benchmark::State& state)
     for (auto _ : state) {
         CConnectionFilter filter;
         filter.SetText(texts[n++ % 3]);
-        for (int row = 0; row < list.RowCount(); ++row) {
-            shown += filter.Matches(*list.ConnectionAt(row), false) ? 1 : 0;
-        }
+        list.ForEachRow([&](std::size_t, const t_connection* connection) {
+            shown += filter.Matches(*connection, false) ? 1 : 0;
+        });
         benchmark::DoNotOptimize(shown);
     }
     state.counters["rows_shown_avg"] = static_cast<double>(shown) / static_cast<double>(state.iterations());

@@ -106,6 +106,8 @@ public:
     int RowCount() const { return static_cast<int>(m_rows.Size()); }
     // Null beyond the last row.
     const t_connection* ConnectionAt(int row) const;
+    // Every row in order, in one walk: visit(row, connection).
+    template <typename Visit> void ForEachRow(Visit&& visit) const { m_rows.ForEach(visit); }
     int RowOf(std::int32_t id) const; // -1 when not listed
     // Empty beyond the last row or column.
     const std::string& CellText(int row, int column) const;

@@ -154,11 +154,25 @@ private slots:
         QCOMPARE(m_sent.size(), std::size_t{1});
         QCOMPARE(m_sent[0], (std::vector<std::uint8_t>{2, 5, 0, 0, 0}));
 
+        // Sorted by account, a login moves its row; the filter follows it there.
+        users->SetSortColumn(kColumnAccount, 0);
+        field->setText(QStringLiteral("192.168.1"));
+        QCOMPARE(column(users->model(), kColumnAccount), (QStringList{"alice", "carol"}));
+        QVERIFY(apply(list, account(3, "")));               // to the front
+        QVERIFY(apply(list, connected(6, "192.168.1.60"))); // beside it
+        QVERIFY(apply(list, account(6, "bea")));            // after alice
+        QVERIFY(apply(list, account(2, "aaron")));          // not shown, moves in front of them all
+        list.OnSpeedTimer();                                // every row changed at once
+        users->usersModel()->FlushChanges();
+        QCOMPARE(column(users->model(), kColumnAccount), (QStringList{"(未登录)", "alice", "bea"}));
+        QCOMPARE(column(users->model(), kColumnId), (QStringList{"000003", "000001", "000006"}));
+        QCOMPARE(users->model()->index(2, kColumnAddress).data().toString(), QStringLiteral("192.168.1.60"));
+
         // Escape clears the field.
         field->setFocus();
         QTest::keyClick(field, Qt::Key_Escape);
         QVERIFY(field->text().isEmpty());
-        QCOMPARE(users->model()->rowCount(), 4);
+        QCOMPARE(users->model()->rowCount(), 5);
     }
 
     void timeColumnsStartHiddenAndAreChosenFromTheHeader()
