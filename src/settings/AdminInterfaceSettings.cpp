@@ -136,7 +136,10 @@ AdminCheck CheckAdminValues(const t_adminvalues& values)
     return AdminCheck::Ok;
 }
 
-std::string AdminPasswordSetting(bool change, std::string_view password)
+std::string AdminPasswordSetting(bool change, std::string_view password, bool keepWhenEmpty)
 {
-    return change ? std::string(password) : std::string("*");
+    if (!change || (keepWhenEmpty && password.empty())) {
+        return "*";
+    }
+    return std::string(password);
 }

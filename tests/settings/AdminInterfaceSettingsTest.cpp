@@ -77,6 +77,10 @@ TEST(AdminInterfaceSettings, NewPasswordRules)
     EXPECT_EQ(AdminPasswordSetting(false, "secret1"), "*");
     EXPECT_EQ(AdminPasswordSetting(true, "secret1"), "secret1");
     EXPECT_EQ(AdminPasswordSetting(true, ""), "");
+    // The box ticked for the administrator because the server holds a password: nothing typed
+    // keeps that password instead of removing it.
+    EXPECT_EQ(AdminPasswordSetting(true, "", true), "*");
+    EXPECT_EQ(AdminPasswordSetting(true, "secret1", true), "secret1");
 }
 
 TEST(AdminInterfaceSettings, ChecksRunInPageOrder)

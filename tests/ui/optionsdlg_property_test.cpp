@@ -417,10 +417,10 @@ t_outcome ExpectedOutcome(const Settings& received)
         }
         // types: kept as received, also one no button stands for
     }
-    s[1] = NormalisePortList(Text(s, 1)).value_or(std::string());   // ports rewritten ascending
-    s[16] = NormaliseWelcomeMessage(Text(s, 16));                   // lines cut, outer empty lines dropped
-    s[18] = Text(s, 18).empty() ? std::string("*") : std::string(); // "*" keeps the password; a
-    // received one means "set a new one" and an empty pair of fields removes it
+    s[1] = NormalisePortList(Text(s, 1)).value_or(std::string()); // ports rewritten ascending
+    s[16] = NormaliseWelcomeMessage(Text(s, 16));                 // lines cut, outer empty lines dropped
+    s[18] = "*"; // "*" keeps the password; a received one ticks the change box, and with both
+    // fields left empty the password stays
     s[19] = NormaliseAdminBindings(Text(s, 19)); // the dotted addresses found, without 127.0.0.1
     s[47] = ReadPortList(Text(s, 47)).ports;     // implicit ports rewritten; with TLS off a bad port
     // and what follows it are dropped

@@ -386,8 +386,9 @@ private slots:
         page->StorePage();
         QCOMPARE(dialog().GetSettingNumber(17), 14148);
         QCOMPARE(dialog().GetSettingText(19), std::string("10.0.0.1"));
-        QCOMPARE(dialog().GetSettingText(20), std::string("10.0.0.*\r\n  10.1.1.1")); // as typed, CR LF breaks
-        QCOMPARE(dialog().GetSettingText(18), std::string("*"));                    // keep the password
+        QCOMPARE(dialog().GetSettingText(20),
+                 std::string("10.0.0.*\r\n  10.1.1.1"));         // as typed, CR LF breaks
+        QCOMPARE(dialog().GetSettingText(18), std::string("*")); // keep the password
     }
 
     void adminNewPassword()
@@ -497,7 +498,7 @@ private slots:
         }
     }
 
-    void adminReceivedPasswordForcesANewOne()
+    void adminReceivedPasswordIsKeptUnlessANewOneIsTyped()
     {
         dialog().SetSettingNumber(17, 14147);
         dialog().SetSettingText(18, "old secret");
@@ -509,9 +510,16 @@ private slots:
         QVERIFY(control<QLineEdit>(page, "adminPassword")->isEnabled());
         QVERIFY(control<QLineEdit>(page, "adminPassword")->text().isEmpty());
         QVERIFY(control<QLineEdit>(page, "adminPasswordAgain")->text().isEmpty());
+        // Untouched, the password the server holds stays: nothing asked for its removal.
         QVERIFY(page->ValidatePage());
         page->StorePage();
-        QCOMPARE(dialog().GetSettingText(18), std::string(""));
+        QCOMPARE(dialog().GetSettingText(18), std::string("*"));
+        // A new one typed twice goes out.
+        control<QLineEdit>(page, "adminPassword")->setText(QStringLiteral("new secret"));
+        control<QLineEdit>(page, "adminPasswordAgain")->setText(QStringLiteral("new secret"));
+        QVERIFY(page->ValidatePage());
+        page->StorePage();
+        QCOMPARE(dialog().GetSettingText(18), std::string("new secret"));
     }
 
     void loggingLoadsAndStores_data()

@@ -158,7 +158,8 @@ void COptionsAdminInterfacePage::StorePage()
     SetSettingNumberFromText(kAdminPort, m_port);
     Owner().SetSettingText(kAdminBindings, NormaliseAdminBindings(m_bindings));
     Owner().SetSettingText(kAdminAddresses, m_allowed);
-    Owner().SetSettingText(kAdminPassword, AdminPasswordSetting(m_changePassword != 0, m_password));
+    Owner().SetSettingText(kAdminPassword,
+                           AdminPasswordSetting(m_changePassword != 0, m_password, m_passwordRequired));
 }
 
 bool COptionsAdminInterfacePage::ValidatePage()
