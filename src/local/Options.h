@@ -5,6 +5,7 @@
 #include "local/OptionsDocument.h"
 #include "local/OptionsPasswordCipher.h"
 #include "local/PasswordStore.h"
+#include "local/SavedServers.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,12 @@ public:
     void SetPasswordStore(std::unique_ptr<CPasswordStore> store);
     // The password's name in the store: one per settings file.
     std::string PasswordStoreKey() const;
+
+    // The connect dialog's saved servers, most recent first, read from the file each time.
+    std::vector<t_serverlogin> SavedServers();
+    // Puts the server first in the saved list (see SavedServers.h), its password sealed as the
+    // file's own password is when no secret store takes it.
+    void RememberServer(const t_serverlogin& server);
 
     const std::filesystem::path& SettingsFile() const { return m_settingsFile; }
     const std::filesystem::path& PasswordKeyFile() const { return m_cipher.KeyFile(); }
