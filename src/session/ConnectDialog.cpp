@@ -9,6 +9,33 @@ CConnectDialog::CConnectDialog(COptions& options) : m_options(options)
     fields.port = std::to_string(options.GetOptionNumber(COptions::LastServerPort));
     fields.password = options.GetOptionText(COptions::LastServerPassword);
     fields.alwaysUseLastServer = options.GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+    saved = options.SavedServers();
+    // The last server keeps its name, so OK does not save it again without one.
+    const int port = ReadLeadingInt(fields.port);
+    for (const t_serverlogin& server : saved) {
+        if (server.address == fields.address && server.port == port) {
+            fields.name = server.name;
+            break;
+        }
+    }
+}
+
+void CConnectDialog::Pick(std::size_t index)
+{
+    if (index >= saved.size()) {
+        return;
+    }
+    const t_serverlogin& server = saved[index];
+    fields.name = server.name;
+    fields.address = server.address;
+    fields.port = std::to_string(server.port);
+    fields.password = server.password;
+}
+
+std::string CConnectDialog::Label(const t_serverlogin& server)
+{
+    const std::string place = server.address + ":" + std::to_string(server.port);
+    return server.name.empty() ? place : server.name + " (" + place + ")";
 }
 
 std::optional<CConnectDialog::CheckFailure> CConnectDialog::Check() const
@@ -29,6 +56,7 @@ void CConnectDialog::Store() const
     m_options.SetOptionNumber(COptions::LastServerPort, ReadLeadingInt(fields.port));
     m_options.SetOptionText(COptions::LastServerPassword, fields.password);
     m_options.SetOptionNumber(COptions::AlwaysUseLastServer, fields.alwaysUseLastServer ? 1 : 0);
+    m_options.RememberServer({fields.name, fields.address, ReadLeadingInt(fields.port), fields.password});
 }
 
 std::optional<CConnectDialog::CheckFailure> CConnectDialog::Confirm() const

@@ -3,8 +3,12 @@
 // and the store. The widget copies its controls into `fields`, calls Check on OK, shows the
 // failure's message as a warning and focuses its field, or calls Store and closes.
 
+#include "local/SavedServers.h"
+
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <vector>
 
 class COptions;
 
@@ -17,6 +21,7 @@ public:
         std::string port; // as typed: digits only, at most 5 characters
         std::string password;
         bool alwaysUseLastServer = false;
+        std::string name; // of the server in the saved list; may stay empty
     };
 
     enum class Field { Address, Port, Password };
@@ -33,13 +38,21 @@ public:
     static constexpr const char* kCaption = "连接到服务器";
 
     Fields fields;
+    // The saved servers, most recent first, as the dialog opened.
+    std::vector<t_serverlogin> saved;
+
+    // Fills the fields from a saved server (the check box stays as it is).
+    void Pick(std::size_t index);
+    // What the saved list shows for a server: "name (address:port)", or the address and port.
+    static std::string Label(const t_serverlogin& server);
     // The field that has the focus when the dialog opens.
     Field initialFocus = Field::Address;
 
     // The first field at fault, in dialog order; nullopt when both pass.
     std::optional<CheckFailure> Check() const;
 
-    // Writes all four values to the settings (only after Check passed).
+    // Writes all four values to the settings and puts the server first in the saved list (only
+    // after Check passed).
     void Store() const;
 
     // Check, then Store when it passed; what an OK press does.

@@ -103,7 +103,7 @@ TEST_F(StartFixture, ConnectDialogLoadsAndStoresAllFourValues)
     EXPECT_EQ(dialog.fields.password, "old secret");
     EXPECT_FALSE(dialog.fields.alwaysUseLastServer);
 
-    dialog.fields = {"ftp.example.org", "0", "new", true};
+    dialog.fields = {"ftp.example.org", "0", "new", true, ""};
     EXPECT_TRUE(dialog.Confirm().has_value());
     EXPECT_EQ(options->GetOptionText(COptions::LastServerAddress), "127.0.0.1"); // refused: nothing stored
 
@@ -113,6 +113,38 @@ TEST_F(StartFixture, ConnectDialogLoadsAndStoresAllFourValues)
     EXPECT_EQ(options->GetOptionNumber(COptions::LastServerPort), 990);
     EXPECT_EQ(options->GetOptionText(COptions::LastServerPassword), "new");
     EXPECT_EQ(options->GetOptionNumber(COptions::AlwaysUseLastServer), 1);
+}
+
+TEST_F(StartFixture, ConnectDialogSavesServersMostRecentFirstAndPicksThem)
+{
+    {
+        CConnectDialog dialog(*options);
+        EXPECT_TRUE(dialog.saved.empty());
+        dialog.fields = {"127.0.0.1", "14147", "local secret", false, "本机"};
+        ASSERT_FALSE(dialog.Confirm().has_value());
+    }
+    {
+        CConnectDialog dialog(*options);
+        EXPECT_EQ(dialog.fields.name, "本机"); // the last server keeps its name
+        dialog.fields = {"10.0.0.5", "21", "office secret", false, ""};
+        ASSERT_FALSE(dialog.Confirm().has_value());
+    }
+    CConnectDialog dialog(*options);
+    ASSERT_EQ(dialog.saved.size(), 2U);
+    EXPECT_EQ(CConnectDialog::Label(dialog.saved[0]), "10.0.0.5:21");
+    EXPECT_EQ(CConnectDialog::Label(dialog.saved[1]), "本机 (127.0.0.1:14147)");
+    dialog.Pick(1);
+    EXPECT_EQ(dialog.fields.address, "127.0.0.1");
+    EXPECT_EQ(dialog.fields.port, "14147");
+    EXPECT_EQ(dialog.fields.password, "local secret");
+    EXPECT_EQ(dialog.fields.name, "本机");
+    dialog.Pick(7); // beyond the list: nothing changes
+    EXPECT_EQ(dialog.fields.address, "127.0.0.1");
+    ASSERT_FALSE(dialog.Confirm().has_value());
+    EXPECT_EQ(options->GetOptionText(COptions::LastServerPassword), "local secret");
+    const std::vector<t_serverlogin> saved = options->SavedServers();
+    ASSERT_EQ(saved.size(), 2U);
+    EXPECT_EQ(saved[0].name, "本机");
 }
 
 TEST_F(StartFixture, AlwaysUseLastServerConnectsWithoutTheDialog)

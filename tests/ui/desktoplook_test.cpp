@@ -180,8 +180,10 @@ private slots:
                          (m_dir.path() + "/connect.key").toStdString());
         CConnectDialog logic(options);
         ConnectDialogWindow connect(logic);
-        QCOMPARE(TabCycle(connect, connect.findChild<QWidget*>("address")),
-                 (QStringList{"address", "port", "password", "alwaysUseLastServer", "ok", "cancel"}));
+        // The saved-server list is off while there is none.
+        QCOMPARE(TabCycle(connect, connect.findChild<QWidget*>("serverName")),
+                 (QStringList{"serverName", "address", "port", "password", "alwaysUseLastServer", "ok",
+                              "cancel"}));
         OfflineAskWindow offline;
         const QStringList cycle = TabCycle(offline, offline.findChild<QWidget*>("choice0"));
         QCOMPARE(cycle.first(), QStringLiteral("choice0"));

@@ -4,6 +4,7 @@
 #include "platform/qt/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,14 @@
 #include <QVBoxLayout>
 
 ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent)
-    : QDialog(parent), m_dialog(dialog), m_address(new QLineEdit(this)), m_port(new QLineEdit(this)),
-      m_password(new QLineEdit(this)), m_always(new QCheckBox(QStringLiteral("总是连接到该服务器(&A)"), this))
+    : QDialog(parent), m_dialog(dialog), m_saved(new QComboBox(this)), m_name(new QLineEdit(this)),
+      m_address(new QLineEdit(this)), m_port(new QLineEdit(this)), m_password(new QLineEdit(this)),
+      m_always(new QCheckBox(QStringLiteral("总是连接到该服务器(&A)"), this))
 {
     setWindowTitle(QString::fromUtf8(CConnectDialog::kCaption));
     setObjectName(QStringLiteral("connectDialog"));
+    m_saved->setObjectName(QStringLiteral("savedServers"));
+    m_name->setObjectName(QStringLiteral("serverName"));
     m_address->setObjectName(QStringLiteral("address"));
     m_port->setObjectName(QStringLiteral("port"));
     m_password->setObjectName(QStringLiteral("password"));
@@ -28,6 +32,16 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     m_password->setEchoMode(QLineEdit::Password);
     m_address->setMinimumWidth(220);
 
+    for (const t_serverlogin& server : dialog.saved) {
+        m_saved->addItem(QString::fromStdString(CConnectDialog::Label(server)));
+    }
+    m_saved->setPlaceholderText(dialog.saved.empty() ? QStringLiteral("(无)")
+                                                     : QStringLiteral("选择已保存的服务器"));
+    m_saved->setCurrentIndex(-1);
+    m_saved->setEnabled(!dialog.saved.empty());
+    connect(m_saved, &QComboBox::activated, this, &ConnectDialogWindow::pick);
+    m_name->setPlaceholderText(QStringLiteral("可选，用于已保存的服务器列表"));
+    m_name->setText(QString::fromStdString(dialog.fields.name));
     m_address->setText(QString::fromStdString(dialog.fields.address));
     m_port->setText(QString::fromStdString(dialog.fields.port));
     m_password->setText(QString::fromStdString(dialog.fields.password));
@@ -39,6 +53,10 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
         text->setBuddy(edit);
         form->addRow(text, edit);
     };
+    auto* savedLabel = new QLabel(QStringLiteral("已保存的服务器(&V):"), this);
+    savedLabel->setBuddy(m_saved);
+    form->addRow(savedLabel, m_saved);
+    addRow("名称(&N):", m_name);
     addRow("服务器地址(&S):", m_address);
     addRow("端口(&P):", m_port);
     addRow("管理密码:", m_password);
@@ -61,8 +79,21 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     first->selectAll();
 }
 
+void ConnectDialogWindow::pick(int index)
+{
+    if (index < 0) {
+        return;
+    }
+    m_dialog.Pick(static_cast<std::size_t>(index));
+    m_name->setText(QString::fromStdString(m_dialog.fields.name));
+    m_address->setText(QString::fromStdString(m_dialog.fields.address));
+    m_port->setText(QString::fromStdString(m_dialog.fields.port));
+    m_password->setText(QString::fromStdString(m_dialog.fields.password));
+}
+
 void ConnectDialogWindow::accept()
 {
+    m_dialog.fields.name = m_name->text().toStdString();
     m_dialog.fields.address = m_address->text().toStdString();
     m_dialog.fields.port = m_port->text().toStdString();
     m_dialog.fields.password = m_password->text().toStdString();

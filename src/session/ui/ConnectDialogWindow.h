@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 
 class ConnectDialogWindow : public QDialog
@@ -17,7 +18,11 @@ public:
     void accept() override;
 
 private:
+    void pick(int index);
+
     CConnectDialog& m_dialog;
+    QComboBox* m_saved;
+    QLineEdit* m_name;
     QLineEdit* m_address;
     QLineEdit* m_port;
     QLineEdit* m_password;
