@@ -42,6 +42,8 @@ public:
         MainWindowState = 9,
         MainWindowSplitter = 10,
         UsersListColumns = 11,
+        // The kinds of desktop notification turned off, one bit each (0: all on).
+        NotificationsOff = 12,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

@@ -15,6 +15,7 @@ constexpr t_optiondef kOptionDefs[kOptionCount] = {
     {"Main Window State", OptionKind::Text},
     {"Main Window Splitter", OptionKind::Text},
     {"User List Columns", OptionKind::Text},
+    {"Notifications Off", OptionKind::Number},
 };
 
 } // namespace

@@ -129,6 +129,7 @@ void CMainFrame::CloseAdminSocket(bool reconnect)
         ++m_reconnectCount;
         if (m_reconnectCount >= kMaxReconnectAttempts) {
             m_reconnectCount = 0;
+            m_window.Notify(NotifyKind::ConnectionLost, "与服务器的连接已断开，多次重新连接均未成功。");
         } else {
             ShowStatus("在 5 秒后尝试重新连接", kInfo);
             m_loop.SetTimer(this, kReconnectTimer, m_reconnectMs);
@@ -229,6 +230,7 @@ void CMainFrame::OnClosedNotice()
     m_refusedLogins = 0;
     CloseAdminSocket(false);
     ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", kError);
+    m_window.Notify(NotifyKind::ConnectionLost, "服务器拒绝了管理密码，已停止重新连接。");
     CConnectDialog dialog(*m_options);
     dialog.initialFocus = CConnectDialog::Field::Password;
     if (m_window.RunConnectDialog(dialog) && !m_socket && !m_destroyed) {

@@ -140,7 +140,8 @@ private:
     void OpenDataDialog(DataDialogKind kind, const unsigned char* payload, std::size_t length);
     void ShowDataDialog(DataDialogKind kind);
     void ShowLogLine(const unsigned char* payload, std::size_t length);
-    void StoreServerState(const unsigned char* payload, std::size_t length);
+    // announced: a status message of the server's, not the reply to our own state command.
+    void StoreServerState(const unsigned char* payload, std::size_t length, bool announced);
     void ParseUserControl(const unsigned char* payload, std::size_t length);
     void ShowTimestampedLine(const unsigned char* payload, std::size_t length);
     void StopReconnectTimer();

@@ -55,7 +55,7 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
         ShowLogLine(payload, length);
         break;
     case 2:
-        StoreServerState(payload, length);
+        StoreServerState(payload, length, false);
         break;
     case 3:
         ParseUserControl(payload, length);
@@ -82,7 +82,7 @@ void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::s
         ShowLogLine(payload, length);
         break;
     case 2:
-        StoreServerState(payload, length);
+        StoreServerState(payload, length, true);
         break;
     case 3:
         ParseUserControl(payload, length);
@@ -115,13 +115,23 @@ void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
     ShowStatus(ConvFromNetwork(bytesOf(payload + 1, length - 1)), payload[0]);
 }
 
-void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length)
+void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length, bool announced)
 {
     if (length < 2) {
         ShowStatus(kBadLength, kError);
         return;
     }
+    const std::uint16_t before = m_serverState;
     m_serverState = static_cast<std::uint16_t>(payload[0] << 8 | payload[1]);
+    // A status message (not the reply to our own command) means another administrator or the
+    // server itself changed the state.
+    if (announced && IsLoggedOn()) {
+        if ((before & kStateActive) && !(m_serverState & kStateActive)) {
+            m_window.Notify(NotifyKind::ServerState, "服务器已被切换为脱机状态。");
+        } else if (!(before & kStateLocked) && (m_serverState & kStateLocked)) {
+            m_window.Notify(NotifyKind::ServerState, "服务器已被锁定，不再接受新的连接。");
+        }
+    }
     SetIconStatus();
     m_window.UpdateCommands();
 }

@@ -15,6 +15,9 @@ class CConnectDialog;
 // The four text panes of the status bar that the session writes.
 enum class StatusPane { BytesReceived, ReceiveSpeed, BytesSent, SendSpeed };
 
+// What a desktop notification is about; each kind can be turned off.
+enum class NotifyKind { ConnectionLost, ServerState, UserControlFailed };
+
 // The two activity lights: bytes received by the server (green), bytes sent by it (red).
 enum class ActivityLight { Receive, Send };
 
@@ -31,6 +34,9 @@ public:
 
     // Lights the light for 100 ms (a steady stream of pulses keeps it lit).
     virtual void PulseLight(ActivityLight light) = 0;
+    // A desktop notification (through the notification area) of something the administrator
+    // may not be watching the window for.
+    virtual void Notify(NotifyKind /*kind*/, const std::string& /*text*/) {}
     // Bytes the server reports it moved (for the traffic graph); direction 0 received, 1 sent.
     virtual void AddTraffic(int /*direction*/, std::int64_t /*bytes*/) {}
 

@@ -293,7 +293,7 @@ TEST_F(OptionsFile, IndexesOutsideTheTableAreHarmless)
 {
     COptions options = open();
     options.GetOptionNumber(COptions::StartMinimized);
-    for (int index : {0, 12, -1}) {
+    for (int index : {0, kOptionCount + 1, -1}) {
         options.SetOptionText(index, "x");
         options.SetOptionNumber(index, 5);
         EXPECT_EQ(options.GetOptionText(index), "");

@@ -86,6 +86,7 @@ public:
     std::map<StatusPane, std::string> panes;
     std::map<StatusPane, int> paneWrites;
     std::vector<ActivityLight> pulses;
+    std::vector<std::pair<NotifyKind, std::string>> notifications;
     std::vector<TrayLook> trayLooks;
     int trayRefreshes = 0;
     int beeps = 0;
@@ -98,6 +99,7 @@ public:
         ++paneWrites[pane];
     }
     void PulseLight(ActivityLight light) override { pulses.push_back(light); }
+    void Notify(NotifyKind kind, const std::string& text) override { notifications.emplace_back(kind, text); }
     void SetTrayLook(TrayLook look) override { trayLooks.push_back(look); }
     void RefreshTrayIcon() override { ++trayRefreshes; }
     bool AskQuestion(const std::string& text) override

@@ -87,6 +87,10 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
         m_splitter);
     m_usersView->SetStatusReporter(
         [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
+    m_usersView->SetFailureNotifier([this](const std::string& text) {
+        m_frame->ShowStatus(text, 1);
+        Notify(NotifyKind::UserControlFailed, text);
+    });
     m_traffic = new CTrafficGraph(m_splitter);
     m_splitter->addWidget(m_status);
     m_splitter->addWidget(new UsersPane(m_usersView, m_splitter));
@@ -255,6 +259,25 @@ void MainWindow::createMenus()
     edit->addAction(action("findInLog"));
     QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
     view->addAction(action("trafficGraph"));
+    QMenu* notifications = view->addMenu(QStringLiteral("通知(&N)"));
+    notifications->setObjectName(QStringLiteral("notificationsMenu"));
+    const std::pair<NotifyKind, QString> kinds[] = {
+        {NotifyKind::ConnectionLost, QStringLiteral("与服务器的连接断开且无法恢复(&C)")},
+        {NotifyKind::ServerState, QStringLiteral("服务器被他人切换为脱机或锁定(&S)")},
+        {NotifyKind::UserControlFailed, QStringLiteral("踢出或禁止用户失败(&K)")},
+    };
+    for (const auto& [kind, label] : kinds) {
+        QAction* toggle = notifications->addAction(label);
+        toggle->setObjectName(QStringLiteral("notify%1").arg(static_cast<int>(kind)));
+        toggle->setCheckable(true);
+        const std::int64_t bit = std::int64_t(1) << static_cast<int>(kind);
+        toggle->setChecked((m_frame->Options().GetOptionNumber(COptions::NotificationsOff) & bit) == 0);
+        connect(toggle, &QAction::toggled, this, [this, bit](bool on) {
+            COptions& options = m_frame->Options();
+            const std::int64_t off = options.GetOptionNumber(COptions::NotificationsOff);
+            options.SetOptionNumber(COptions::NotificationsOff, on ? (off & ~bit) : (off | bit));
+        });
+    }
     QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
     help->addAction(action("about"));
 
@@ -434,6 +457,14 @@ std::optional<int> MainWindow::RunOfflineDialog()
 void MainWindow::Beep()
 {
     QApplication::beep();
+}
+
+void MainWindow::Notify(NotifyKind kind, const std::string& text)
+{
+    const std::int64_t off = m_frame->Options().GetOptionNumber(COptions::NotificationsOff);
+    if ((off & (std::int64_t(1) << static_cast<int>(kind))) == 0) {
+        m_tray->ShowMessage(QStringLiteral("Quarrow server"), QString::fromStdString(text));
+    }
 }
 
 void MainWindow::AddTraffic(int direction, std::int64_t bytes)

@@ -49,6 +49,7 @@ public:
     void SetPaneText(StatusPane pane, const std::string& text) override;
     void PulseLight(ActivityLight light) override;
     void AddTraffic(int direction, std::int64_t bytes) override;
+    void Notify(NotifyKind kind, const std::string& text) override;
     void SetTrayLook(TrayLook look) override;
     void RefreshTrayIcon() override;
     bool AskQuestion(const std::string& text) override;

@@ -129,6 +129,14 @@ void CSystemTray::SetToolTip(const QString& text)
     m_tray->setToolTip(text.left(MaxToolTipLength));
 }
 
+void CSystemTray::ShowMessage(const QString& title, const QString& text)
+{
+    m_lastMessage = text;
+    if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
+        m_tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);
+    }
+}
+
 void CSystemTray::SetMenu(QMenu* menu, QAction* defaultAction)
 {
     m_default = defaultAction;

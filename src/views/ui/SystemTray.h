@@ -28,6 +28,9 @@ public:
     // Shows each icon of the list in turn, one per interval, wrapping to the first.
     void SetIconList(const QList<QIcon>& icons, int intervalMs);
     void SetToolTip(const QString& text);
+    // A desktop notification from the icon; the last one is kept for tests.
+    void ShowMessage(const QString& title, const QString& text);
+    const QString& LastMessage() const { return m_lastMessage; }
     // The menu shown on a right click; its default action is drawn bold and runs on activation.
     void SetMenu(QMenu* menu, QAction* defaultAction);
 
@@ -60,6 +63,7 @@ private:
     void onActivated(QSystemTrayIcon::ActivationReason reason);
 
     QSystemTrayIcon* m_tray;
+    QString m_lastMessage;
     QList<QIcon> m_icons;
     int m_index = 0;
     int m_intervalMs = 0;

@@ -19,8 +19,10 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTimerEvent>
 #include <QToolTip>
+#include <cstdio>
 
 namespace {
 
@@ -337,11 +339,26 @@ void CUsersView::actOnSelected(std::uint8_t operation, const QString& question)
             m_report(CSessionSelection::GoneLine(id), 0);
         }
     }
+    std::vector<std::int32_t> sent;
     for (const auto& payload : commands.payloads) {
         if (m_send) {
             m_send(3, std::vector<std::uint8_t>(payload.begin(), payload.end()));
         }
+        sent.push_back(static_cast<std::int32_t>(
+            static_cast<std::uint32_t>(payload[1]) | static_cast<std::uint32_t>(payload[2]) << 8 |
+            static_cast<std::uint32_t>(payload[3]) << 16 | static_cast<std::uint32_t>(payload[4]) << 24));
     }
+    // The server answers a kick or ban by ending the session; one still listed later failed.
+    QTimer::singleShot(kUserControlCheckMs, this, [this, sent, operation] {
+        for (const std::int32_t id : sent) {
+            if (list().RowOf(id) >= 0 && m_notifyFailure) {
+                char number[16];
+                std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
+                m_notifyFailure(std::string(operation == 2 ? "无法断开用户 " : "无法禁止用户 ") + number +
+                                " 的连接: 服务器没有结束这个会话。");
+            }
+        }
+    });
 }
 
 void CUsersView::KickSelected()

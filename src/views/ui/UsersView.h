@@ -30,6 +30,10 @@ public:
     CUsersListCtrl& list() const;
     UsersListModel* usersModel() const { return m_model; }
     void SetStatusReporter(StatusReporter report) { m_report = std::move(report); }
+    // Told when a kick or ban the view sent has not removed its session after a while.
+    using FailureNotifier = std::function<void(const std::string& text)>;
+    void SetFailureNotifier(FailureNotifier notify) { m_notifyFailure = std::move(notify); }
+    static constexpr int kUserControlCheckMs = 10000;
 
     // Sorts as a header click or the sort menu does and updates the header mark.
     void SetSortColumn(int column, int direction);
@@ -80,6 +84,7 @@ private:
     QAction* m_copyRows;    // also on Ctrl+C
     QAction* m_copyAddress; // also on Ctrl+Shift+C
     CommandSender m_send;
+    FailureNotifier m_notifyFailure;
     StatusReporter m_report;
     QBasicTimer m_speedTimer; // the list's one-second speed window
 };
