@@ -24,7 +24,7 @@ std::int64_t SecondsLeft(const t_connection& connection)
         return 0;
     }
     const std::int64_t speed = connection.shownSpeed;
-    return (left + speed - 1) / speed;
+    return left / speed + (left % speed != 0 ? 1 : 0); // rounded up, without overflow at the top
 }
 
 std::string TimeLeftText(const t_connection& connection)
