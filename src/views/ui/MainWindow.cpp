@@ -440,6 +440,7 @@ bool MainWindow::AskQuestion(const std::string& text)
 
 bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
 {
+    m_titleServer.clear(); // the dialog may rename the saved server
     // A minimised or hidden window would keep its dialog out of sight with some window managers.
     ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
     return window.exec() == QDialog::Accepted;
@@ -476,9 +477,22 @@ void MainWindow::updateTitle()
 {
     COptions& options = m_frame->Options();
     const bool known = m_frame->HasSocket() || m_frame->IsReconnectArmed();
+    const std::string address = options.GetOptionText(COptions::LastServerAddress);
+    const int port = static_cast<int>(options.GetOptionNumber(COptions::LastServerPort));
+    // The saved server's name, looked up once per server rather than at every state change.
+    const std::string where = address + ":" + std::to_string(port);
+    if (known && where != m_titleServer) {
+        m_titleServer = where;
+        m_titleName.clear();
+        for (const t_serverlogin& saved : options.SavedServers()) {
+            if (saved.address == address && saved.port == port) {
+                m_titleName = saved.name;
+                break;
+            }
+        }
+    }
     const std::string title = ServerWindowTitle(
-        {}, known ? options.GetOptionText(COptions::LastServerAddress) : std::string(),
-        static_cast<int>(options.GetOptionNumber(COptions::LastServerPort)),
+        m_titleName, known ? address : std::string(), port,
         ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()));
     setWindowTitle(QString::fromStdString(title));
     m_tray->SetToolTip(QString::fromStdString(title));

@@ -88,6 +88,8 @@ private:
     CUsersView* m_usersView = nullptr;
     CTrafficGraph* m_traffic = nullptr;
     CServerStatePane* m_statePane = nullptr;
+    std::string m_titleServer; // "address:port" whose saved name m_titleName holds
+    std::string m_titleName;
     CSystemTray* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
     QMenu* m_sortMenu = nullptr;
