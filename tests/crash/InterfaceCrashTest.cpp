@@ -59,6 +59,21 @@ bool HasWindowSystem(pid_t pid)
     return ReadWholeFile("/proc/" + std::to_string(pid) + "/maps").find("libqoffscreen") != std::string::npos;
 }
 
+// The process sleeps (in its event loop, waiting for input) at `samples` looks in a row, 20 ms
+// apart. Before that a signal may land in start-up code without unwind tables.
+bool IsIdle(pid_t pid, int samples)
+{
+    for (int i = 0; i < samples; ++i) {
+        const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t afterName = stat.rfind(')');
+        if (afterName == std::string::npos || afterName + 2 >= stat.size() || stat[afterName + 2] != 'S') {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
 std::vector<fs::path> FilesBelow(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -112,7 +127,8 @@ protected:
         EXPECT_TRUE(program.Start(QUARROW_INTERFACE_PATH, {}, environment, unset));
         if (trigger == "kill") {
             const auto deadline = std::chrono::steady_clock::now() + 20s;
-            while (!(HasSignalHandler(program.Pid(), SIGSEGV) && HasWindowSystem(program.Pid())) &&
+            while (!(HasSignalHandler(program.Pid(), SIGSEGV) && HasWindowSystem(program.Pid()) &&
+                     IsIdle(program.Pid(), 10)) &&
                    std::chrono::steady_clock::now() < deadline) {
                 std::this_thread::sleep_for(20ms);
             }
