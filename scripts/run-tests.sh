@@ -7,5 +7,8 @@ for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
   echo "== $preset tests"
-  ctest --preset "$preset"
+  # As many tests at once as there are cores, up to 8: timing tests stay honest on small machines.
+  jobs=$(nproc)
+  [ "$jobs" -gt 8 ] && jobs=8
+  ctest --preset "$preset" -j "$jobs"
 done
