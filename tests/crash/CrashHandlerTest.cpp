@@ -45,6 +45,12 @@ protected:
         Start(probe, mode, reporterMode, std::move(extra));
         ProbeRun run;
         run.result = probe.Finish(30s);
+        // The reporter lets the process go before it writes what it recorded.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (reporterMode == "record" && !std::filesystem::exists(ReportPath()) &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         run.report = ReadWholeFile(ReportPath());
         return run;
     }
@@ -150,6 +156,11 @@ TEST_F(CrashHandlerTest, HandlesASignalThatLandsInsideTheAllocator)
         const ChildResult result = probe.Finish(20s);
         ASSERT_FALSE(result.timedOut) << "the handler hung";
         EXPECT_EQ(EndingSignal(result), SIGSEGV);
+        // The reporter lets the process go before it writes what it recorded.
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!std::filesystem::exists(ReportPath()) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         EXPECT_NE(ReadWholeFile(ReportPath()).find("信号 SIGSEGV"), std::string::npos);
         std::filesystem::remove(ReportPath());
     }

@@ -41,7 +41,10 @@ int RunReporter(int argc, char** argv)
         std::raise(SIGSEGV);
     }
     reporter.Collect("probe");
-    std::ofstream(Environment("QUARROW_PROBE_OUT")) << reporter.ReportText();
+    // Whole or not at all: the test reads it as soon as it appears.
+    const std::string out = Environment("QUARROW_PROBE_OUT");
+    std::ofstream(out + ".part") << reporter.ReportText();
+    std::rename((out + ".part").c_str(), out.c_str());
     return 0;
 }
 
