@@ -3,6 +3,7 @@
 // "accounts export" (accounts block decoded, then written as text).
 
 #include "AccountsText.h"
+#include "PayloadBytes.h"
 #include "SessionsFormat.h"
 #include "accounts/AccountsBlock.h"
 #include "views/UsersListCtrl.h"
@@ -14,32 +15,6 @@
 #include <vector>
 
 namespace {
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-}
-
-void put64(std::vector<std::uint8_t>& out, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-}
-
-void putText(std::vector<std::uint8_t>& out, const std::string& text)
-{
-    put16(out, static_cast<std::uint16_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-}
 
 // A full list of transferring sessions, not in ID order.
 const std::vector<std::uint8_t>& FullList(int count)

@@ -1,6 +1,7 @@
 // The connection list with 10,000 sessions and the status log's batched output, each beside a
 // baseline that only copies or scans the same bytes.
 
+#include "PayloadBytes.h"
 #include "views/StatusLogWriter.h"
 #include "views/UsersListCtrl.h"
 
@@ -13,32 +14,6 @@
 namespace {
 
 constexpr int kConnections = 10000;
-
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v)
-{
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-    out.push_back(static_cast<std::uint8_t>(v));
-}
-
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-}
-
-void put64(std::vector<std::uint8_t>& out, std::uint64_t v)
-{
-    for (int i = 0; i < 8; ++i) {
-        out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-    }
-}
-
-void putText(std::vector<std::uint8_t>& out, const std::string& text)
-{
-    put16(out, static_cast<std::uint16_t>(text.size()));
-    out.insert(out.end(), text.begin(), text.end());
-}
 
 std::int32_t idOf(int i)
 {

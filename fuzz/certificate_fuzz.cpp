@@ -1,5 +1,6 @@
 // A certificate file and a key file of any content, as an administrator may pick them on the TLS
 // page: loading them never misbehaves, and only a pair that belongs together is accepted.
+#include "ScratchFolder.h"
 #include "local/OptionsFileIo.h"
 #include "net/AsyncSslSocketLayer.h"
 #include "net/TlsLibrary.h"
@@ -10,22 +11,6 @@
 #include <string>
 #include <string_view>
 #include <unistd.h>
-
-namespace {
-
-std::filesystem::path scratchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "certificate_fuzz.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -40,8 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the page's one-file certificates do.
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::size_t split = bytes.find('\0');
-    const std::filesystem::path certificate = scratchFolder() / "certificate.pem";
-    const std::filesystem::path key = scratchFolder() / "key.pem";
+    const std::filesystem::path certificate = ScratchFolder("certificate_fuzz") / "certificate.pem";
+    const std::filesystem::path key = ScratchFolder("certificate_fuzz") / "key.pem";
     if (!WriteFileAtomically(certificate, bytes.substr(0, split)) ||
         !WriteFileAtomically(key, split == std::string_view::npos ? bytes : bytes.substr(split + 1))) {
         std::abort();

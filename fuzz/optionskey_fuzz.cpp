@@ -1,6 +1,7 @@
 // The settings file's password item with the key file beside it, both as found on disk: a key
 // file of any content and a stored value of any content never yield garbage, and a password
 // sealed with whatever key is then in force opens again to the same text.
+#include "ScratchFolder.h"
 #include "local/OptionsFileIo.h"
 #include "local/OptionsPasswordCipher.h"
 
@@ -11,22 +12,6 @@
 #include <string_view>
 #include <unistd.h>
 
-namespace {
-
-std::filesystem::path scratchFolder()
-{
-    static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "optionskey_fuzz.XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::abort();
-        }
-        return std::filesystem::path(pattern);
-    }();
-    return folder;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The first byte says how much of the rest is the key file; the remainder is the stored item.
@@ -36,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view keyBytes = rest.substr(0, keyLength);
     const std::string_view stored = rest.substr(keyBytes.size());
 
-    const std::filesystem::path keyFile = scratchFolder() / "key";
+    const std::filesystem::path keyFile = ScratchFolder("optionskey_fuzz") / "key";
     std::error_code ec;
     std::filesystem::remove(keyFile, ec);
     if (!bytes.empty() && (data[0] & 0x80) == 0 && !WriteFileAtomically(keyFile, keyBytes)) {
