@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 CSessionSelection::CSessionSelection(const CUsersListCtrl& list, std::vector<int> rows)
 {
@@ -12,6 +13,16 @@ CSessionSelection::CSessionSelection(const CUsersListCtrl& list, std::vector<int
             m_ids.push_back(connection->id);
         }
     }
+}
+
+CSessionSelection CSessionSelection::OfSessions(const CUsersListCtrl& list,
+                                                const std::vector<std::int32_t>& ids)
+{
+    std::vector<int> rows;
+    for (std::int32_t id : ids) {
+        rows.push_back(list.RowOf(id));
+    }
+    return CSessionSelection(list, std::move(rows));
 }
 
 CSessionSelection::t_commands CSessionSelection::Commands(const CUsersListCtrl& list,

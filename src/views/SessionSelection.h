@@ -13,6 +13,8 @@ class CSessionSelection
 public:
     // The IDs of the listed rows among `rows`, in ascending row order.
     CSessionSelection(const CUsersListCtrl& list, std::vector<int> rows);
+    // The listed sessions among `ids`, in ascending row order.
+    static CSessionSelection OfSessions(const CUsersListCtrl& list, const std::vector<std::int32_t>& ids);
 
     bool empty() const { return m_ids.empty(); }
     const std::vector<std::int32_t>& Ids() const { return m_ids; }

@@ -325,8 +325,12 @@ private slots:
         QTest::qWait(50);
         QVERIFY2(shown.isEmpty(), "the press opened the menu");
         QTest::mouseRelease(ctrl.windowHandle(), Qt::RightButton, Qt::NoModifier, at);
-        QTRY_COMPARE(shown,
-                     (QStringList{QStringLiteral("复制到剪贴板(&O)"), QStringLiteral("清除全部(&C)")}));
+        // A line of no session leaves the line's entries off.
+        const QStringList lineEntriesOff{QString(), QStringLiteral("复制 IP 地址(&I) (off)"),
+                                         QStringLiteral("在用户列表中显示会话(&S) (off)"),
+                                         QStringLiteral("禁止该用户的 IP 地址(&B) (off)")};
+        QTRY_COMPARE(shown, (QStringList{QStringLiteral("复制到剪贴板(&O)"), QStringLiteral("清除全部(&C)")} +
+                             lineEntriesOff));
 
         // The keyboard's request opens it at once; with no lines both items are off.
         shown.clear();
@@ -334,7 +338,8 @@ private slots:
         QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), ctrl.mapToGlobal(QPoint(5, 5)));
         QApplication::sendEvent(ctrl.viewport(), &request);
         QTRY_COMPARE(shown, (QStringList{QStringLiteral("复制到剪贴板(&O) (off)"),
-                                         QStringLiteral("清除全部(&C) (off)")}));
+                                         QStringLiteral("清除全部(&C) (off)")} +
+                             lineEntriesOff));
     }
 
     void wrappedLinesHangByTheIndentAfterResizesAndClearing()

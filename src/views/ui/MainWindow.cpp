@@ -15,6 +15,7 @@
 #include "views/ui/DesktopIdentity.h"
 #include "views/ui/Icons.h"
 #include "views/ui/Led.h"
+#include "views/ui/LogLineLink.h"
 #include "views/ui/ServerStatePane.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusPane.h"
@@ -93,7 +94,10 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     });
     m_traffic = new CTrafficGraph(m_splitter);
     m_splitter->addWidget(m_status);
-    m_splitter->addWidget(new UsersPane(m_usersView, m_splitter));
+    auto* usersPane = new UsersPane(m_usersView, m_splitter);
+    m_splitter->addWidget(usersPane);
+    LinkLogLinesToUsers(*m_status->ctrl(), *usersPane, *m_usersView,
+                        [this] { return m_frame->IsLoggedOn(); });
     m_splitter->addWidget(m_traffic);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 0);

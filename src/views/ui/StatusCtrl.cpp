@@ -368,7 +368,8 @@ void CStatusCtrl::mouseReleaseEvent(QMouseEvent* event)
         m_rightPressed = false;
         if (m_menuOnRelease) {
             m_menuOnRelease = false;
-            showMenu(event->globalPosition().toPoint());
+            const QPoint at = event->globalPosition().toPoint();
+            showMenu(at, LineAt(viewport()->mapFromGlobal(at)));
             return;
         }
     }
@@ -383,18 +384,114 @@ void CStatusCtrl::contextMenuEvent(QContextMenuEvent* event)
         event->accept();
         return;
     }
-    showMenu(event->globalPos());
+    // From the keyboard the menu is about the cursor's line; from the pointer about the line under it.
+    QString line;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        line = m_hasLines ? textCursor().block().text() : QString();
+    } else {
+        line = LineAt(viewport()->mapFromGlobal(event->globalPos()));
+    }
+    showMenu(event->globalPos(), line);
 }
 
-void CStatusCtrl::showMenu(const QPoint& globalPos)
+QString CStatusCtrl::LineAt(const QPoint& viewportPos) const
+{
+    if (!m_hasLines) {
+        return {};
+    }
+    const QPointF offset = contentOffset();
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF box = blockBoundingGeometry(block).translated(offset);
+        if (box.top() > viewportPos.y()) {
+            break;
+        }
+        if (viewportPos.y() < box.bottom()) {
+            return block.text();
+        }
+    }
+    return {};
+}
+
+void CStatusCtrl::showMenu(const QPoint& globalPos, const QString& line)
 {
     QMenu menu(this);
+    menu.setToolTipsVisible(true);
     QAction* copyAction =
         menu.addAction(QStringLiteral("复制到剪贴板(&O)"), this, &CStatusCtrl::CopyToClipboard);
     QAction* clearAction = menu.addAction(QStringLiteral("清除全部(&C)"), this, &CStatusCtrl::ClearAll);
     copyAction->setEnabled(LineCount() > 0);
     clearAction->setEnabled(LineCount() > 0);
+    menu.addSeparator();
+    addLineEntries(menu, line);
     viewport()->setCursor(Qt::ArrowCursor);
     menu.exec(globalPos);
     viewport()->setCursor(Qt::IBeamCursor);
+}
+
+namespace {
+
+// A text from the server as a menu label: its own ampersands shown, and never a whole line long.
+QString labelText(const std::string& text)
+{
+    constexpr qsizetype kMost = 60;
+    QString label = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (label.size() > kMost) {
+        label = label.left(kMost - 1) + QChar(0x2026);
+    }
+    return label.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void setNote(QAction* action, const std::string& note, const QString& whatItDoes)
+{
+    const QString tip =
+        note.empty() ? whatItDoes : QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size()));
+    action->setStatusTip(tip);
+    if (!note.empty()) {
+        action->setToolTip(tip);
+    }
+}
+
+} // namespace
+
+void CStatusCtrl::addLineEntries(QMenu& menu, const QString& line)
+{
+    const std::string text = line.toStdString();
+    const t_loglineoffer offer =
+        m_lineHandlers.offer ? m_lineHandlers.offer(text) : LogLineOffer(text, nullptr, false);
+    const QString address = offer.address.empty() ? QString() : QLatin1Char(' ') + labelText(offer.address);
+    const QString session =
+        offer.session ? QString::asprintf(" %06d", static_cast<int>(*offer.session)) : QString();
+
+    QAction* copy = menu.addAction(QStringLiteral("复制 IP 地址%1(&I)").arg(address));
+    copy->setObjectName(QStringLiteral("copyLineAddress"));
+    copy->setEnabled(offer.CanCopyAddress());
+    setNote(copy, {}, QStringLiteral("将这一行的客户端 IP 地址复制到剪贴板"));
+    connect(copy, &QAction::triggered, this, [value = offer.address] {
+        QApplication::clipboard()->setText(
+            QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
+    });
+
+    QAction* show = menu.addAction(QStringLiteral("在用户列表中显示会话%1(&S)").arg(session));
+    show->setObjectName(QStringLiteral("showLineSession"));
+    show->setEnabled(offer.CanShow() && m_lineHandlers.show);
+    setNote(show, offer.showNote, QStringLiteral("在用户列表中选择这一行的会话"));
+
+    QAction* ban = menu.addAction(QStringLiteral("禁止该用户的 IP 地址%1(&B)").arg(address));
+    ban->setObjectName(QStringLiteral("banLineAddress"));
+    ban->setEnabled(offer.CanBan() && m_lineHandlers.ban);
+    setNote(ban, offer.banNote, QStringLiteral("断开这一行的会话并禁止它的 IP 地址"));
+
+    if (offer.session) {
+        const std::int32_t id = *offer.session;
+        connect(show, &QAction::triggered, this, [this, id] {
+            if (m_lineHandlers.show) {
+                m_lineHandlers.show(id);
+            }
+        });
+        connect(ban, &QAction::triggered, this, [this, id] {
+            if (m_lineHandlers.ban) {
+                m_lineHandlers.ban(id);
+            }
+        });
+    }
 }

@@ -4,12 +4,14 @@
 // definitions. The view follows the end only while the user looks at it and otherwise keeps
 // the user's characters on screen.
 
+#include "views/LogLineOffer.h"
 #include "views/StatusLogFollow.h"
 #include "views/StatusLogWriter.h"
 
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
 #include <QTimer>
+#include <functional>
 
 class CHangingIndentLayout;
 
@@ -20,6 +22,17 @@ public:
     explicit CStatusCtrl(QWidget* parent = nullptr);
 
     void AddLine(const std::string& text, int type);
+
+    // What the menu does with a session's line. Unset, it only copies the line's address.
+    struct t_linehandlers
+    {
+        std::function<t_loglineoffer(std::string_view line)> offer;
+        std::function<void(std::int32_t session)> show;
+        std::function<void(std::int32_t session)> ban;
+    };
+    void SetLineHandlers(t_linehandlers handlers) { m_lineHandlers = std::move(handlers); }
+    // The text of the log line at a point of the viewport; null beside and below the lines.
+    QString LineAt(const QPoint& viewportPos) const;
 
     // Copies the selection, or the whole log when nothing is selected (the selection stays).
     void CopyToClipboard();
@@ -69,7 +82,9 @@ private:
     ScrollAnchor scrollAnchor() const;
     void restoreScrollAnchor(const ScrollAnchor& anchor, int removedBlocks);
     void applyScheme();
-    void showMenu(const QPoint& globalPos);
+    // `line`: the log line the menu acts on (the one clicked, or the cursor's from the keyboard).
+    void showMenu(const QPoint& globalPos, const QString& line);
+    void addLineEntries(QMenu& menu, const QString& line);
     void scheduleFlush();
     int lineOfPosition(int position) const;
 
@@ -81,6 +96,7 @@ private:
     QTextBlockFormat m_blockFormat;
     QTimer m_flushTimer;
     QTimer m_scrollTimer;
+    t_linehandlers m_lineHandlers;
     bool m_hasLines = false;
     bool m_rightPressed = false;
     bool m_menuOnRelease = false;

@@ -1,5 +1,6 @@
 #include "views/ui/UsersPane.h"
 
+#include "views/UsersListCtrl.h"
 #include "views/ui/UsersView.h"
 
 #include <QKeyEvent>
@@ -22,6 +23,18 @@ UsersPane::UsersPane(CUsersView* view, QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(m_filter);
     layout->addWidget(view);
+}
+
+bool UsersPane::ShowSession(std::int32_t id)
+{
+    if (m_view->list().RowOf(id) < 0) {
+        return false;
+    }
+    if (m_view->ShowSession(id)) {
+        return true;
+    }
+    m_filter->clear(); // the filter hid it
+    return m_view->ShowSession(id);
 }
 
 bool UsersPane::eventFilter(QObject* watched, QEvent* event)

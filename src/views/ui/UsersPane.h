@@ -2,6 +2,7 @@
 // The lower pane of the main window: the connection list with its filter field above it.
 
 #include <QWidget>
+#include <cstdint>
 
 class CUsersView;
 class QLineEdit;
@@ -14,6 +15,9 @@ public:
     explicit UsersPane(CUsersView* view, QWidget* parent = nullptr);
 
     QLineEdit* filterEdit() const { return m_filter; }
+    // Selects and shows the session in the list, clearing the filter field when it hides it;
+    // false when the session is not listed.
+    bool ShowSession(std::int32_t id);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

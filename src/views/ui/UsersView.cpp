@@ -327,9 +327,8 @@ std::vector<int> CUsersView::SelectedRows() const
     return rows;
 }
 
-void CUsersView::actOnSelected(std::uint8_t operation, const QString& question)
+void CUsersView::actOn(const CSessionSelection& selection, std::uint8_t operation, const QString& question)
 {
-    const CSessionSelection selection(list(), SelectedRows());
     if (selection.empty() || !messageboxes::AskYesNo(this, question)) {
         return;
     }
@@ -361,14 +360,40 @@ void CUsersView::actOnSelected(std::uint8_t operation, const QString& question)
     });
 }
 
+namespace {
+
+const QString kKickQuestion = QStringLiteral("你真的想要断开选定用户的连接吗?");
+const QString kBanQuestion = QStringLiteral("你真的想要断开选定用户的连接并禁止该用户的 IP 地址吗?");
+
+} // namespace
+
 void CUsersView::KickSelected()
 {
-    actOnSelected(2, QStringLiteral("你真的想要断开选定用户的连接吗?"));
+    actOn(CSessionSelection(list(), SelectedRows()), 2, kKickQuestion);
 }
 
 void CUsersView::BanSelected()
 {
-    actOnSelected(3, QStringLiteral("你真的想要断开选定用户的连接并禁止该用户的 IP 地址吗?"));
+    actOn(CSessionSelection(list(), SelectedRows()), 3, kBanQuestion);
+}
+
+void CUsersView::BanSession(std::int32_t id)
+{
+    actOn(CSessionSelection::OfSessions(list(), {id}), 3, kBanQuestion);
+}
+
+bool CUsersView::ShowSession(std::int32_t id)
+{
+    const int row = list().RowOf(id);
+    const QModelIndex index = row < 0 ? QModelIndex() : m_filter->mapFromSource(m_model->index(row, 0));
+    if (!index.isValid()) {
+        return false;
+    }
+    setCurrentIndex(index);
+    selectionModel()->select(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(index);
+    setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void CUsersView::contextMenuEvent(QContextMenuEvent* event)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CSessionSelection;
 class CUsersListCtrl;
 class QAction;
 class QMenu;
@@ -51,6 +52,11 @@ public:
     std::vector<int> SelectedRows() const;
     void KickSelected();
     void BanSelected();
+    // Asks, then bans the one session, by its ID, if it is still listed when answered.
+    void BanSession(std::int32_t id);
+    // Selects the session's row alone, scrolls to it and gives the list the focus; false when it
+    // is not listed or the filter hides it.
+    bool ShowSession(std::int32_t id);
 
     // Shows only the sessions whose account, address or shown file holds the text.
     void SetFilterText(const QString& text);
@@ -74,8 +80,8 @@ protected:
 private:
     void updateSortMark();
     void showColumnMenu(const QPoint& pos);
-    // Asks, then sends the operation for the sessions selected when the command started.
-    void actOnSelected(std::uint8_t operation, const QString& question);
+    // Asks, then sends the operation for the sessions captured when the command started.
+    void actOn(const CSessionSelection& selection, std::uint8_t operation, const QString& question);
 
     UsersListModel* m_model;
     UsersListFilterModel* m_filter;
