@@ -9,6 +9,7 @@
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/SAPrefsStatic.h"
 #include "ui/AccountsDlgTestSupport.h"
+#include "ui/DarkPalette.h"
 #include "views/ui/Icons.h"
 
 #include <QApplication>
@@ -19,21 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-QPalette DarkPalette()
-{
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(53, 53, 53));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(35, 35, 35));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(53, 53, 53));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::Shadow, QColor(20, 20, 20));
-    dark.setColor(QPalette::Light, QColor(80, 80, 80));
-    return dark;
-}
 
 // The Tab cycle from the first focused widget until it comes round again, by object name.
 QStringList TabCycle(QWidget& window, QWidget* first)

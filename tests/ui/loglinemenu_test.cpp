@@ -4,6 +4,7 @@
 #include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "session/MainFrame.h"
+#include "ui/DarkPalette.h"
 #include "views/UserControlPayload.h"
 #include "views/UsersListCtrl.h"
 #include "views/ui/LogLineLink.h"
@@ -331,14 +332,7 @@ private slots:
         for (const bool dark : {false, true}) {
             LinkedPanes panes;
             if (dark) {
-                QPalette palette;
-                palette.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
-                palette.setColor(QPalette::WindowText, QColor(0xe0, 0xe0, 0xe0));
-                palette.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
-                palette.setColor(QPalette::Text, QColor(0xe0, 0xe0, 0xe0));
-                palette.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-                palette.setColor(QPalette::ButtonText, QColor(0xe0, 0xe0, 0xe0));
-                QApplication::setPalette(palette);
+                QApplication::setPalette(DarkPalette());
             }
             // The window with the open menu drawn where it stands.
             QImage shot;

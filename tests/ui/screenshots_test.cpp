@@ -3,10 +3,11 @@
 // screenshot of each for a person to look at.
 #include "local/Options.h"
 #include "settings/ui/OptionsDlg.h"
+#include "ui/DarkPalette.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
-#include "views/ui/StatusView.h"
 #include "views/ui/StatusPane.h"
+#include "views/ui/StatusView.h"
 #include "views/ui/UsersView.h"
 
 #include <QAbstractButton>
@@ -79,19 +80,7 @@ private slots:
     {
         if (Look() == QStringLiteral("dark")) {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-            QPalette dark;
-            dark.setColor(QPalette::Window, QColor(53, 53, 53));
-            dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-            dark.setColor(QPalette::Base, QColor(35, 35, 35));
-            dark.setColor(QPalette::AlternateBase, QColor(53, 53, 53));
-            dark.setColor(QPalette::Text, QColor(230, 230, 230));
-            dark.setColor(QPalette::Button, QColor(53, 53, 53));
-            dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-            dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-            dark.setColor(QPalette::HighlightedText, Qt::white);
-            dark.setColor(QPalette::ToolTipBase, QColor(53, 53, 53));
-            dark.setColor(QPalette::ToolTipText, QColor(230, 230, 230));
-            QApplication::setPalette(dark);
+            QApplication::setPalette(DarkPalette());
         }
     }
 
