@@ -14,6 +14,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -291,5 +292,117 @@ void BM_Baseline_ProgressDecodeAndMapFind_10000Of65535(benchmark::State& state)
 }
 BENCHMARK(BM_Baseline_ProgressDecodeAndMapFind_10000Of10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Baseline_ProgressDecodeAndMapFind_10000Of65535)->Unit(benchmark::kMicrosecond);
+
+// One full list of n transferring sessions, as the server sends after every log-on, sorted by
+// ID (the default) and by account, cold (a fresh list) and warm (the list already holds the
+// same sessions). The baseline decodes the same records into plain strings and a map.
+std::vector<SessionRecord> FullListRecords(int n)
+{
+    std::mt19937 random(static_cast<unsigned>(n) * 7u);
+    std::vector<SessionRecord> records(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        SessionRecord& r = records[static_cast<std::size_t>(i)];
+        r.id = 1000 + i * 3;
+        r.address = std::to_string(random() % 223 + 1) + "." + std::to_string(random() % 256) + "." +
+                    std::to_string(random() % 256) + "." + std::to_string(random() % 256);
+        r.port = 40000 + static_cast<std::uint32_t>(random() % 20000);
+        r.account = "user" + std::to_string(random() % (n / 4 + 1));
+        r.transferMode = 3;
+        r.logicalFile = "/pub/releases/archive-" + std::to_string(random() % 1000) + ".tar.gz";
+        r.physicalFile = "/srv/ftp" + r.logicalFile;
+        r.offset = random();
+        r.totalSize = 1000000000;
+    }
+    std::shuffle(records.begin(), records.end(), random);
+    return records;
+}
+
+const std::string& FullListFor(int n)
+{
+    static std::map<int, std::string> cache;
+    auto it = cache.find(n);
+    if (it == cache.end()) {
+        const std::vector<SessionRecord> records = FullListRecords(n);
+        std::vector<const SessionRecord*> pointers;
+        for (const SessionRecord& r : records) {
+            pointers.push_back(&r);
+        }
+        it = cache.emplace(n, usercontrol::FullList(pointers)).first;
+    }
+    return it->second;
+}
+
+void BM_FullList(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const int column = static_cast<int>(state.range(1));
+    const bool warm = state.range(2) != 0;
+    const std::string& payload = FullListFor(n);
+    bool applied = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto list = std::make_unique<CUsersListCtrl>();
+        list->SetSortColumn(column, 0);
+        if (warm) {
+            applied = Apply(*list, payload) && applied;
+        }
+        malloc_trim(0);
+        state.ResumeTiming();
+        applied = Apply(*list, payload) && applied;
+        list->TakeChangedRows();
+        state.PauseTiming();
+        applied = applied && list->RowCount() == n;
+        list.reset();
+        state.ResumeTiming();
+    }
+    if (!applied) {
+        state.SkipWithError("the list was refused or its rows do not add up");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_FullList)
+    ->ArgNames({"sessions", "sort", "warm"})
+    ->ArgsProduct({{1000, 10000, 65535}, {kColumnId, kColumnAccount}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Baseline: the same records decoded into strings kept in a map by ID.
+void BM_Baseline_FullListDecodeAndMap(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const std::string& payload = FullListFor(n);
+    std::size_t kept = 0;
+    for (auto _ : state) {
+        std::map<std::int32_t, std::vector<std::string>> sessions;
+        std::size_t pos = 3;
+        auto text = [&] {
+            const std::size_t length = static_cast<unsigned char>(payload[pos]) * 256u +
+                                       static_cast<unsigned char>(payload[pos + 1]);
+            std::string value = payload.substr(pos + 2, length);
+            pos += 2 + length;
+            return value;
+        };
+        for (int i = 0; i < n; ++i) {
+            std::int32_t id;
+            std::memcpy(&id, &payload[pos], 4);
+            pos += 4;
+            std::vector<std::string> fields;
+            fields.push_back(text());
+            pos += 4;
+            fields.push_back(text());
+            pos += 1;
+            fields.push_back(text());
+            fields.push_back(text());
+            pos += 16;
+            sessions.emplace(id, std::move(fields));
+        }
+        kept += sessions.size();
+        benchmark::DoNotOptimize(sessions);
+    }
+    if (kept != static_cast<std::size_t>(n) * static_cast<std::size_t>(state.iterations())) {
+        state.SkipWithError("baseline lost sessions");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_Baseline_FullListDecodeAndMap)->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
 
 } // namespace

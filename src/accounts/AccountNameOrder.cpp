@@ -148,7 +148,7 @@ std::string AccountSortKey(std::string_view text)
 {
     icu::Collator* collator = Collator();
     if (collator == nullptr) {
-        return std::string(text);
+        return FoldAccountName(text); // the order CollateAccountTexts falls back to
     }
     const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(Piece(text));
     std::uint8_t buffer[256];

@@ -4,6 +4,7 @@
 #include "views/SpeedRing.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Images of the connection list's strip of six.
@@ -43,6 +44,11 @@ struct t_connection
     // Cell texts, kept ready so drawing a row formats nothing twice.
     std::string idText;
     std::string accountText;
+    // The key the list sorts this row by under its current sort column (null for the ID), and
+    // its first bytes as the row index compares them (SortKeyPrefix), kept beside the ID so
+    // that placing the row does not read the key.
+    std::shared_ptr<const std::string> sortKey;
+    std::uint64_t sortPrefix = 0;
     mutable std::string progressText;
     mutable std::string speedText;
     mutable bool progressTextsStale = false;

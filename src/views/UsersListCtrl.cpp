@@ -134,6 +134,7 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
     CPayloadReader reader(data, length, 1);
     std::uint16_t count = 0;
     reader.ReadBe16(count);
+    m_connections.reserve(count);
     bool complete = true;
     // Records read before a cut-off one stay listed, so they are sorted and shown as well.
     for (std::uint16_t i = 0; i < count; ++i) {
@@ -199,12 +200,11 @@ bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
     setAccount(*connection, std::string());
 
     // A reused ID replaces the old row, so the map and the rows never disagree.
-    auto place = m_connections.lower_bound(connection->id);
-    if (place != m_connections.end() && place->first == connection->id) {
-        RemoveRow(place->second.get());
-        place = m_connections.lower_bound(connection->id);
+    if (t_connection* old = Find(connection->id)) {
+        RemoveRow(old);
     }
-    InsertSorted(place, std::move(connection));
+    SetSortKey(*connection);
+    InsertSorted(std::move(connection));
     if (m_rows.Size() == 1 && m_owner) {
         m_owner->SetIconStatus();
     }
@@ -280,26 +280,23 @@ bool CUsersListCtrl::OnTransfer(const std::uint8_t* data, std::size_t length)
 bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
 {
     CPayloadReader reader(data, length, 2);
-    auto it = m_connections.begin();
+    std::int32_t previousId = 0;
+    bool first = true;
     while (reader.Has(12)) {
         std::uint32_t rawId = 0;
         std::uint64_t rawOffset = 0;
         reader.ReadLe32(rawId);
         reader.ReadLe64(rawOffset);
         const auto id = static_cast<std::int32_t>(rawId);
-        // One forward pass: entries come in ascending ID order, as the map is. A long way
-        // forward is a search instead of a walk.
-        for (int steps = 0; it != m_connections.end() && it->first < id; ++steps) {
-            if (steps == 2) {
-                it = m_connections.lower_bound(id);
-                break;
-            }
-            ++it;
-        }
-        if (it == m_connections.end() || it->first != id) {
+        // Entries come in ascending ID order: one that goes back, or names no session, ends the
+        // batch, as a single forward pass over the sessions by ID would.
+        t_connection* found = first || id >= previousId ? Find(id) : nullptr;
+        if (found == nullptr) {
             return false;
         }
-        t_connection& connection = *it->second;
+        first = false;
+        previousId = id;
+        t_connection& connection = *found;
         const auto offset = static_cast<std::int64_t>(rawOffset);
         const auto delta = static_cast<std::uint32_t>(static_cast<std::uint32_t>(offset) -
                                                       static_cast<std::uint32_t>(connection.currentOffset));
@@ -522,30 +519,29 @@ t_connection* CUsersListCtrl::Find(std::int32_t id) const
 
 void CUsersListCtrl::SortAll()
 {
-    // Sorted first, then inserted in order: each insert then follows the tree's hot right edge.
+    // One key per connection, then one sort of the row entries, then inserted in order.
     const t_connectionorder order{m_sortColumn, m_sortDirection};
-    std::vector<const t_connection*> sorted;
+    std::vector<t_rowentry> sorted;
     sorted.reserve(m_connections.size());
     for (const auto& [id, connection] : m_connections) {
-        sorted.push_back(connection.get());
+        SetSortKey(*connection);
+        sorted.push_back(order.EntryOf(connection.get()));
     }
     std::sort(sorted.begin(), sorted.end(), order);
     CRowOrder rows(order);
-    for (const t_connection* connection : sorted) {
-        rows.Insert(connection);
-    }
+    rows.AssignSorted(sorted);
     m_rows.Swap(rows);
     m_rowNumbersValid = false;
 }
 
-void CUsersListCtrl::InsertSorted(ConnectionMap::iterator place, std::unique_ptr<t_connection> connection)
+void CUsersListCtrl::InsertSorted(std::unique_ptr<t_connection> connection)
 {
     t_connection* raw = connection.get();
     const std::size_t row = m_rows.RankOf(raw);
     if (m_observer) {
         m_observer->BeginInsertRow(static_cast<int>(row));
     }
-    m_connections.emplace_hint(place, raw->id, std::move(connection));
+    m_connections.emplace(raw->id, std::move(connection));
     m_rows.Insert(raw);
     m_rowNumbersValid = false;
     if (m_observer) {
@@ -579,13 +575,20 @@ void CUsersListCtrl::ChangeAccount(t_connection* connection, std::string account
         setAccount(*connection, std::move(account));
         return;
     }
+    std::shared_ptr<const std::string> key = m_sortKeys.Intern(
+        ConnectionSortKey(account.empty() ? std::string_view(UsersListTexts::kNotLoggedIn) : account));
+    if (key == connection->sortKey) {
+        setAccount(*connection, std::move(account)); // sorts as before: the row stays
+        return;
+    }
     // The row it moves to: the rows that sort before the new key, not counting itself.
-    t_connection probe;
-    probe.id = connection->id;
-    setAccount(probe, account);
-    const std::size_t from = m_rows.RankOf(connection);
-    std::size_t to = m_rows.RankOf(&probe);
-    if (m_rows.Order()(connection, &probe)) {
+    const t_connectionorder& order = m_rows.Order();
+    const t_rowentry current = order.EntryOf(connection);
+    const std::uint64_t keyPrefix = SortKeyPrefix(key.get());
+    const t_rowentry target = order.EntryFor(key.get(), keyPrefix, connection->id, connection);
+    const std::size_t from = m_rows.RankOf(current);
+    std::size_t to = m_rows.RankOf(target);
+    if (order(current, target)) {
         --to;
     }
     const bool moves = to != from && m_observer != nullptr;
@@ -595,11 +598,23 @@ void CUsersListCtrl::ChangeAccount(t_connection* connection, std::string account
     // The key changes while the connection is out of the tree.
     m_rows.Erase(connection);
     setAccount(*connection, std::move(account));
+    connection->sortKey = std::move(key);
+    connection->sortPrefix = keyPrefix;
     m_rows.Insert(connection);
     m_rowNumbersValid = m_rowNumbersValid && !moves;
     if (moves) {
         m_observer->EndMoveRow();
     }
+}
+
+void CUsersListCtrl::SetSortKey(t_connection& connection)
+{
+    if (m_sortColumn != kColumnAccount && m_sortColumn != kColumnAddress) {
+        connection.sortKey.reset();
+    } else {
+        connection.sortKey = m_sortKeys.Intern(ConnectionSortKeyFor(connection, m_sortColumn));
+    }
+    connection.sortPrefix = SortKeyPrefix(connection.sortKey.get());
 }
 
 void CUsersListCtrl::MarkChanged(t_connection& connection)

@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -127,7 +127,7 @@ public:
     std::vector<t_usercontrolcommand> BanPayloads(std::vector<int> rows) const;
 
 private:
-    using ConnectionMap = std::map<std::int32_t, std::unique_ptr<t_connection>>;
+    using ConnectionMap = std::unordered_map<std::int32_t, std::unique_ptr<t_connection>>;
 
     bool ParseFullList(const std::uint8_t* data, std::size_t length);
     bool ParseEvent(const std::uint8_t* data, std::size_t length);
@@ -139,11 +139,13 @@ private:
 
     t_connection* Find(std::int32_t id) const;
     void SortAll();
-    // `place` is where the ID goes in the map (its lower bound).
-    void InsertSorted(ConnectionMap::iterator place, std::unique_ptr<t_connection> connection);
+    // The ID must not be in the map.
+    void InsertSorted(std::unique_ptr<t_connection> connection);
     void RemoveRow(t_connection* connection);
     // Sets the account and moves the row to where the new account sorts.
     void ChangeAccount(t_connection* connection, std::string account);
+    // Sets the key the connection sorts by under the current sort column.
+    void SetSortKey(t_connection& connection);
     void MarkChanged(t_connection& connection);
     void MarkAllChanged();
     void ReportError(const char* text);
@@ -153,6 +155,8 @@ private:
     CUsersListOwner* m_owner;
     CUsersListObserver* m_observer = nullptr;
     Clock m_clock;
+    // Declared before the connections, which hold its keys.
+    CSortKeys m_sortKeys;
     ConnectionMap m_connections;
     CRowOrder m_rows;
     int m_sortColumn = 0;

@@ -2,6 +2,7 @@
 #include "accounts/AccountNameOrder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -117,11 +118,35 @@ TEST_F(UsersListSortTest, AccountChangesAndNewRowsKeepTheOrder)
               (std::vector<std::string>{"zed", "carol", "bob", "alice", "Alice", "(未登录)"}));
 }
 
-// Any sequence of events leaves rows sorted, numbered and in step with the map.
+// Any sequence of events leaves rows sorted, numbered and in step with the map. The order is
+// checked against the collation itself, with names and addresses whose sort keys share long
+// beginnings, and names equal but for letter case.
 TEST_F(UsersListSortTest, RandomEventsKeepRowsSorted)
 {
     std::mt19937 random(1234);
-    const char* accounts[] = {"", "a", "B", "b", "c", "(x"};
+    const char* accounts[] = {"",         "a",         "B",         "b",           "c",
+                              "(x",       "webmaster", "Webmaster", "webmaster10", "webmaster2",
+                              "webmastr", "管理员甲",  "管理员乙"};
+    const char* addresses[] = {"1",          "2",  "192.168.100.1", "192.168.100.12", "192.168.100.2",
+                               "192.168.10", "::1"};
+    const auto inOrder = [&](int column, int direction) {
+        for (int row = 1; row < list.RowCount(); ++row) {
+            const t_connection* a = list.ConnectionAt(direction == 0 ? row - 1 : row);
+            const t_connection* b = list.ConnectionAt(direction == 0 ? row : row - 1);
+            int order = 0;
+            if (column == kColumnAccount) {
+                order = CollateAccountTexts(a->accountText, b->accountText);
+            } else if (column == kColumnAddress) {
+                order = CollateAccountTexts(a->address, b->address);
+            }
+            if (order > 0 || (order == 0 && a->id >= b->id)) {
+                return ::testing::AssertionFailure()
+                       << "rows " << row - 1 << " and " << row << ": " << a->accountText << " " << a->address
+                       << " #" << a->id << " / " << b->accountText << " " << b->address << " #" << b->id;
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
     for (int column = 0; column < 3; ++column) {
         for (int direction = 0; direction < 2; ++direction) {
             list.SetSortColumn(column, direction);
@@ -129,15 +154,19 @@ TEST_F(UsersListSortTest, RandomEventsKeepRowsSorted)
                 const auto id = static_cast<std::int32_t>(random() % 40) - 5;
                 switch (random() % 3) {
                 case 0:
-                    Parse(Connected(id, std::to_string(random() % 7)));
+                    Parse(Connected(id, addresses[random() % std::size(addresses)]));
                     break;
                 case 1:
-                    Parse(Account(id, accounts[random() % 6]));
+                    Parse(Account(id, accounts[random() % std::size(accounts)]));
                     break;
                 default:
                     Parse(Disconnected(id));
                 }
+                if (step % 50 == 0) {
+                    ASSERT_TRUE(inOrder(column, direction)) << "column " << column << " step " << step;
+                }
             }
+            ASSERT_TRUE(inOrder(column, direction)) << "column " << column;
             for (int row = 0; row < list.RowCount(); ++row) {
                 ASSERT_EQ(list.RowOf(list.ConnectionAt(row)->id), row);
             }
