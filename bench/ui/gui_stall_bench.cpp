@@ -1,15 +1,20 @@
 // How long the GUI thread stalls while the stand-in loads the window, against the same window
 // connected to a quiet stand-in. A 1 ms timer on the GUI thread measures the gaps between its
 // ticks; the longest gap is the stall. Loads: 1,000 transferring sessions with progress every
-// second at 1,000 and 10,000 log lines a second (with the window's memory over the minute);
-// one log line of 16 MiB; one full connection list of 65,535 sessions; the users dialog
-// opening over 65,535 users. Each load is checked by counters: a load that did not happen
-// fails the benchmark instead of reporting a figure.
+// second at 1,000 and 10,000 log lines a second (with the window's memory over the minute),
+// also with the log tools' text filter on (the traffic graph is shown in every run); one log
+// line of 16 MiB; one full connection list of 65,535 sessions; the users dialog opening over
+// 65,535 users. Each load is checked by counters: a load that did not happen fails the
+// benchmark instead of reporting a figure.
+
 #include "local/Options.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/MainFrame.h"
 #include "views/UsersListCtrl.h"
+#include "views/ui/LogToolsBar.h"
 #include "views/ui/MainWindow.h"
+#include "views/ui/StatusView.h"
+#include "views/ui/TrafficGraph.h"
 #include "views/ui/UsersView.h"
 
 #include <QAbstractItemView>
@@ -17,6 +22,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -198,6 +204,9 @@ struct SessionLoad
 {
     int logLinesPerSecond;
     int sessions;
+    // The log tools' bar open with a text filter that lets some lines through and holds the
+    // rest back in the history.
+    bool logFiltered = false;
 };
 
 // Sessions that transfer and report progress every second, with log lines on top. The window
@@ -220,6 +229,16 @@ void RunSessionLoad(benchmark::State& state, SessionLoad load)
     w.window->Start();
     waitFor([&] { return w.window->frame().IsLoggedOn(); }, 10000);
     waitFor([&] { return w.TransferringRows() >= load.sessions; }, 20000);
+    if (load.logFiltered) {
+        w.window->statusView()->OpenTools();
+        auto* field =
+            w.window->statusView()->toolsBar()->findChild<QLineEdit*>(QStringLiteral("logTextFilter"));
+        if (field == nullptr) {
+            state.SkipWithError("no text filter field in the log tools");
+            return;
+        }
+        field->setText(QStringLiteral("RETR"));
+    }
     pumpFor(1000);
 
     for (auto _ : state) {
@@ -234,6 +253,13 @@ void RunSessionLoad(benchmark::State& state, SessionLoad load)
         const long rssEnd = residentKiB();
         const double seconds = probe.ElapsedSeconds();
         probe.Report(state);
+        const bool graphShown = w.window->trafficGraph()->isVisible();
+        const bool filterOn = w.window->statusView()->tools().Filter().text == "RETR";
+        state.counters["traffic_graph_shown"] = graphShown ? 1 : 0;
+        state.counters["log_filter_on"] = filterOn ? 1 : 0;
+        if (!graphShown || filterOn != load.logFiltered) {
+            state.SkipWithError("the traffic graph is hidden or the log filter is not as asked");
+        }
 
         int progressed = 0;
         for (const auto& [id, offset] : w.Offsets()) {
@@ -268,6 +294,14 @@ void BM_1000LinesPerSecond_1000Sessions(benchmark::State& state)
 void BM_10000LinesPerSecond_1000Sessions(benchmark::State& state)
 {
     RunSessionLoad(state, {10000, 1000});
+}
+void BM_1000LinesPerSecond_1000Sessions_LogFiltered(benchmark::State& state)
+{
+    RunSessionLoad(state, {1000, 1000, true});
+}
+void BM_10000LinesPerSecond_1000Sessions_LogFiltered(benchmark::State& state)
+{
+    RunSessionLoad(state, {10000, 1000, true});
 }
 
 // From the start of the window: it logs on and the stand-in sends one log line of 16 MiB.
@@ -368,6 +402,16 @@ BENCHMARK(BM_1000LinesPerSecond_1000Sessions)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_10000LinesPerSecond_1000Sessions)
+    ->Arg(60000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_1000LinesPerSecond_1000Sessions_LogFiltered)
+    ->Arg(60000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_10000LinesPerSecond_1000Sessions_LogFiltered)
     ->Arg(60000)
     ->Iterations(1)
     ->UseManualTime()

@@ -54,30 +54,29 @@ bool readTransfer(CPayloadReader& reader, std::uint8_t mode, t_connection& conne
     return true;
 }
 
-std::unique_ptr<t_connection> readRecord(CPayloadReader& reader)
+bool readRecord(CPayloadReader& reader, t_connection& connection)
 {
-    auto connection = std::make_unique<t_connection>();
     std::uint32_t value = 0;
     std::string_view bytes;
     if (!reader.Has(6) || !reader.ReadLe32(value) || !reader.ReadText(bytes)) {
-        return nullptr;
+        return false;
     }
-    connection->id = static_cast<std::int32_t>(value);
-    connection->address = ConvFromNetwork(bytes);
-    if (!reader.ReadLe32(connection->port) || !reader.ReadText(bytes)) {
-        return nullptr;
+    connection.id = static_cast<std::int32_t>(value);
+    connection.address = ConvFromNetwork(bytes);
+    if (!reader.ReadLe32(connection.port) || !reader.ReadText(bytes)) {
+        return false;
     }
-    setAccount(*connection, ConvFromNetwork(bytes));
+    setAccount(connection, ConvFromNetwork(bytes));
     std::uint8_t mode = 0;
     if (!reader.ReadU8(mode)) {
-        return nullptr;
+        return false;
     }
-    if (mode != 0 && !readTransfer(reader, mode, *connection)) {
-        return nullptr;
+    if (mode != 0 && !readTransfer(reader, mode, connection)) {
+        return false;
     }
-    connection->transferMode = static_cast<std::uint8_t>(mode & ~(kOffsetFollows | kSizeFollows));
-    connection->idText = ConnectionIdText(connection->id);
-    return connection;
+    connection.transferMode = static_cast<std::uint8_t>(mode & ~(kOffsetFollows | kSizeFollows));
+    connection.idText = ConnectionIdText(connection.id);
+    return true;
 }
 
 } // namespace
@@ -138,19 +137,19 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
     bool complete = true;
     // Records read before a cut-off one stay listed, so they are sorted and shown as well.
     for (std::uint16_t i = 0; i < count; ++i) {
-        std::unique_ptr<t_connection> connection = readRecord(reader);
-        if (!connection) {
+        t_connection connection;
+        if (!readRecord(reader, connection)) {
             complete = false;
             break;
         }
-        const auto before = previous.find(connection->id);
-        connection->connectedAt = before != previous.end() &&
-                                          before->second->address == connection->address &&
-                                          before->second->port == connection->port
-                                      ? before->second->connectedAt
-                                      : now;
+        const auto before = previous.find(connection.id);
+        connection.connectedAt = before != previous.end() && before->second.address == connection.address &&
+                                         before->second.port == connection.port
+                                     ? before->second.connectedAt
+                                     : now;
         // The same ID twice: the later record wins, and the list keeps one row for it.
-        m_connections.insert_or_assign(connection->id, std::move(connection));
+        const std::int32_t id = connection.id;
+        m_connections.insert_or_assign(id, std::move(connection));
     }
     SortAll();
     if (m_observer) {
@@ -187,23 +186,23 @@ bool CUsersListCtrl::ParseEvent(const std::uint8_t* data, std::size_t length)
 bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
 {
     CPayloadReader reader(data, length, 2);
-    auto connection = std::make_unique<t_connection>();
+    t_connection connection;
     std::uint32_t id = 0;
     std::string_view address;
-    if (!reader.ReadLe32(id) || !reader.ReadText(address) || !reader.ReadLe32(connection->port)) {
+    if (!reader.ReadLe32(id) || !reader.ReadText(address) || !reader.ReadLe32(connection.port)) {
         return false;
     }
-    connection->id = static_cast<std::int32_t>(id);
-    connection->address = ConvFromNetwork(address);
-    connection->idText = ConnectionIdText(connection->id);
-    connection->connectedAt = Now();
-    setAccount(*connection, std::string());
+    connection.id = static_cast<std::int32_t>(id);
+    connection.address = ConvFromNetwork(address);
+    connection.idText = ConnectionIdText(connection.id);
+    connection.connectedAt = Now();
+    setAccount(connection, std::string());
 
     // A reused ID replaces the old row, so the map and the rows never disagree.
-    if (t_connection* old = Find(connection->id)) {
+    if (t_connection* old = Find(connection.id)) {
         RemoveRow(old);
     }
-    SetSortKey(*connection);
+    SetSortKey(connection);
     InsertSorted(std::move(connection));
     if (m_rows.Size() == 1 && m_owner) {
         m_owner->SetIconStatus();
@@ -325,8 +324,8 @@ std::int64_t CUsersListCtrl::Now() const
 void CUsersListCtrl::OnSpeedTimer()
 {
     for (auto& [id, connection] : m_connections) {
-        if (connection->transferMode != 0) {
-            connection->speed = connection->speedRing.Tick(connection->speed);
+        if (connection.transferMode != 0) {
+            connection.speed = connection.speedRing.Tick(connection.speed);
         }
     }
     if (!m_rows.Empty()) {
@@ -511,10 +510,16 @@ std::vector<t_usercontrolcommand> CUsersListCtrl::Payloads(std::uint8_t operatio
     return payloads;
 }
 
-t_connection* CUsersListCtrl::Find(std::int32_t id) const
+t_connection* CUsersListCtrl::Find(std::int32_t id)
 {
     auto it = m_connections.find(id);
-    return it == m_connections.end() ? nullptr : it->second.get();
+    return it == m_connections.end() ? nullptr : &it->second;
+}
+
+const t_connection* CUsersListCtrl::Find(std::int32_t id) const
+{
+    auto it = m_connections.find(id);
+    return it == m_connections.end() ? nullptr : &it->second;
 }
 
 void CUsersListCtrl::SortAll()
@@ -523,9 +528,9 @@ void CUsersListCtrl::SortAll()
     const t_connectionorder order{m_sortColumn, m_sortDirection};
     std::vector<t_rowentry> sorted;
     sorted.reserve(m_connections.size());
-    for (const auto& [id, connection] : m_connections) {
-        SetSortKey(*connection);
-        sorted.push_back(order.EntryOf(connection.get()));
+    for (auto& [id, connection] : m_connections) {
+        SetSortKey(connection);
+        sorted.push_back(order.EntryOf(&connection));
     }
     std::sort(sorted.begin(), sorted.end(), order);
     CRowOrder rows(order);
@@ -534,15 +539,15 @@ void CUsersListCtrl::SortAll()
     m_rowNumbersValid = false;
 }
 
-void CUsersListCtrl::InsertSorted(std::unique_ptr<t_connection> connection)
+void CUsersListCtrl::InsertSorted(t_connection&& connection)
 {
-    t_connection* raw = connection.get();
-    const std::size_t row = m_rows.RankOf(raw);
+    const std::size_t row = m_rows.RankOf(&connection);
     if (m_observer) {
         m_observer->BeginInsertRow(static_cast<int>(row));
     }
-    m_connections.emplace(raw->id, std::move(connection));
-    m_rows.Insert(raw);
+    const std::int32_t id = connection.id;
+    t_connection* listed = &m_connections.emplace(id, std::move(connection)).first->second;
+    m_rows.Insert(listed);
     m_rowNumbersValid = false;
     if (m_observer) {
         m_observer->EndInsertRow();
@@ -561,9 +566,10 @@ void CUsersListCtrl::RemoveRow(t_connection* connection)
     if (connection->changeMark == m_changeMark) {
         // Still named in the changed set: kept, unmarked, until the set is taken.
         connection->changeMark = 0;
-        m_retired.push_back(std::move(it->second));
+        m_retired.push_back(m_connections.extract(it));
+    } else {
+        m_connections.erase(it);
     }
-    m_connections.erase(it);
     if (m_observer) {
         m_observer->EndRemoveRow();
     }

@@ -127,7 +127,8 @@ public:
     std::vector<t_usercontrolcommand> BanPayloads(std::vector<int> rows) const;
 
 private:
-    using ConnectionMap = std::unordered_map<std::int32_t, std::unique_ptr<t_connection>>;
+    // The connections live in the map's nodes, which never move: one read reaches a session.
+    using ConnectionMap = std::unordered_map<std::int32_t, t_connection>;
 
     bool ParseFullList(const std::uint8_t* data, std::size_t length);
     bool ParseEvent(const std::uint8_t* data, std::size_t length);
@@ -137,10 +138,11 @@ private:
     bool OnTransfer(const std::uint8_t* data, std::size_t length);
     bool OnProgress(const std::uint8_t* data, std::size_t length);
 
-    t_connection* Find(std::int32_t id) const;
+    t_connection* Find(std::int32_t id);
+    const t_connection* Find(std::int32_t id) const;
     void SortAll();
     // The ID must not be in the map.
-    void InsertSorted(std::unique_ptr<t_connection> connection);
+    void InsertSorted(t_connection&& connection);
     void RemoveRow(t_connection* connection);
     // Sets the account and moves the row to where the new account sorts.
     void ChangeAccount(t_connection* connection, std::string account);
@@ -166,7 +168,7 @@ private:
     // Connections whose mark equals m_changeMark changed since the last TakeChangedRows;
     // removed ones among them wait in m_retired so that m_changed never dangles.
     std::vector<t_connection*> m_changed;
-    std::vector<std::unique_ptr<t_connection>> m_retired;
+    std::vector<ConnectionMap::node_type> m_retired;
     // Whether every connection's cachedRow is its row (no row moved since they were numbered).
     bool m_rowNumbersValid = false;
     std::uint64_t m_changeMark = 1;
