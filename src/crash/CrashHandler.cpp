@@ -98,7 +98,10 @@ bool WriteAll(int fd, const void* data, std::size_t size)
     return true;
 }
 
-[[noreturn]] void StartReporterInChild(int descriptor)
+// Execs the reporter, or ends the child. Not declared noreturn and not instrumented by
+// AddressSanitizer: before a call that does not return, its bookkeeping reads /proc through the
+// allocator, whose lock the crashed thread may hold, and in this child nobody would release it.
+__attribute__((no_sanitize("address"))) void StartReporterInChild(int descriptor)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -165,7 +168,7 @@ void RunReporter()
     const pid_t child = _Fork();
     if (child == 0) {
         close(ends[0]);
-        StartReporterInChild(ends[1]);
+        StartReporterInChild(ends[1]); // does not come back
     }
     close(ends[1]);
     if (child > 0) {

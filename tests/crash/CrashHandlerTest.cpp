@@ -161,7 +161,8 @@ TEST_F(CrashHandlerTest, HandlesASignalThatLandsInsideTheAllocator)
         while (!std::filesystem::exists(ReportPath()) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        EXPECT_NE(ReadWholeFile(ReportPath()).find("信号 SIGSEGV"), std::string::npos);
+        EXPECT_NE(ReadWholeFile(ReportPath()).find("信号 SIGSEGV"), std::string::npos)
+            << "took " << result.took.count() << " stderr: " << result.errorOutput;
         std::filesystem::remove(ReportPath());
     }
 }
