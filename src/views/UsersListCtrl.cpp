@@ -126,7 +126,7 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
     m_changed.clear();
     m_retired.clear();
     // Sessions listed before keep their connect times (a full list follows every login).
-    ConnectionMap previous;
+    ConnectionMap previous(&m_nodePool);
     previous.swap(m_connections);
     const std::int64_t now = Now();
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -128,7 +129,9 @@ public:
 
 private:
     // The connections live in the map's nodes, which never move: one read reaches a session.
-    using ConnectionMap = std::unordered_map<std::int32_t, t_connection>;
+    // The nodes come from a pool of equal blocks, so a session that ends costs no search of
+    // the heap for neighbours to merge with.
+    using ConnectionMap = std::pmr::unordered_map<std::int32_t, t_connection>;
 
     bool ParseFullList(const std::uint8_t* data, std::size_t length);
     bool ParseEvent(const std::uint8_t* data, std::size_t length);
@@ -159,7 +162,8 @@ private:
     Clock m_clock;
     // Declared before the connections, which hold its keys.
     CSortKeys m_sortKeys;
-    ConnectionMap m_connections;
+    std::pmr::unsynchronized_pool_resource m_nodePool;
+    ConnectionMap m_connections{&m_nodePool};
     CRowOrder m_rows;
     int m_sortColumn = 0;
     int m_sortDirection = 0;
