@@ -106,23 +106,23 @@ double TimePhase(int n, Phase phase, bool& applied)
 }
 
 // All three sizes per iteration, so the growth is measured in one run on one machine state.
+// Each size keeps its fastest run: other work on the machine only ever adds time, and the
+// short runs at 1,000 sessions would otherwise carry most of that noise.
 void RunCurve(benchmark::State& state, Phase phase)
 {
-    double seconds[3] = {0, 0, 0};
+    double seconds[3] = {1e9, 1e9, 1e9};
     bool applied = true;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
-            seconds[i] += TimePhase(kSizes[i], phase, applied);
+            seconds[i] = std::min(seconds[i], TimePhase(kSizes[i], phase, applied));
         }
     }
     if (!applied) {
         state.SkipWithError("events were refused or the rows do not add up");
         return;
     }
-    const double iterations = static_cast<double>(state.iterations());
     for (int i = 0; i < 3; ++i) {
-        state.counters["ns_per_event_" + std::to_string(kSizes[i])] =
-            seconds[i] / iterations / kSizes[i] * 1e9;
+        state.counters["ns_per_event_" + std::to_string(kSizes[i])] = seconds[i] / kSizes[i] * 1e9;
     }
     // Time ratios against the work ratio; n log n keeps 10x the work under 15x the time.
     const double growth10k = seconds[1] / seconds[0];
@@ -145,9 +145,9 @@ void BM_Curve_DisconnectsSortedByAccount(benchmark::State& state)
 {
     RunCurve(state, Phase::Disconnect);
 }
-BENCHMARK(BM_Curve_ConnectsSortedByAddress)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Curve_LogOnsSortedByAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Curve_DisconnectsSortedByAccount)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Curve_ConnectsSortedByAddress)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_Curve_LogOnsSortedByAccount)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_Curve_DisconnectsSortedByAccount)->Unit(benchmark::kMillisecond)->Iterations(7);
 
 // Baseline: decode the connects, log-ons and disconnects of 65,535 sessions and keep a map of
 // their IDs and texts, with no display order at all.
