@@ -1,7 +1,7 @@
 // Cost curves of the connection list at 1,000, 10,000 and 65,535 sessions: connects while
 // sorted by address, log-ons while sorted by account, disconnects while sorted by account, and
 // the progress batch with the window's step of taking the changed rows. Each event kind runs
-// beside a baseline that decodes the same payloads and updates a plain map of the IDs. Every
+// beside a baseline that decodes the same payloads and updates a plain hash map of sessions. Every
 // benchmark checks that its events were applied, and the curve benchmarks report the growth
 // from one size to the next against what n log n allows (10x the work in under 15x the time).
 
@@ -17,6 +17,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -105,16 +106,81 @@ double TimePhase(int n, Phase phase, bool& applied)
     return std::chrono::duration<double>(end - start).count();
 }
 
+// The baseline of a phase: the same payloads decoded into a hash map of sessions as large as a
+// listed connection, with no display order. Every event costs O(1) there, so its own growth
+// from one size to the next is what the machine's caches add, not any ordering.
+struct PlainSession
+{
+    std::string address;
+    std::string account;
+    char rest[sizeof(t_connection) - 2 * sizeof(std::string)] = {};
+};
+
+std::int32_t PayloadId(const std::string& p)
+{
+    std::int32_t id;
+    std::memcpy(&id, p.data() + 2, 4);
+    return id;
+}
+
+std::string PayloadText(const std::string& p)
+{
+    const std::size_t length = static_cast<unsigned char>(p[6]) * 256u + static_cast<unsigned char>(p[7]);
+    return p.substr(8, length);
+}
+
+double TimeBaselinePhase(int n, Phase phase, bool& applied)
+{
+    const Events& events = EventsFor(n);
+    std::unordered_map<std::int32_t, PlainSession> sessions;
+    auto connectAll = [&] {
+        for (const std::string& p : events.connects) {
+            applied = sessions.emplace(PayloadId(p), PlainSession{PayloadText(p), {}}).second && applied;
+        }
+    };
+    auto logOnAll = [&] {
+        for (const std::string& p : events.logons) {
+            auto it = sessions.find(PayloadId(p));
+            applied = it != sessions.end() && applied;
+            if (it != sessions.end()) {
+                it->second.account = PayloadText(p);
+            }
+        }
+    };
+    if (phase != Phase::Connect) {
+        connectAll();
+    }
+    if (phase == Phase::Disconnect) {
+        logOnAll();
+    }
+    malloc_trim(0);
+    const auto start = std::chrono::steady_clock::now();
+    if (phase == Phase::Connect) {
+        connectAll();
+    } else if (phase == Phase::LogOn) {
+        logOnAll();
+    } else {
+        for (const std::string& p : events.disconnects) {
+            applied = sessions.erase(PayloadId(p)) == 1 && applied;
+        }
+    }
+    const auto end = std::chrono::steady_clock::now();
+    applied = applied && sessions.size() == (phase == Phase::Disconnect ? 0u : static_cast<std::size_t>(n));
+    return std::chrono::duration<double>(end - start).count();
+}
+
 // All three sizes per iteration, so the growth is measured in one run on one machine state.
 // Each size keeps its fastest run: other work on the machine only ever adds time, and the
 // short runs at 1,000 sessions would otherwise carry most of that noise.
 void RunCurve(benchmark::State& state, Phase phase)
 {
     double seconds[3] = {1e9, 1e9, 1e9};
+    double baseline[3] = {1e9, 1e9, 1e9};
     bool applied = true;
     for (auto _ : state) {
         for (int i = 0; i < 3; ++i) {
             seconds[i] = std::min(seconds[i], TimePhase(kSizes[i], phase, applied));
+            baseline[i] = std::min(baseline[i], TimeBaselinePhase(kSizes[i], phase, applied));
         }
     }
     if (!applied) {
@@ -123,7 +189,10 @@ void RunCurve(benchmark::State& state, Phase phase)
     }
     for (int i = 0; i < 3; ++i) {
         state.counters["ns_per_event_" + std::to_string(kSizes[i])] = seconds[i] / kSizes[i] * 1e9;
+        state.counters["baseline_ns_per_event_" + std::to_string(kSizes[i])] = baseline[i] / kSizes[i] * 1e9;
     }
+    state.counters["baseline_time_ratio_10k_vs_1k"] = baseline[1] / baseline[0];
+    state.counters["baseline_time_ratio_65k_vs_10k"] = baseline[2] / baseline[1];
     // Time ratios against the work ratio; n log n keeps 10x the work under 15x the time.
     const double growth10k = seconds[1] / seconds[0];
     const double growth65k = seconds[2] / seconds[1];
