@@ -5,12 +5,14 @@
 #include "views/ui/Led.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
-#include "views/ui/StatusView.h"
 #include "views/ui/StatusPane.h"
+#include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/UsersView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 class MainWindowTest : public QObject
@@ -220,6 +223,54 @@ private slots:
         });
         QTest::keyClick(view, Qt::Key_F10, Qt::ShiftModifier);
         QCOMPARE(menuFirst, QStringLiteral("断开该用户的连接(&K)"));
+    }
+
+    // Popup menus are windows of their own: their prompts must still reach the message pane.
+    void promptsOfPopupMenusShowInTheMessagePane()
+    {
+        auto window = makeWindow("prompts");
+        window->resize(800, 600);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->AddStatusLine("(000004) 12/20/26 10:15:01 - bob (203.0.113.9)> 150 Opening data channel", 2);
+        window->statusView()->ctrl()->FlushNow();
+
+        auto* tray = window->findChild<QMenu*>("trayMenu");
+        QVERIFY(tray != nullptr);
+        tray->popup(window->geometry().center());
+        QAction* activate = window->action("trayActivate");
+        QVERIFY(!activate->statusTip().isEmpty());
+        activate->setEnabled(true); // only an enabled entry takes the hover
+        tray->setActiveAction(activate);
+        QCOMPARE(window->statusBar()->currentMessage(), activate->statusTip());
+        tray->hide();
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+
+        // The log's own menu, open as the user opens it; read while it is up.
+        QString shownWhileOpen;
+        QString hoveredTip;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr) {
+                return;
+            }
+            for (QAction* entry : menu->actions()) {
+                if (entry->isEnabled() && !entry->statusTip().isEmpty()) {
+                    hoveredTip = entry->statusTip();
+                    menu->setActiveAction(entry);
+                    break;
+                }
+            }
+            shownWhileOpen = window->statusBar()->currentMessage();
+            menu->close();
+        });
+        CStatusCtrl* log = window->statusView()->ctrl();
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, log->viewport()->rect().center(),
+                                  log->viewport()->mapToGlobal(log->viewport()->rect().center()));
+        QApplication::sendEvent(log->viewport(), &request);
+        QVERIFY(!hoveredTip.isEmpty());
+        QCOMPARE(shownWhileOpen, hoveredTip);
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
     }
 
     void trayFollowsTheLook()

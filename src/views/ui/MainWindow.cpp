@@ -235,10 +235,10 @@ void MainWindow::createActions()
     // The tray menu's own labels for the same commands.
     a = makeAction("trayRestore", QStringLiteral("恢复(&R)"), QString());
     connect(a, &QAction::triggered, this, &MainWindow::RestoreFromTray);
-    a = makeAction("trayActivate", QStringLiteral("切换服务器连接状态(&O)"), QString());
+    a = makeAction("trayActivate", QStringLiteral("切换服务器连接状态(&O)"), action("activate")->statusTip());
     a->setCheckable(true);
     connect(a, &QAction::triggered, action("activate"), &QAction::trigger);
-    a = makeAction("trayLock", QStringLiteral("锁定服务器(&L)"), QString());
+    a = makeAction("trayLock", QStringLiteral("锁定服务器(&L)"), action("lock")->statusTip());
     a->setCheckable(true);
     connect(a, &QAction::triggered, action("lock"), &QAction::trigger);
     a = makeAction("trayExit", QStringLiteral("退出(&X)"), QString());

@@ -1,5 +1,6 @@
 #include "views/ui/StatusCtrl.h"
 
+#include "views/ui/MenuStatusTips.h"
 #include "views/ui/StatusLogLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -416,6 +417,7 @@ void CStatusCtrl::showMenu(const QPoint& globalPos, const QString& line)
 {
     QMenu menu(this);
     menu.setToolTipsVisible(true);
+    ShowStatusTipsIn(menu, *this);
     QAction* copyAction =
         menu.addAction(QStringLiteral("复制到剪贴板(&O)"), this, &CStatusCtrl::CopyToClipboard);
     QAction* clearAction = menu.addAction(QStringLiteral("清除全部(&C)"), this, &CStatusCtrl::ClearAll);
