@@ -85,8 +85,11 @@ TEST(StatusLogWriterLimits, WaitingLinesStayWithinWhatTheLogKeeps)
     }
     EXPECT_EQ(writer.PendingCount(), 4u);
     EXPECT_LE(writer.PendingUnits(), 4 * (kStatusLogLineLimit + 40));
+    // Enough cut lines to pass the log's character limit twice over; any line past the line
+    // limit is cut alike, so these need not be as long as the protocol allows.
+    const std::string overLimit(2 * kStatusLogLineLimit, 'l');
     for (int i = 0; i < 200; ++i) {
-        writer.AddLine(huge, 1);
+        writer.AddLine(overLimit, 1);
     }
     EXPECT_LE(writer.PendingUnits(), static_cast<std::size_t>(kStatusLogTextLimit));
     for (int i = 0; i < 3000; ++i) {
