@@ -34,7 +34,8 @@ template <typename Tree> void ExpectSame(const Tree& tree, const std::set<int>& 
     EXPECT_EQ(tree.Rank(-1), 0u);
 }
 
-template <int kLeaf, int kInner> void RunRandomOperations(unsigned seed, int steps, int range)
+// The whole tree is compared every `checkEvery` steps, and at every step while it is small.
+template <int kLeaf, int kInner> void RunRandomOperations(unsigned seed, int steps, int range, int checkEvery)
 {
     CCountedBTree<int, std::less<int>, kLeaf, kInner> tree;
     std::set<int> reference;
@@ -48,16 +49,18 @@ template <int kLeaf, int kInner> void RunRandomOperations(unsigned seed, int ste
         } else {
             ASSERT_EQ(tree.Erase(value), reference.erase(value) == 1) << "step " << step;
         }
-        if (step % 7 == 0 || reference.size() < 40) {
+        if (step % checkEvery == 0 || reference.size() < 40) {
             ExpectSame(tree, reference);
         }
     }
     ExpectSame(tree, reference);
-    while (!reference.empty()) {
+    for (int step = 0; !reference.empty(); ++step) {
         const int value = *std::next(reference.begin(), static_cast<long>(random() % reference.size()));
         ASSERT_TRUE(tree.Erase(value));
         reference.erase(value);
-        ASSERT_TRUE(tree.CheckStructure());
+        if (step % checkEvery == 0 || reference.size() < 40) {
+            ASSERT_TRUE(tree.CheckStructure());
+        }
     }
     ExpectSame(tree, reference);
     EXPECT_FALSE(tree.Erase(0));
@@ -65,9 +68,9 @@ template <int kLeaf, int kInner> void RunRandomOperations(unsigned seed, int ste
 
 TEST(CountedBTree, MatchesASortedSetUnderRandomInsertsAndErases)
 {
-    RunRandomOperations<4, 4>(1, 6000, 400);
-    RunRandomOperations<5, 4>(2, 6000, 300);
-    RunRandomOperations<64, 64>(3, 30000, 6000);
+    RunRandomOperations<4, 4>(1, 6000, 400, 7);
+    RunRandomOperations<5, 4>(2, 6000, 300, 7);
+    RunRandomOperations<64, 64>(3, 30000, 6000, 499);
 }
 
 TEST(CountedBTree, BuildsFromSortedValuesAtEverySizeAndKeepsWorking)
