@@ -74,6 +74,31 @@ int listenLoopback(unsigned& port)
     return listener;
 }
 
+int connectLoopback(unsigned port)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    return client;
+}
+
+// The plain receive loop the baselines time: reads into `buffer` until `total` bytes came.
+std::size_t receiveAll(int fd, std::string& buffer, std::size_t total)
+{
+    std::size_t received = 0;
+    while (received < total) {
+        const ssize_t n = ::recv(fd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) {
+            break;
+        }
+        received += static_cast<std::size_t>(n);
+    }
+    return received;
+}
+
 void sendAll(int fd, const std::string& bytes)
 {
     std::size_t sent = 0;
@@ -184,24 +209,12 @@ void runPlainRecvFresh(benchmark::State& state, const std::string& stream, std::
     unsigned port = 0;
     const int listener = listenLoopback(port);
     for (auto _ : state) {
-        const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<std::uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        const int client = connectLoopback(port);
         const int server = ::accept(listener, nullptr, nullptr);
         std::string buffer(readSize, '\0');
         const auto start = std::chrono::steady_clock::now();
         std::thread writer([&] { sendAll(server, stream); });
-        std::size_t received = 0;
-        while (received < stream.size()) {
-            const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
-            if (n <= 0) {
-                break;
-            }
-            received += static_cast<std::size_t>(n);
-        }
+        const std::size_t received = receiveAll(client, buffer, stream.size());
         const auto end = std::chrono::steady_clock::now();
         writer.join();
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
@@ -219,24 +232,12 @@ void runPlainRecv(benchmark::State& state, const std::string& stream, std::size_
 {
     unsigned port = 0;
     const int listener = listenLoopback(port);
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_port = htons(static_cast<std::uint16_t>(port));
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    const int client = connectLoopback(port);
     const int server = ::accept(listener, nullptr, nullptr);
     std::string buffer(readSize, '\0');
     for (auto _ : state) {
         std::thread writer([&] { sendAll(server, stream); });
-        std::size_t received = 0;
-        while (received < stream.size()) {
-            const ssize_t n = ::recv(client, buffer.data(), buffer.size(), 0);
-            if (n <= 0) {
-                break;
-            }
-            received += static_cast<std::size_t>(n);
-        }
+        receiveAll(client, buffer, stream.size());
         benchmark::DoNotOptimize(buffer.data());
         writer.join();
     }

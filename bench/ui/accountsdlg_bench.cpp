@@ -4,6 +4,7 @@
 // really showed the other user. After the runs the growth from each size to the next is
 // checked: the time may grow no faster than n log n (10 times the accounts under 15 times the
 // time); a breach fails the program.
+#include "OffscreenBenchmarks.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/ui/GroupsDlg.h"
 #include "accounts/ui/UsersDlg.h"
@@ -255,13 +256,7 @@ bool CheckGrowth(const CGrowthReporter& reporter)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     CGrowthReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    RunOffscreenBenchmarks(argc, argv, &reporter);
     return CheckGrowth(reporter) ? 0 : 1;
 }

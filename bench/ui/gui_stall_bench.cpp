@@ -7,6 +7,7 @@
 // 65,535 users. Each load is checked by counters: a load that did not happen fails the
 // benchmark instead of reporting a figure.
 
+#include "OffscreenBenchmarks.h"
 #include "local/Options.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/MainFrame.h"
@@ -200,6 +201,9 @@ private:
     std::vector<qint64> m_gaps;
 };
 
+// The log filter of the filtered loads: it lets the download commands through.
+constexpr const char* kLogFilterText = "RETR";
+
 struct SessionLoad
 {
     int logLinesPerSecond;
@@ -237,7 +241,7 @@ void RunSessionLoad(benchmark::State& state, SessionLoad load)
             state.SkipWithError("no text filter field in the log tools");
             return;
         }
-        field->setText(QStringLiteral("RETR"));
+        field->setText(QString::fromLatin1(kLogFilterText));
     }
     pumpFor(1000);
 
@@ -254,7 +258,7 @@ void RunSessionLoad(benchmark::State& state, SessionLoad load)
         const double seconds = probe.ElapsedSeconds();
         probe.Report(state);
         const bool graphShown = w.window->trafficGraph()->isVisible();
-        const bool filterOn = w.window->statusView()->tools().Filter().text == "RETR";
+        const bool filterOn = w.window->statusView()->tools().Filter().text == kLogFilterText;
         state.counters["traffic_graph_shown"] = graphShown ? 1 : 0;
         state.counters["log_filter_on"] = filterOn ? 1 : 0;
         if (!graphShown || filterOn != load.logFiltered) {
@@ -426,12 +430,6 @@ BENCHMARK(BM_UsersDialogOver65535Users)->Iterations(1)->UseManualTime()->Unit(be
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunOffscreenBenchmarks(argc, argv);
     return 0;
 }

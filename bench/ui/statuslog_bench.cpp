@@ -4,6 +4,7 @@
 // The baseline in the same run is the least any log must do for the line: take its bytes once,
 // and insert the shown part as plain text into an equally full plain text edit, trimmed the same
 // way and painted.
+#include "OffscreenBenchmarks.h"
 #include "views/StatusLogText.h"
 #include "views/ui/StatusCtrl.h"
 
@@ -203,12 +204,6 @@ BENCHMARK(BM_BaselinePlainAppendWarm)->Apply(lineLengths);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunOffscreenBenchmarks(argc, argv);
     return 0;
 }

@@ -3,6 +3,7 @@
 // progress, disconnect, then repaint. The baseline in the same run is the same list drawn by a
 // plain tree view straight over the list's model, without the filter between them. A change of
 // the filter text is measured against one pass of the filter rule over every session.
+#include "OffscreenBenchmarks.h"
 #include "views/ConnectionFilter.h"
 #include "views/UsersListCtrl.h"
 #include "views/ui/UsersListFilterModel.h"
@@ -198,12 +199,6 @@ BENCHMARK(BM_ChangeFilterText)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    RunOffscreenBenchmarks(argc, argv);
     return 0;
 }
