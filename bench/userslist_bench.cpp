@@ -226,20 +226,15 @@ void BM_Baseline_DecodeAndMap65535(benchmark::State& state)
     std::size_t kept = 0;
     for (auto _ : state) {
         std::map<std::int32_t, std::string> sessions;
-        auto id = [](const std::string& p) {
-            std::int32_t value;
-            std::memcpy(&value, p.data() + 2, 4);
-            return value;
-        };
         for (const std::string& p : events.connects) {
-            sessions.emplace(id(p), p.substr(8));
+            sessions.emplace(PayloadId(p), p.substr(8));
         }
         for (const std::string& p : events.logons) {
-            sessions[id(p)] = p.substr(8);
+            sessions[PayloadId(p)] = p.substr(8);
         }
         kept += sessions.size();
         for (const std::string& p : events.disconnects) {
-            sessions.erase(id(p));
+            sessions.erase(PayloadId(p));
         }
     }
     benchmark::DoNotOptimize(kept);

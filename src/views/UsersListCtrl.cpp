@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -19,10 +20,16 @@ const std::string& emptyText()
     return empty;
 }
 
+// What the account column shows for an account (empty when not logged in).
+std::string_view accountTextOf(const std::string& account)
+{
+    return account.empty() ? std::string_view(UsersListTexts::kNotLoggedIn) : std::string_view(account);
+}
+
 void setAccount(t_connection& connection, std::string account)
 {
     connection.account = std::move(account);
-    connection.accountText = connection.account.empty() ? UsersListTexts::kNotLoggedIn : connection.account;
+    connection.accountText = accountTextOf(connection.account);
 }
 
 // File names and the optional offset and size of a transfer, after its mode byte. Fields read
@@ -279,8 +286,7 @@ bool CUsersListCtrl::OnTransfer(const std::uint8_t* data, std::size_t length)
 bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
 {
     CPayloadReader reader(data, length, 2);
-    std::int32_t previousId = 0;
-    bool first = true;
+    std::int32_t previousId = std::numeric_limits<std::int32_t>::min();
     while (reader.Has(12)) {
         std::uint32_t rawId = 0;
         std::uint64_t rawOffset = 0;
@@ -289,11 +295,10 @@ bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
         const auto id = static_cast<std::int32_t>(rawId);
         // Entries come in ascending ID order: one that goes back, or names no session, ends the
         // batch, as a single forward pass over the sessions by ID would.
-        t_connection* found = first || id >= previousId ? Find(id) : nullptr;
+        t_connection* found = id >= previousId ? Find(id) : nullptr;
         if (found == nullptr) {
             return false;
         }
-        first = false;
         previousId = id;
         t_connection& connection = *found;
         const auto offset = static_cast<std::int64_t>(rawOffset);
@@ -581,8 +586,7 @@ void CUsersListCtrl::ChangeAccount(t_connection* connection, std::string account
         setAccount(*connection, std::move(account));
         return;
     }
-    std::shared_ptr<const std::string> key = m_sortKeys.Intern(
-        ConnectionSortKey(account.empty() ? std::string_view(UsersListTexts::kNotLoggedIn) : account));
+    std::shared_ptr<const std::string> key = m_sortKeys.Intern(ConnectionSortKey(accountTextOf(account)));
     if (key == connection->sortKey) {
         setAccount(*connection, std::move(account)); // sorts as before: the row stays
         return;
