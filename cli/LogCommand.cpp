@@ -61,7 +61,7 @@ int RunLog(CCliContext& context, const t_args& args)
     bool json = false;
     bool follow = false;
     bool colour = context.Options().color && isatty(STDOUT_FILENO) != 0;
-    int seconds = 3;
+    int durationMs = 3000;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
             json = true;
@@ -70,11 +70,11 @@ int RunLog(CCliContext& context, const t_args& args)
         } else if (args[i] == "--no-color") {
             colour = false;
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
-            try {
-                seconds = std::stoi(args[++i]);
-            } catch (const std::exception&) {
+            const std::optional<int> ms = SecondsToMs(args[++i]);
+            if (!ms) {
                 FailUsage("--seconds 需要秒数");
             }
+            durationMs = *ms;
         } else {
             FailUsage("log: 未知参数 " + args[i]);
         }
@@ -89,9 +89,9 @@ int RunLog(CCliContext& context, const t_args& args)
     while (!g_stop) {
         const int left =
             follow ? 1000
-                   : seconds * 1000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                           std::chrono::steady_clock::now() - start)
-                                                           .count());
+                   : durationMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::steady_clock::now() - start)
+                                                       .count());
         if (left <= 0) {
             break;
         }

@@ -1,5 +1,6 @@
 // settings get, set, export and import.
 #include "Commands.h"
+#include "InputFiles.h"
 #include "SettingsText.h"
 #include "TextForm.h"
 #include "local/OptionsFileIo.h"
@@ -140,8 +141,8 @@ int Export(CCliContext& context, const t_args& args)
     const std::string text = WriteSettingsText(FetchSettings(context), Origin(context));
     if (args[0] == "-") {
         std::cout << text;
-    } else if (!WriteFileAtomically(args[0], text)) {
-        FailOperation("无法写入 " + args[0]);
+    } else if (int writeError = 0; !WriteFileAtomically(args[0], text, &writeError)) {
+        FailOperation("无法写入 " + args[0] + ": " + SystemReason(writeError));
     }
     return kExitOk;
 }
@@ -151,9 +152,10 @@ int Import(CCliContext& context, const t_args& args)
     if (args.size() != 1) {
         FailUsage("settings import: 需要一个文件名");
     }
-    const auto text = ReadWholeFile(args[0]);
+    std::string reason;
+    const auto text = ReadInputFile(args[0], kMaxImportFileBytes, reason);
     if (!text) {
-        FailOperation("无法读取 " + args[0]);
+        FailOperation("无法读取 " + args[0] + ": " + reason);
     }
     // Check the file before connecting, so that a bad file costs no login.
     CServerSettings probe;
