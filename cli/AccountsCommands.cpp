@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "InputFiles.h"
 #include "PasswordInput.h"
+#include "TerminalText.h"
 #include "TextForm.h"
 #include "accounts/AccountEdits.h"
 #include "accounts/AccountLimits.h"
@@ -194,7 +195,8 @@ int List(CCliContext& context, bool users, bool json)
                           << ",\"enabled\":" << user.accessEnabled << ",\"folders\":" << user.folders.size()
                           << "}\n";
             } else {
-                std::cout << user.userName << (user.groupName.empty() ? "" : "\t" + user.groupName) << "\n";
+                std::cout << ForStdout(user.userName)
+                          << (user.groupName.empty() ? "" : "\t" + ForStdout(user.groupName)) << "\n";
             }
         }
     } else {
@@ -204,7 +206,7 @@ int List(CCliContext& context, bool users, bool json)
                           << ",\"enabled\":" << group.accessEnabled << ",\"folders\":" << group.folders.size()
                           << "}\n";
             } else {
-                std::cout << group.groupName << "\n";
+                std::cout << ForStdout(group.groupName) << "\n";
             }
         }
     }

@@ -1,5 +1,6 @@
 // log: the server's log lines as they come, coloured as the interface colours them.
 #include "Commands.h"
+#include "TerminalText.h"
 #include "TextForm.h"
 #include "platform/TextConv.h"
 #include "session/TimestampedLine.h"
@@ -60,7 +61,7 @@ int RunLog(CCliContext& context, const t_args& args)
 {
     bool json = false;
     bool follow = false;
-    bool colour = context.Options().color && isatty(STDOUT_FILENO) != 0;
+    bool colour = context.Options().color && StdoutIsTerminal();
     int durationMs = 3000;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
@@ -104,9 +105,9 @@ int RunLog(CCliContext& context, const t_args& args)
             if (json) {
                 std::cout << "{\"type\":" << line->first << ",\"text\":" << JsonString(line->second) << "}\n";
             } else if (const char* code = colour ? AnsiColour(line->first) : nullptr) {
-                std::cout << code << line->second << "\x1b[0m\n";
+                std::cout << code << ForStdout(line->second) << "\x1b[0m\n";
             } else {
-                std::cout << line->second << "\n";
+                std::cout << ForStdout(line->second) << "\n";
             }
         }
         std::cout.flush();

@@ -1,6 +1,7 @@
 // quarrow-admin: the administration of a Quarrow server from the shell, on the interface's own
 // logic and without any window system.
 #include "CommandLine.h"
+#include "TerminalText.h"
 #include "views/VersionText.h"
 
 #include <clocale>
@@ -63,7 +64,7 @@ int main(int argc, char** argv)
         }
         return RunCommand(parsed);
     } catch (const CliFailure& failure) {
-        std::cerr << "quarrow-admin: " << failure.message << "\n";
+        std::cerr << "quarrow-admin: " << ForStderr(failure.message) << "\n";
         if (failure.code == kExitUsage) {
             std::cerr << "请用 quarrow-admin --help 查看用法。\n";
         }
