@@ -27,12 +27,13 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
   esac
 done
-scripts/install-deps.sh --fuzz
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
 if [ ${#targets[@]} -eq 0 ]; then
   for source in fuzz/*_fuzz.cpp; do targets+=("$(basename "$source" .cpp)"); done
 fi
+scripts/install-deps.sh --fuzz
+cmake --preset fuzz >/dev/null
+# Only the targets that run, and no more build jobs than the machine is shared for.
+cmake --build --preset fuzz -j "${QUARROW_BUILD_JOBS:-6}" --target "${targets[@]}"
 mkdir -p build/fuzz/findings
 run_one() {
   local name="$1"
