@@ -1,6 +1,7 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
 #include "AccountsText.h"
 #include "Commands.h"
+#include "ExportFile.h"
 #include "InputFiles.h"
 #include "PasswordInput.h"
 #include "TerminalText.h"
@@ -10,7 +11,6 @@
 #include "accounts/AccountNameOrder.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/FolderRules.h"
-#include "local/OptionsFileIo.h"
 #include "session/MD5.h"
 
 #include <iostream>
@@ -337,11 +337,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, const t_args& re
         t_accounts accounts = FetchAccounts(context);
         const std::string origin = context.Options().host + ":" + std::to_string(context.Options().port);
         const std::string text = WriteAccountsText(accounts.groups, accounts.users, origin);
-        if (rest[0] == "-") {
-            std::cout << text;
-        } else if (int writeError = 0; !WriteFileAtomically(rest[0], text, &writeError)) {
-            FailOperation("无法写入 " + rest[0] + ": " + SystemReason(writeError));
-        }
+        WriteExportFile(rest[0], text);
         return kExitOk;
     }
     if (verb != "import") {

@@ -1,9 +1,9 @@
 // settings get, set, export and import.
 #include "Commands.h"
+#include "ExportFile.h"
 #include "InputFiles.h"
 #include "SettingsText.h"
 #include "TextForm.h"
-#include "local/OptionsFileIo.h"
 #include "settings/AdminInterfaceSettings.h"
 #include "settings/PortList.h"
 #include "settings/SettingsCheck.h"
@@ -139,11 +139,7 @@ int Export(CCliContext& context, const t_args& args)
         FailUsage("settings export: 需要一个文件名 (- 为标准输出)");
     }
     const std::string text = WriteSettingsText(FetchSettings(context), Origin(context));
-    if (args[0] == "-") {
-        std::cout << text;
-    } else if (int writeError = 0; !WriteFileAtomically(args[0], text, &writeError)) {
-        FailOperation("无法写入 " + args[0] + ": " + SystemReason(writeError));
-    }
+    WriteExportFile(args[0], text);
     return kExitOk;
 }
 

@@ -3,7 +3,7 @@
 #include "InputFiles.h"
 #include "PasswordInput.h"
 #include "ScratchFolder.h"
-#include "local/OptionsFileIo.h"
+#include "platform/AtomicFile.h"
 
 #include <cstdint>
 #include <cstdlib>
