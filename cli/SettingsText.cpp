@@ -31,25 +31,25 @@ bool ReadRule(const t_formline& line, CSpeedLimit& rule, std::string& error)
 
 } // namespace
 
-int FindSetting(std::string_view nameOrNumber)
+std::optional<Setting> FindSetting(std::string_view nameOrNumber)
 {
     int number = 0;
     const auto [ptr, ec] =
         std::from_chars(nameOrNumber.data(), nameOrNumber.data() + nameOrNumber.size(), number);
     if (ec == std::errc() && ptr == nameOrNumber.data() + nameOrNumber.size()) {
-        return IsSettingNumber(number) ? number : 0;
+        return SettingFromNumber(number);
     }
-    for (int n = 1; n <= kSettingCount; ++n) {
+    for (const Setting n : kAllSettings) {
         const std::string_view name = SettingDef(n).name;
         if (name.size() == nameOrNumber.size() &&
             strncasecmp(name.data(), nameOrNumber.data(), name.size()) == 0) {
             return n;
         }
     }
-    return 0;
+    return std::nullopt;
 }
 
-std::string SettingValueText(const CServerSettings& settings, int n)
+std::string SettingValueText(const CServerSettings& settings, Setting n)
 {
     if (SettingDef(n).kind == SettingKind::Number) {
         return std::to_string(settings.GetSettingNumber(n));
@@ -57,7 +57,7 @@ std::string SettingValueText(const CServerSettings& settings, int n)
     return QuoteText(settings.GetSettingText(n));
 }
 
-bool SetSettingFromText(CServerSettings& settings, int n, std::string_view value, std::string& error)
+bool SetSettingFromText(CServerSettings& settings, Setting n, std::string_view value, std::string& error)
 {
     if (SettingDef(n).kind == SettingKind::Text) {
         settings.SetSettingText(n, value);
@@ -86,8 +86,8 @@ std::string WriteSettingsText(const CServerSettings& settings, std::string_view 
            "# stand for those bytes. Settings left out of a file keep their value when it is imported.\n"
            "# A rule is its 13-byte wire form in hexadecimal; the comment says what it means.\n\n"
            "[settings]\n";
-    for (int n = 1; n <= kSettingCount; ++n) {
-        out += std::to_string(n) + " " + QuoteText(SettingDef(n).name) + " = " +
+    for (const Setting n : kAllSettings) {
+        out += std::to_string(ToNumber(n)) + " " + QuoteText(SettingDef(n).name) + " = " +
                SettingValueText(settings, n) + "\n";
     }
     out += "\n[download-rules]\n";
@@ -110,7 +110,7 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
     // no block can carry is refused at the line that passes the limit.
     std::size_t blockBytes =
         (result.DownloadRules().size() + result.UploadRules().size()) * CSpeedLimit::kEncodedSize;
-    for (int n = 1; n <= kSettingCount; ++n) {
+    for (const Setting n : kAllSettings) {
         if (SettingDef(n).kind == SettingKind::Text) {
             blockBytes += result.GetSettingText(n).size();
         }
@@ -134,10 +134,11 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
         }
         if (section == "settings") {
             // NUMBER "NAME" = VALUE: the number decides; the name must match it.
-            const int n = FindSetting(line.key.substr(0, line.key.find(' ')));
-            if (n == 0 || line.values.size() != 1) {
+            const auto found = FindSetting(line.key.substr(0, line.key.find(' ')));
+            if (!found || line.values.size() != 1) {
                 return fail("NUMBER \"NAME\" = VALUE expected");
             }
+            const Setting n = *found;
             const t_formvalue& value = line.values[0];
             if (SettingDef(n).kind == SettingKind::Text) {
                 if (!value.quoted) {

@@ -124,11 +124,12 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
     for (int round = 0; round < 20; ++round) {
         CServerSettings settings;
         const std::int64_t extremes[] = {0, -1, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX, 12000, 1048576};
-        for (int n = 1; n <= kSettingCount; ++n) {
-            if (SettingDef(n).kind == SettingKind::Number) {
-                settings.SetSettingNumber(n, extremes[(n + round) % std::size(extremes)]);
+        for (const Setting setting : kAllSettings) {
+            const int n = ToNumber(setting);
+            if (SettingDef(setting).kind == SettingKind::Number) {
+                settings.SetSettingNumber(setting, extremes[(n + round) % std::size(extremes)]);
             } else {
-                settings.SetSettingText(n, AwkwardText(random, (n * round) % 90));
+                settings.SetSettingText(setting, AwkwardText(random, (n * round) % 90));
             }
         }
         for (int i = 0; i < round * 5; ++i) {
@@ -147,9 +148,9 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
         CServerSettings read;
         std::string error;
         ASSERT_TRUE(ReadSettingsText(written, read, error)) << error;
-        for (int n = 1; n <= kSettingCount; ++n) {
-            ASSERT_EQ(read.GetSettingText(n), settings.GetSettingText(n)) << n;
-            ASSERT_EQ(read.GetSettingNumber(n), settings.GetSettingNumber(n)) << n;
+        for (const Setting n : kAllSettings) {
+            ASSERT_EQ(read.GetSettingText(n), settings.GetSettingText(n)) << ToNumber(n);
+            ASSERT_EQ(read.GetSettingNumber(n), settings.GetSettingNumber(n)) << ToNumber(n);
         }
         EXPECT_TRUE(read.DownloadRules() == settings.DownloadRules());
         EXPECT_TRUE(read.UploadRules() == settings.UploadRules());
@@ -159,12 +160,12 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
 
 TEST(SettingsText, NamesAndNumbersFindTheirSetting)
 {
-    EXPECT_EQ(FindSetting("2"), 2);
-    EXPECT_EQ(FindSetting("number of threads"), 2);
-    EXPECT_EQ(FindSetting("Buffer Size"), 31);
-    EXPECT_EQ(FindSetting("0"), 0);
-    EXPECT_EQ(FindSetting("61"), 0);
-    EXPECT_EQ(FindSetting("Threads"), 0);
+    EXPECT_EQ(FindSetting("2"), Setting::NumberOfThreads);
+    EXPECT_EQ(FindSetting("number of threads"), Setting::NumberOfThreads);
+    EXPECT_EQ(FindSetting("Buffer Size"), Setting::BufferSize);
+    EXPECT_EQ(FindSetting("0"), std::nullopt);
+    EXPECT_EQ(FindSetting("61"), std::nullopt);
+    EXPECT_EQ(FindSetting("Threads"), std::nullopt);
 }
 
 TEST(SettingsText, MoreThanABlockCarriesIsRefusedAtItsLine)
