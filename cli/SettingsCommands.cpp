@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSettingsCommand = 5;
+constexpr AdminMessageId kSettingsCommand = AdminMessageId::Settings;
 constexpr int kServerPorts = 1;
 constexpr int kWelcomeMessage = 16;
 constexpr int kAdminPassword = 18;
