@@ -4,6 +4,13 @@
 
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <chrono>
+
+// For manual timing: the seconds since `since`.
+inline double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
 
 inline void RunOffscreenBenchmarks(int argc, char** argv, benchmark::BenchmarkReporter* reporter = nullptr)
 {

@@ -174,6 +174,7 @@ private slots:
     void addOnALocalConnectionUsesTheFolderPicker();
     void remotePathsAreTypedInPlace();
     void removeKeepsLinesOnTheirFolders();
+    void linesSortInTheOrderOfOneByOneInsertion();
     void setAsHomeMovesTheIcon();
     void editAliases();
     void folderChecks_data();
@@ -746,6 +747,27 @@ void AccountPages1Test::removeKeepsLinesOnTheirFolders()
     QCOMPARE(p.record.folders[1].path, std::string("/c"));
     QCOMPARE(p.record.folders[1].deleteFiles, 1);
     QCOMPARE(p.record.folders[0].deleteFiles, 0);
+}
+
+// Letter case is no difference in the order, and equal texts keep the folders' order: the
+// order inserting each line after every line that does not sort after it gives.
+void AccountPages1Test::linesSortInTheOrderOfOneByOneInsertion()
+{
+    GroupFolders p;
+    t_group group;
+    group.folders = {Folder("/b"), Folder("/A"), Folder("/a"), Folder("/B"), Folder("/a"), Folder("=z")};
+    p.load(group);
+    auto* list = p.get<QTreeWidget>("folderList");
+    QCOMPARE(LineTexts(list), (QStringList{"/A", "/a", "/a", "/b", "/B", "=z"}));
+    QList<int> indices;
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        indices << list->topLevelItem(i)->data(0, Qt::UserRole).toInt();
+    }
+    QCOMPARE(indices, (QList<int>{1, 2, 4, 0, 3, 5}));
+    // A new line goes after the lines whose text sorts before or equal to it.
+    QTest::mouseClick(p.get<QPushButton>("addButton"), Qt::LeftButton);
+    QCOMPARE(LineTexts(list), (QStringList{"/A", "/a", "/a", "/b", "/B", "<新目录>", "=z"}));
+    QCOMPARE(list->currentItem()->data(0, Qt::UserRole).toInt(), 6);
 }
 
 void AccountPages1Test::setAsHomeMovesTheIcon()

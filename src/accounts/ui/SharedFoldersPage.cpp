@@ -25,7 +25,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -152,7 +155,8 @@ CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog,
       m_add(button(this, QStringLiteral("添加(&D)"), "addButton")),
       m_remove(button(this, QStringLiteral("移除(&V)"), "removeButton")),
       m_rename(button(this, QStringLiteral("重命名(&M)"), "renameButton")),
-      m_home(button(this, QStringLiteral("设为主目录(&H)"), "homeButton")), m_menu(new QMenu(this))
+      m_home(button(this, QStringLiteral("设为主目录(&H)"), "homeButton")), m_menu(new QMenu(this)),
+      m_folderIcon(folderIcon()), m_homeIcon(homeFolderIcon())
 {
     m_list->setObjectName(QStringLiteral("folderList"));
     m_list->setColumnCount(2);
@@ -160,6 +164,7 @@ CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog,
     m_list->setColumnWidth(0, 120);
     m_list->setColumnWidth(1, 200);
     m_list->setRootIsDecorated(false);
+    m_list->setUniformRowHeights(true); // one line of text and an icon each: no per-row layout
     m_list->setItemsExpandable(false);
     m_list->setAllColumnsShowFocus(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -281,20 +286,33 @@ template <class Record> t_sharedfolder* CSharedFoldersPage<Record>::folderOf(QTr
 }
 
 template <class Record>
-QTreeWidgetItem* CSharedFoldersPage<Record>::addLine(const QString& text, int index, bool home)
+QTreeWidgetItem* CSharedFoldersPage<Record>::makeLine(const QString& text, int index, bool home) const
 {
-    // The list keeps its lines in ascending order of their text as they are inserted.
-    int position = 0;
-    while (position < m_list->topLevelItemCount() &&
-           QString::compare(m_list->topLevelItem(position)->text(0), text, Qt::CaseInsensitive) <= 0) {
-        ++position;
-    }
     auto* line = new QTreeWidgetItem;
     line->setText(0, text);
     line->setData(0, kIndexRole, index);
-    line->setIcon(0, home ? homeFolderIcon() : folderIcon());
+    line->setIcon(0, home ? m_homeIcon : m_folderIcon);
     line->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable);
-    m_list->insertTopLevelItem(position, line);
+    return line;
+}
+
+template <class Record>
+QTreeWidgetItem* CSharedFoldersPage<Record>::addLine(const QString& text, int index, bool home)
+{
+    // The list keeps its lines in ascending order of their text: a new line goes after every
+    // line that does not sort after it.
+    int low = 0;
+    int high = m_list->topLevelItemCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (QString::compare(m_list->topLevelItem(middle)->text(0), text, Qt::CaseInsensitive) <= 0) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    QTreeWidgetItem* line = makeLine(text, index, home);
+    m_list->insertTopLevelItem(low, line);
     return line;
 }
 
@@ -343,12 +361,27 @@ template <class Record> void CSharedFoldersPage<Record>::LoadAccount(const Recor
         const QSignalBlocker blocker(m_list);
         m_list->clear();
         if (record != nullptr) {
-            for (std::size_t i = 0; i < record->folders.size(); ++i) {
-                const t_sharedfolder& folder = record->folders[i];
-                QTreeWidgetItem* line =
-                    addLine(QString::fromStdString(folder.path), static_cast<int>(i), folder.isHome != 0);
-                line->setText(1, QString::fromStdString(JoinAliases(folder.aliases)));
+            // The order addLine gives, line by line, from one stable sort and one insertion.
+            const std::size_t count = record->folders.size();
+            std::vector<QString> paths;
+            paths.reserve(count);
+            for (const t_sharedfolder& folder : record->folders) {
+                paths.push_back(QString::fromStdString(folder.path));
             }
+            std::vector<std::size_t> order(count);
+            std::iota(order.begin(), order.end(), std::size_t{0});
+            std::stable_sort(order.begin(), order.end(), [&paths](std::size_t a, std::size_t b) {
+                return QString::compare(paths[a], paths[b], Qt::CaseInsensitive) < 0;
+            });
+            QList<QTreeWidgetItem*> lines;
+            lines.reserve(static_cast<qsizetype>(count));
+            for (std::size_t i : order) {
+                const t_sharedfolder& folder = record->folders[i];
+                QTreeWidgetItem* line = makeLine(paths[i], static_cast<int>(i), folder.isHome != 0);
+                line->setText(1, QString::fromStdString(JoinAliases(folder.aliases)));
+                lines.push_back(line);
+            }
+            m_list->addTopLevelItems(lines);
         }
         m_list->clearSelection();
     }
@@ -508,11 +541,15 @@ template <class Record> void CSharedFoldersPage<Record>::setHomeFolder()
     if (current == nullptr || line == nullptr) {
         return;
     }
+    // Only the lines of home folders change their icon: one repaint each, not one per line.
     for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
-        m_list->topLevelItem(i)->setIcon(0, folderIcon());
+        QTreeWidgetItem* other = m_list->topLevelItem(i);
+        if (const t_sharedfolder* folder = folderOf(other); folder != nullptr && folder->isHome != 0) {
+            other->setIcon(0, m_folderIcon);
+        }
     }
     MakeHomeFolder(current->folders, static_cast<std::size_t>(line->data(0, kIndexRole).toInt()));
-    line->setIcon(0, homeFolderIcon());
+    line->setIcon(0, m_homeIcon);
 }
 
 template <class Record> void CSharedFoldersPage<Record>::editAliases()

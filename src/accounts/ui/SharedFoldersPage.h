@@ -8,6 +8,7 @@
 #include "accounts/ui/AccountPage.h"
 #include "accounts/ui/AccountPageHost.h"
 
+#include <QIcon>
 #include <QString>
 #include <array>
 #include <type_traits>
@@ -48,6 +49,8 @@ private:
     t_group* account();
     QTreeWidgetItem* selectedLine() const;
     t_sharedfolder* folderOf(QTreeWidgetItem* line);
+    QTreeWidgetItem* makeLine(const QString& text, int index, bool home) const;
+    // Inserts a line in sorted place: O(log n) to find it.
     QTreeWidgetItem* addLine(const QString& text, int index, bool home);
     void readRights();
     void showRights();
@@ -76,6 +79,9 @@ private:
     QAction* m_menuRename;
     QAction* m_menuHome;
     QAction* m_menuAliases;
+    // Made once: a line shares them instead of painting its own.
+    QIcon m_folderIcon;
+    QIcon m_homeIcon;
 
     t_folderrights m_rights{};
     // The line whose folder the rights boxes show, null for none.
