@@ -44,6 +44,14 @@ public:
         UsersListColumns = 11,
         // The kinds of desktop notification turned off, one bit each (0: all on).
         NotificationsOff = 12,
+        // Each page-tree dialog's size and splitter as the administrator left them (base64 of the
+        // window layer's own bytes).
+        UsersDialogGeometry = 13,
+        UsersDialogSplitter = 14,
+        GroupsDialogGeometry = 15,
+        GroupsDialogSplitter = 16,
+        SettingsDialogGeometry = 17,
+        SettingsDialogSplitter = 18,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

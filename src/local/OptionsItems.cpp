@@ -16,6 +16,12 @@ constexpr t_optiondef kOptionDefs[kOptionCount] = {
     {"Main Window Splitter", OptionKind::Text},
     {"User List Columns", OptionKind::Text},
     {"Notifications Off", OptionKind::Number},
+    {"Users Dialog Geometry", OptionKind::Text},
+    {"Users Dialog Splitter", OptionKind::Text},
+    {"Groups Dialog Geometry", OptionKind::Text},
+    {"Groups Dialog Splitter", OptionKind::Text},
+    {"Settings Dialog Geometry", OptionKind::Text},
+    {"Settings Dialog Splitter", OptionKind::Text},
 };
 
 } // namespace
