@@ -44,8 +44,8 @@ public:
         UsersListColumns = 11,
         // The kinds of desktop notification turned off, one bit each (0: all on).
         NotificationsOff = 12,
-        // Each page-tree dialog's size and splitter as the administrator left them (base64 of the
-        // window layer's own bytes).
+        // Each page-tree dialog's size ("width height") and splitter (base64 of the window
+        // layer's own bytes) as the administrator left them.
         UsersDialogGeometry = 13,
         UsersDialogSplitter = 14,
         GroupsDialogGeometry = 15,

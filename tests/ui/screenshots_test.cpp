@@ -1,8 +1,14 @@
-// The main window and the settings dialog as a user sees them at one scale and palette (the
-// test runs once per look, set by its environment): both on screen, nothing cut, and a
-// screenshot of each for a person to look at.
+// The main window, the settings dialog and the users and groups dialogs as a user sees them at
+// one scale and palette (the test runs once per look, set by its environment): all on screen,
+// nothing cut, every page whole where the screen has room, and a screenshot of each for a
+// person to look at.
+#include "accounts/AccountsBlock.h"
+#include "accounts/FolderRules.h"
+#include "accounts/ui/GroupsDlg.h"
+#include "accounts/ui/UsersDlg.h"
 #include "local/Options.h"
 #include "settings/ui/OptionsDlg.h"
+#include "settings/ui/SAPrefsSubDlg.h"
 #include "ui/DarkPalette.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
@@ -16,6 +22,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,6 +66,62 @@ void VerifyOnScreen(QWidget& window)
                                                                         .arg(window.frameGeometry().height())
                                                                         .arg(available.width())
                                                                         .arg(available.height())));
+}
+
+// Every page of a page-tree dialog gets the room it asks for, so none scrolls or is cut; only a
+// dialog that the screen is too small for may scroll its pages (with OK and Cancel on screen).
+void VerifyPagesWhole(CSAPrefsDialog& dialog)
+{
+    const QSize room = dialog.screen()->availableGeometry().size() - QSize(8, 32);
+    const bool screenLargeEnough =
+        dialog.sizeHint().width() <= room.width() && dialog.sizeHint().height() <= room.height();
+    auto* scroll = dialog.findChild<QScrollArea*>("pageScroll");
+    QVERIFY(scroll != nullptr);
+    for (int i = 0; i < dialog.PageCount(); ++i) {
+        CSAPrefsSubDlg* page = dialog.PageAt(i);
+        dialog.ShowPage(page);
+        const QSize area = scroll->viewport()->size();
+        const int height =
+            page->hasHeightForWidth() ? page->heightForWidth(area.width()) : page->sizeHint().height();
+        const bool whole = area.width() >= page->sizeHint().width() && area.height() >= height;
+        QVERIFY2(whole || !screenLargeEnough, qPrintable(QStringLiteral("page %1: %2x%3 for %4x%5")
+                                                             .arg(i)
+                                                             .arg(area.width())
+                                                             .arg(area.height())
+                                                             .arg(page->sizeHint().width())
+                                                             .arg(height)));
+    }
+    dialog.ShowPage(dialog.PageAt(0));
+    const QRect available = dialog.screen()->availableGeometry();
+    for (const char* name : {"ok", "cancel"}) {
+        auto* button = dialog.findChild<QPushButton*>(name);
+        const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(available.contains(global), name);
+    }
+}
+
+std::vector<std::uint8_t> AccountsBlock()
+{
+    t_group staff;
+    staff.groupName = "运维部";
+    staff.description = "负责服务器";
+    t_user alice;
+    alice.userName = "张三";
+    alice.groupName = "运维部";
+    alice.password = "5f4dcc3b5aa765d61d8327deb882cf99";
+    alice.accessEnabled = 2;
+    alice.description = "上传报表";
+    alice.folders = {NewSharedFolder(true), NewSharedFolder(false)};
+    alice.folders[0].path = "/srv/ftp/zhangsan";
+    alice.folders[1].path = "/srv/ftp/shared";
+    alice.folders[1].aliases = {"/pub"};
+    t_user bob;
+    bob.userName = "bob";
+    std::vector<std::uint8_t> block;
+    if (!BuildAccountsBlock({staff}, {alice, bob}, block)) {
+        qFatal("accounts block not built");
+    }
+    return block;
 }
 
 } // namespace
@@ -137,7 +200,30 @@ private slots:
             const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
             QVERIFY2(available.contains(global), name);
         }
+        VerifyPagesWhole(dialog);
         Save(dialog, "settings-dialog");
+    }
+
+    void usersDialog() { accountsDialog<CUsersDlg>("users-dialog"); }
+    void groupsDialog() { accountsDialog<CGroupsDlg>("groups-dialog"); }
+
+private:
+    template <class Dialog> void accountsDialog(const QString& name)
+    {
+        MainWindow window(makeOptions("owner"));
+        Dialog dialog(&window, false);
+        const std::vector<std::uint8_t> block = AccountsBlock();
+        QVERIFY(dialog.ParseAccounts(block.data(), block.size()));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        VerifyOnScreen(dialog);
+        VerifyNothingCut(dialog);
+        VerifyPagesWhole(dialog);
+        Save(dialog, name);
+        for (int i = 1; i < dialog.PageCount(); ++i) {
+            dialog.ShowPage(dialog.PageAt(i));
+            Save(dialog, name + "-page" + QString::number(i + 1));
+        }
     }
 };
 

@@ -6,6 +6,7 @@
 #include "accounts/ui/EnterSomething.h"
 #include "accounts/ui/NewUserDlg.h"
 #include "accounts/ui/UsersDlg.h"
+#include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/AccountsDlgTestSupport.h"
 #include "ui/MessageBoxRecorder.h"
@@ -18,6 +19,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -453,6 +456,48 @@ private slots:
             const std::uint8_t junk[] = {0xff, 0xff, 0x01};
             QVERIFY(!adapter.ParseBlock(junk, sizeof junk));
         }
+    }
+
+    // The administrator's size and splitter come back at the next opening, per dialog.
+    void sizeAndSplitterKeptAcrossOpenings()
+    {
+        QTemporaryDir dir;
+        COptions options((dir.path() + "/options.xml").toStdString(),
+                         (dir.path() + "/options.key").toStdString());
+        const std::vector<std::uint8_t> block = Block(m_groups, m_users);
+        const QSize chosen(700, 520);
+        QList<int> chosenSplit;
+        QSize firstSize;
+        {
+            UsersDataDialog adapter(false, nullptr, {}, &options);
+            QVERIFY(adapter.ParseBlock(block.data(), block.size()));
+            CUsersDlg* dialog = adapter.dialog();
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            firstSize = dialog->size();
+            dialog->resize(chosen);
+            QList<int> sizes = dialog->splitter()->sizes();
+            QCOMPARE(sizes.size(), 3);
+            sizes[0] += 30;
+            sizes[1] -= 30;
+            dialog->splitter()->setSizes(sizes);
+            chosenSplit = dialog->splitter()->sizes();
+            dialog->findChild<QPushButton*>("cancel")->click(); // kept however the dialog closes
+        }
+        QVERIFY(firstSize != chosen);
+        {
+            UsersDataDialog adapter(false, nullptr, {}, &options);
+            QVERIFY(adapter.ParseBlock(block.data(), block.size()));
+            CUsersDlg* dialog = adapter.dialog();
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QCOMPARE(dialog->size(), chosen);
+            QCOMPARE(dialog->splitter()->sizes(), chosenSplit);
+            dialog->reject();
+        }
+        // The groups dialog keeps its own.
+        QCOMPARE(options.GetOptionText(COptions::GroupsDialogGeometry), std::string());
+        QCOMPARE(options.GetOptionText(COptions::UsersDialogGeometry), std::string("700 520"));
     }
 
     void okThatCannotBuildTheBlockSaysWhyAndStaysOpen()

@@ -106,6 +106,7 @@ protected:
     // Takes the pages and registers them in tree order.
     void InstallPages(t_pages pages);
 
+    void PrepareToShow() override { StartUpAccounts(); }
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

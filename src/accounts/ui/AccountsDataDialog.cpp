@@ -2,6 +2,7 @@
 
 #include "accounts/ui/GroupsDlg.h"
 #include "accounts/ui/UsersDlg.h"
+#include "local/Options.h"
 
 namespace {
 
@@ -32,10 +33,13 @@ template <class Dialog> std::optional<std::vector<std::uint8_t>> Build(Dialog* d
 
 } // namespace
 
-UsersDataDialog::UsersDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status)
+UsersDataDialog::UsersDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status, COptions* layout)
     : m_dialog(new CUsersDlg(parent, isLocal))
 {
     m_dialog->SetStatusReporter(std::move(status));
+    if (layout != nullptr) {
+        m_dialog->RememberLayoutIn(*layout, COptions::UsersDialogGeometry, COptions::UsersDialogSplitter);
+    }
 }
 
 UsersDataDialog::~UsersDataDialog()
@@ -58,10 +62,13 @@ std::optional<std::vector<std::uint8_t>> UsersDataDialog::BuildBlock()
     return Build(m_dialog.data());
 }
 
-GroupsDataDialog::GroupsDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status)
+GroupsDataDialog::GroupsDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status, COptions* layout)
     : m_dialog(new CGroupsDlg(parent, isLocal))
 {
     m_dialog->SetStatusReporter(std::move(status));
+    if (layout != nullptr) {
+        m_dialog->RememberLayoutIn(*layout, COptions::GroupsDialogGeometry, COptions::GroupsDialogSplitter);
+    }
 }
 
 GroupsDataDialog::~GroupsDataDialog()

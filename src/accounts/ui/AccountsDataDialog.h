@@ -8,12 +8,14 @@
 
 #include <QPointer>
 
+class COptions;
 class QWidget;
 
 class UsersDataDialog : public DataDialogInterface
 {
 public:
-    UsersDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status = {});
+    // layout: where the dialog keeps its size and splitter (none in tests that need no file).
+    UsersDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status = {}, COptions* layout = nullptr);
     ~UsersDataDialog() override;
 
     bool ParseBlock(const std::uint8_t* data, std::size_t length) override;
@@ -30,7 +32,7 @@ private:
 class GroupsDataDialog : public DataDialogInterface
 {
 public:
-    GroupsDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status = {});
+    GroupsDataDialog(bool isLocal, QWidget* parent, DataDialogStatus status = {}, COptions* layout = nullptr);
     ~GroupsDataDialog() override;
 
     bool ParseBlock(const std::uint8_t* data, std::size_t length) override;

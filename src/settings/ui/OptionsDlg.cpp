@@ -1,5 +1,6 @@
 #include "settings/ui/OptionsDlg.h"
 
+#include "local/Options.h"
 #include "settings/ui/OptionsAdminInterfacePage.h"
 #include "settings/ui/OptionsAutobanPage.h"
 #include "settings/ui/OptionsCompressionPage.h"
@@ -21,8 +22,7 @@ COptionsDlg::COptionsDlg(COptions& options, bool isLocal, QWidget* parent)
 {
     setObjectName(QStringLiteral("optionsDialog"));
     SetTitle(QStringLiteral("Quarrow Server 选项"));
-    // Room for the largest page with its wrapped notes; the layouts alone undersize them.
-    resize(820, 600);
+    RememberLayoutIn(options, COptions::SettingsDialogGeometry, COptions::SettingsDialogSplitter);
     COptionsPage* general =
         Register(std::make_unique<COptionsGeneralPage>(*this), QStringLiteral("常规设置"), nullptr);
     Register(std::make_unique<COptionsGeneralWelcomemessagePage>(*this), QStringLiteral("欢迎消息"), general);

@@ -1,5 +1,7 @@
 #include "settings/ui/SAPrefsDialog.h"
 
+#include "local/Options.h"
+#include "platform/qt/ScreenFit.h"
 #include "settings/ui/SAPrefsStatic.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 
@@ -7,17 +9,21 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLayout>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// Asks for the whole page, where a plain scroll area would ask for a bounded size, so the
-// dialog opens as large as its pages need and scrolls only when the screen is smaller.
+// Asks for room for the largest page whole, where a plain scroll area would ask for a bounded
+// size, so the dialog opens as large as its pages need and scrolls only when the screen is
+// smaller. A page whose wrapped texts trade width for height gets the height it needs at the
+// width of the widest page.
 class PageScrollArea : public QScrollArea
 {
 public:
@@ -30,17 +36,55 @@ public:
 
     QSize sizeHint() const override
     {
+        auto* stack = qobject_cast<QStackedWidget*>(widget());
+        if (stack == nullptr || stack->count() == 0) {
+            return QScrollArea::sizeHint();
+        }
+        int width = 0;
+        for (int i = 0; i < stack->count(); ++i) {
+            width = qMax(width, stack->widget(i)->sizeHint().width());
+        }
+        int height = 0;
+        for (int i = 0; i < stack->count(); ++i) {
+            const QWidget* page = stack->widget(i);
+            height = qMax(height, page->hasHeightForWidth() ? page->heightForWidth(width)
+                                                            : page->sizeHint().height());
+        }
         const int frame = 2 * frameWidth();
-        return widget() != nullptr ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
+        return QSize(width + frame, height + frame);
     }
 };
+
+QWidget* Column(QWidget* parent, QBoxLayout* layout)
+{
+    auto* column = new QWidget(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    column->setLayout(layout);
+    return column;
+}
+
+// The size item's text: "width height" in the window's own (scaled) pixels.
+QString SizeText(const QSize& size)
+{
+    return QStringLiteral("%1 %2").arg(size.width()).arg(size.height());
+}
+
+QSize SizeOfText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    bool wide = false;
+    bool high = false;
+    const QSize size = parts.size() == 2 ? QSize(parts[0].toInt(&wide), parts[1].toInt(&high)) : QSize();
+    return wide && high && size.width() > 0 && size.height() > 0 ? size : QSize();
+}
 
 } // namespace
 
 CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     : QDialog(parent), m_tree(new QTreeWidget(this)),
       m_caption(withCaptionBar ? new CSAPrefsStatic(this) : nullptr), m_pages(new QStackedWidget(this)),
-      m_side(new QVBoxLayout), m_ok(new QPushButton(QStringLiteral("确定"), this)),
+      m_side(new QVBoxLayout), m_sideWidget(nullptr), m_splitter(new QSplitter(Qt::Horizontal, this)),
+      m_ok(new QPushButton(QStringLiteral("确定"), this)),
       m_cancel(new QPushButton(QStringLiteral("取消"), this)),
       m_help(new QPushButton(QStringLiteral("帮助"), this))
 {
@@ -49,6 +93,8 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     m_tree->setColumnCount(1);
     m_tree->setMouseTracking(true); // hot-tracking
     m_tree->setMinimumWidth(160);
+    // As wide as the titles need (not a view's fixed default), so the page gets the room.
+    m_tree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
     m_tree->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     m_ok->setObjectName(QStringLiteral("ok"));
     m_cancel->setObjectName(QStringLiteral("cancel"));
@@ -81,15 +127,24 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     }
     // On a screen too small for the largest page (a high scale on a small screen) the page
     // scrolls instead of pushing OK and Cancel off the screen.
-    auto* scroll = new PageScrollArea(this);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
-    scroll->setWidget(m_pages);
-    right->addWidget(scroll, 1);
+    m_scroll = new PageScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("pageScroll"));
+    m_scroll->setWidget(m_pages);
+    right->addWidget(m_scroll, 1);
 
+    // The administrator can give the page more room, or the account list; the sizes are kept
+    // with the dialog's own (RememberLayoutIn).
+    m_splitter->setObjectName(QStringLiteral("splitter"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(Column(m_splitter, left));
+    m_splitter->addWidget(Column(m_splitter, right));
+    m_sideWidget = Column(m_splitter, m_side);
+    m_splitter->addWidget(m_sideWidget);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setStretchFactor(2, 0);
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(right, 1);
-    layout->addLayout(m_side);
+    layout->addWidget(m_splitter);
 }
 
 CSAPrefsDialog::~CSAPrefsDialog()
@@ -167,8 +222,81 @@ void CSAPrefsDialog::StartUp()
         m_pages->addWidget(entry.page);
     }
     m_tree->expandAll();
+    // A dialog without controls of its own has no side column (nor a splitter handle for it).
+    m_sideWidget->setVisible(m_side->count() > 0);
     orderTabs();
     showPageAt(0);
+}
+
+void CSAPrefsDialog::RememberLayoutIn(COptions& options, int sizeItem, int splitterItem)
+{
+    m_layoutOptions = &options;
+    m_sizeItem = sizeItem;
+    m_splitterItem = splitterItem;
+}
+
+void CSAPrefsDialog::setVisible(bool visible)
+{
+    if (visible && !m_placed) {
+        m_placed = true;
+        PrepareToShow(); // every page in the stack before a size is taken from them
+        placeOnFirstShow();
+    }
+    QDialog::setVisible(visible);
+}
+
+void CSAPrefsDialog::placeOnFirstShow()
+{
+    QSize size;
+    if (m_layoutOptions != nullptr) {
+        size = SizeOfText(QString::fromStdString(m_layoutOptions->GetOptionText(m_sizeItem)));
+        m_splitter->restoreState(QByteArray::fromBase64(
+            QByteArray::fromStdString(m_layoutOptions->GetOptionText(m_splitterItem))));
+    }
+    if (!size.isValid()) {
+        // The pages joined the stack after the layouts first asked the scroll area for its size.
+        for (QWidget* widget = m_scroll; widget != this; widget = widget->parentWidget()) {
+            widget->updateGeometry();
+        }
+        for (QLayout* each : findChildren<QLayout*>()) {
+            each->invalidate();
+        }
+        size = sizeHint();
+        // The splitter asks for its columns only; its handles come on top.
+        int columns = 0;
+        for (int i = 0; i < m_splitter->count(); ++i) {
+            columns += m_splitter->widget(i)->isVisibleTo(this) ? 1 : 0;
+        }
+        size.rwidth() += qMax(0, columns - 1) * m_splitter->handleWidth();
+    }
+    resize(size.expandedTo(minimumSizeHint()));
+    // A size saved on a larger screen or at a smaller scale, or a page larger than the screen:
+    // the dialog fits and its page scrolls.
+    FitToScreen(*this);
+    m_openedSize = this->size();
+}
+
+void CSAPrefsDialog::saveLayout()
+{
+    if (m_layoutOptions == nullptr || !m_placed) {
+        return;
+    }
+    const auto save = [this](int item, const std::string& text) {
+        if (m_layoutOptions->GetOptionText(item) != text) {
+            m_layoutOptions->SetOptionText(item, text);
+        }
+    };
+    // Only a size the administrator gave: the one a small screen forced stays out of the file.
+    if (size() != m_openedSize) {
+        save(m_sizeItem, SizeText(size()).toStdString());
+    }
+    save(m_splitterItem, m_splitter->saveState().toBase64().toStdString());
+}
+
+void CSAPrefsDialog::done(int result)
+{
+    saveLayout();
+    QDialog::done(result);
 }
 
 void CSAPrefsDialog::orderTabs()

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <map>
@@ -14,10 +15,13 @@
 #include <string_view>
 #include <vector>
 
+class COptions;
 class CSAPrefsStatic;
 class CSAPrefsSubDlg;
 class QBoxLayout;
 class QPushButton;
+class QScrollArea;
+class QSplitter;
 class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -50,6 +54,13 @@ public:
     // Room for a derived dialog's own controls (the account list of the users dialog), to the
     // right of the page area.
     QBoxLayout* sideArea() const { return m_side; }
+    // Between the tree, the page area and the side area.
+    QSplitter* splitter() const { return m_splitter; }
+
+    // Keeps the dialog's size and splitter in two text items of the interface settings: put back
+    // when the dialog is first shown, saved when it closes. Without a saved size the dialog opens
+    // as large as its largest page needs (as far as the screen allows; the page scrolls beyond).
+    void RememberLayoutIn(COptions& options, int sizeItem, int splitterItem);
 
     // Where lines for the main window's status log go (text, 0 information / 1 error); unset,
     // they are dropped.
@@ -72,8 +83,12 @@ public:
 
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
+    void done(int result) override;
+    void setVisible(bool visible) override;
 
 protected:
+    // Everything a first show needs before the dialog's size is taken from its contents.
+    virtual void PrepareToShow() { StartUp(); }
     void showEvent(QShowEvent* event) override;
     // Ends the dialog with OK without further checks (for a derived OnOK).
     void EndWithOK() { QDialog::accept(); }
@@ -93,6 +108,8 @@ private:
     };
 
     bool showPageAt(int index);
+    void placeOnFirstShow();
+    void saveLayout();
     void orderTabs();
     void onSelectionChanged();
 
@@ -100,11 +117,19 @@ private:
     std::map<CSAPrefsSubDlg*, QTreeWidgetItem*> m_items;
     int m_current = -1;
     bool m_started = false;
+    bool m_placed = false;
+    COptions* m_layoutOptions = nullptr;
+    int m_sizeItem = 0;
+    int m_splitterItem = 0;
+    QSize m_openedSize;
     QString m_title;
     QTreeWidget* m_tree;
     CSAPrefsStatic* m_caption;
     QStackedWidget* m_pages;
+    QScrollArea* m_scroll;
     QBoxLayout* m_side;
+    QWidget* m_sideWidget;
+    QSplitter* m_splitter;
     QPushButton* m_ok;
     QPushButton* m_cancel;
     QPushButton* m_help; // hidden and disabled; passes the page-help notice to the current page

@@ -534,9 +534,9 @@ std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind
     case DataDialogKind::Settings:
         return std::make_unique<OptionsDataDialog>(m_frame->Options(), isLocal, this);
     case DataDialogKind::Users:
-        return std::make_unique<UsersDataDialog>(isLocal, this, dialogStatus());
+        return std::make_unique<UsersDataDialog>(isLocal, this, dialogStatus(), &m_frame->Options());
     case DataDialogKind::Groups:
-        return std::make_unique<GroupsDataDialog>(isLocal, this, dialogStatus());
+        return std::make_unique<GroupsDataDialog>(isLocal, this, dialogStatus(), &m_frame->Options());
     }
     return nullptr;
 }
