@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr std::string_view kHeader = "# Quarrow server accounts";
+
 std::string Numbers(std::initializer_list<int> values)
 {
     std::string out;
@@ -225,7 +227,7 @@ std::string WriteUserText(const t_user& user)
 std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vector<t_user>& users,
                               std::string_view origin)
 {
-    std::string out = "# Quarrow server accounts";
+    std::string out(kHeader);
     if (!origin.empty()) {
         out += " from ";
         out += origin;
@@ -245,6 +247,10 @@ std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vec
 bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
                       std::string& error)
 {
+    if (text.substr(0, kHeader.size()) != kHeader) {
+        error = "line 1: not an accounts export (it begins with \"" + std::string(kHeader) + "\")";
+        return false;
+    }
     const auto lines = ReadTextForm(text, error);
     if (!lines) {
         return false;

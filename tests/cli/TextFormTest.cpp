@@ -5,6 +5,8 @@
 #include "AccountsText.h"
 #include "SettingsText.h"
 #include "accounts/AccountsBlock.h"
+#include "settings/SettingSecrets.h"
+#include "settings/SettingValueCheck.h"
 #include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -89,11 +91,18 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
     std::mt19937 random(5);
     for (int round = 0; round < 20; ++round) {
         CServerSettings settings;
-        const std::int64_t extremes[] = {0, -1, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX, 12000, 1048576};
+        // Every value a page could store; secrets stay as "*", the only form a file may hold.
+        const std::int64_t extremes[] = {0, -1, INT32_MIN, INT32_MAX, 1, 2, 12000, 1048576};
         for (const Setting setting : kAllSettings) {
             const int n = ToNumber(setting);
-            if (SettingDef(setting).kind == SettingKind::Number) {
-                settings.SetSettingNumber(setting, extremes[(n + round) % std::size(extremes)]);
+            if (IsSecretSetting(setting)) {
+                settings.SetSettingText(setting, kKeptSecret);
+            } else if (SettingDef(setting).kind == SettingKind::Number) {
+                std::int64_t value = extremes[(n + round) % std::size(extremes)];
+                for (std::size_t k = 0; SettingValueProblem(setting, value); ++k) {
+                    value = extremes[k];
+                }
+                settings.SetSettingNumber(setting, value);
             } else {
                 settings.SetSettingText(setting, AwkwardText(random, (n * round) % 90));
             }
@@ -115,6 +124,9 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
         std::string error;
         ASSERT_TRUE(ReadSettingsText(written, read, error)) << error;
         for (const Setting n : kAllSettings) {
+            if (IsSecretSetting(n)) {
+                continue; // "*" keeps what the target holds
+            }
             ASSERT_EQ(read.GetSettingText(n), settings.GetSettingText(n)) << ToNumber(n);
             ASSERT_EQ(read.GetSettingNumber(n), settings.GetSettingNumber(n)) << ToNumber(n);
         }
