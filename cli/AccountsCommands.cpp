@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kAccountsCommand = 6;
+constexpr AdminMessageId kAccountsCommand = AdminMessageId::Accounts;
 
 struct t_accounts
 {
