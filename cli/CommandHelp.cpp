@@ -7,8 +7,8 @@ std::string CommandHelp(const std::string& command)
 {
     static const std::map<std::string, std::string> kHelp = {
         {"status", "用法: quarrow-admin status [--json] [--sample SECONDS]\n"
-                   "服务器的状态 (在线、脱机、已锁定、正在脱机)、会话数，以及在取样时间 (默认 1 秒)\n"
-                   "内接收和发送的字节数。\n"},
+                   "服务器的状态 (在线、脱机、已锁定、正在脱机) 和会话数; 给出 --sample 时还有\n"
+                   "在这段取样时间内接收和发送的字节数。\n"},
         {"sessions", "用法: quarrow-admin sessions [--json] [--watch]\n"
                      "连接列表: ID、帐户、IP、传输、进度、速度。--json 每个会话一行 JSON;\n"
                      "--watch 每秒刷新，直到被中断。\n"},

@@ -57,6 +57,15 @@ protected:
 
 TEST_F(AdminCli, StatusInWordsAndAsJson)
 {
+    // Without --sample it answers with the server and shows no byte counts of a time it did not wait.
+    const CliResult quick = RunCli({"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
+                                    PasswordFile(), "--timeout", "30", "status"},
+                                   {}, 5000);
+    EXPECT_EQ(quick.exitCode, 0) << quick.err;
+    EXPECT_NE(quick.out.find("状态: 在线\n会话: "), std::string::npos) << quick.out;
+    EXPECT_EQ(quick.out.find("已接收"), std::string::npos) << quick.out;
+    EXPECT_NE(Admin({"status", "--json"}).out.find("\"sampleSeconds\":0}"), std::string::npos);
+
     const CliResult text = Admin({"status", "--sample", "0.2"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("状态: 在线"), std::string::npos) << text.out;
