@@ -29,13 +29,13 @@ std::string CommandHelp(const std::string& command)
                      "NAME 为设置的名称 (不分大小写) 或编号 1 - 60。发送之前按设置页面的规则检查。\n"
                      "管理密码不能在命令行上设置。\n"},
         {"users", "用法: quarrow-admin users list [--json]\n"
-                  "       quarrow-admin users show NAME\n"
+                  "       quarrow-admin users show NAME [--json]\n"
                   "       quarrow-admin users add NAME [--group G] [--password-file F] [--home PATH]\n"
                   "       quarrow-admin users remove NAME\n"
                   "       quarrow-admin users passwd NAME [--password-file F]\n"
                   "       quarrow-admin users enable|disable NAME\n"},
         {"groups", "用法: quarrow-admin groups list [--json]\n"
-                   "       quarrow-admin groups show NAME\n"
+                   "       quarrow-admin groups show NAME [--json]\n"
                    "       quarrow-admin groups add NAME\n"
                    "       quarrow-admin groups remove NAME [--delete-users | --move-users-to GROUP]\n"
                    "       quarrow-admin groups enable|disable NAME\n"},

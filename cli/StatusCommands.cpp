@@ -116,6 +116,7 @@ int RunStatus(CCliContext& context, const t_args& args)
 
 int RunStateChange(CCliContext& context, const std::string& command, const t_args& args)
 {
+    RefuseJson(command, args);
     using namespace serverstate;
     std::uint16_t offlineBit = kOfflineNow;
     for (const std::string& arg : args) {

@@ -236,6 +236,53 @@ TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
         << device.err;
 }
 
+// --json where a command prints data, refused where it would be silently ignored.
+TEST_F(AdminCli, JsonWhereThereIsDataAndRefusedElsewhere)
+{
+    ASSERT_EQ(Admin({"groups", "add", "运维"}).exitCode, 0);
+    ASSERT_EQ(Admin({"users", "add", "张三", "--group", "运维", "--home", "/srv/zs"}).exitCode, 0);
+    const CliResult user = Admin({"users", "show", "张三", "--json"});
+    EXPECT_EQ(user.exitCode, 0) << user.err;
+    EXPECT_TRUE(
+        std::regex_match(user.out, std::regex("\\{\"name\":\"张三\",\"group\":\"运维\",\"password\":\"\",.*"
+                                              "\"folders\":\\[\\{\"path\":\"/srv/zs\",\"read\":1,.*"
+                                              "\"home\":1,.*\\}\\]\\}\n")))
+        << user.out;
+    const CliResult group = Admin({"groups", "show", "运维", "--json"});
+    EXPECT_TRUE(std::regex_match(group.out, std::regex("\\{\"name\":\"运维\",\"description\":\"\",.*\\}\n")))
+        << group.out;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status", "--json"},
+                                                 {"sessions", "--json"},
+                                                 {"settings", "get", "2", "--json"},
+                                                 {"users", "list", "--json"},
+                                                 {"groups", "list", "--json"},
+                                                 {"log", "--json", "--seconds", "0.3"}}) {
+        const CliResult result = Admin(args);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.front() == '{' && line.back() == '}') << args[0] << ": " << line;
+        }
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"users", "add", "李四", "--json"},
+                                                 {"users", "remove", "张三", "--json"},
+                                                 {"users", "disable", "张三", "--json"},
+                                                 {"groups", "remove", "运维", "--delete-users", "--json"},
+                                                 {"accounts", "export", "--json"},
+                                                 {"accounts", "import", "--json"},
+                                                 {"settings", "set", "2=7", "--json"},
+                                                 {"settings", "export", "-", "--json"},
+                                                 {"lock", "--json"},
+                                                 {"kick", "1", "--json"},
+                                                 {"gencert", "--json"}}) {
+        const CliResult result = Admin(args);
+        EXPECT_EQ(result.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_NE(result.err.find("--json 在这里没有意义"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Admin({"users", "show", "张三"}).exitCode, 0) << "nothing was changed";
+    EXPECT_EQ(Admin({"settings", "get", "2"}).out.find("= 7"), std::string::npos);
+}
+
 TEST_F(AdminCli, UsersAndGroupsEdits)
 {
     WriteTextFile(File("userpw"), "hunter22\n");
