@@ -48,6 +48,17 @@ void CMainFrame::OnCreate(const std::string& versionLine)
     m_window.SetPaneText(StatusPane::SendSpeed, "0 字节/秒");
     m_window.SetPaneText(StatusPane::ReceiveSpeed, "0 字节/秒");
     SetIconStatus();
+    // A password kept in the desktop's keyring may take a while (the keyring may ask for its own
+    // password first); the window stays usable and can be closed meanwhile.
+    m_options->FetchPassword([this] {
+        if (!m_destroyed) {
+            ConnectAtStart();
+        }
+    });
+}
+
+void CMainFrame::ConnectAtStart()
+{
     if (m_options->GetOptionNumber(COptions::AlwaysUseLastServer) != 0) {
         StartConnection(false);
     } else {

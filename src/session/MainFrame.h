@@ -120,6 +120,8 @@ public:
     void SetPendingDialogForTesting(int bits) { m_pendingDialog = bits; }
 
 private:
+    // The connect dialog, or the last server at once, when the saved password is to hand.
+    void ConnectAtStart();
     void StartConnection(bool reconnecting);
     void OnClosedNotice();
     void OnDialogReadyNotice();
