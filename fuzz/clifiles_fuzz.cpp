@@ -3,18 +3,22 @@
 #include "InputFiles.h"
 #include "PasswordInput.h"
 #include "ScratchFolder.h"
-#include "platform/AtomicFile.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const std::string file = (ScratchFolder("clifiles_fuzz") / "input").string();
-    if (!WriteFileAtomically(file, bytes)) {
+    // A plain write: an atomic, synced one would cost a disk flush per input.
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        close(fd) != 0) {
         std::abort();
     }
     std::string reason;
