@@ -261,6 +261,13 @@ CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog,
     }
 }
 
+template <class Record> CSharedFoldersPage<Record>::~CSharedFoldersPage()
+{
+    // A path editor still open commits its text as it closes, after this page is gone: from
+    // here on the list's own delegate takes it.
+    m_list->setItemDelegateForColumn(0, nullptr);
+}
+
 template <class Record> t_group* CSharedFoldersPage<Record>::account()
 {
     return m_dialog.CurrentAccount();

@@ -25,6 +25,8 @@ class t_user;
 template <class Record> class CSharedFoldersPage : public CAccountPage<Record>
 {
 public:
+    ~CSharedFoldersPage() override;
+
     QString CheckPage() override;
     void SaveAccount(Record& account) override;
     void LoadAccount(const Record* account) override;
