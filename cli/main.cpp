@@ -2,7 +2,7 @@
 // logic and without any window system.
 #include "CliContext.h"
 #include "Commands.h"
-#include "views/VersionText.h"
+#include "views/ProgramRelease.h"
 
 #include <clocale>
 #include <csignal>
@@ -160,7 +160,7 @@ int main(int argc, char** argv)
     try {
         const t_parsed parsed = ParseCommandLine(argc, argv);
         if (parsed.version) {
-            std::cout << "quarrow-admin (" << ProgramVersionText() << ")\n";
+            std::cout << "quarrow-admin " << kReleaseVersion << "\n";
             return kExitOk;
         }
         if (parsed.help || parsed.command.empty()) {
