@@ -1,6 +1,7 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
 #include "AccountsText.h"
 #include "Commands.h"
+#include "ExportFile.h"
 #include "PasswordInput.h"
 #include "TextForm.h"
 #include "accounts/AccountEdits.h"
@@ -333,11 +334,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, const t_args& re
         t_accounts accounts = FetchAccounts(context);
         const std::string origin = context.Options().host + ":" + std::to_string(context.Options().port);
         const std::string text = WriteAccountsText(accounts.groups, accounts.users, origin);
-        if (rest[0] == "-") {
-            std::cout << text;
-        } else if (!WriteFileAtomically(rest[0], text)) {
-            FailOperation("无法写入 " + rest[0]);
-        }
+        WriteExportFile(rest[0], text);
         return kExitOk;
     }
     if (verb != "import") {

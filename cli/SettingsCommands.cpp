@@ -1,5 +1,6 @@
 // settings get, set, export and import.
 #include "Commands.h"
+#include "ExportFile.h"
 #include "SettingsText.h"
 #include "TextForm.h"
 #include "local/OptionsFileIo.h"
@@ -138,11 +139,7 @@ int Export(CCliContext& context, const t_args& args)
         FailUsage("settings export: 需要一个文件名 (- 为标准输出)");
     }
     const std::string text = WriteSettingsText(FetchSettings(context), Origin(context));
-    if (args[0] == "-") {
-        std::cout << text;
-    } else if (!WriteFileAtomically(args[0], text)) {
-        FailOperation("无法写入 " + args[0]);
-    }
+    WriteExportFile(args[0], text);
     return kExitOk;
 }
 
