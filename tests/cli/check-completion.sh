@@ -28,13 +28,14 @@ offers() {
 }
 sorted() { printf '%s\n' "$@" | sed '/^$/d' | sort -u | tr '\n' ' '; }
 
-# The usages of a command's help, one a line: "SUBCOMMAND<TAB>OPTION[=PLACEHOLDER] ..." (the
-# subcommand "-" for a command without). Continuation lines start with blanks and "[".
+# The usages of a command's help, one a line: "SUBCOMMAND;OPTION[=PLACEHOLDER] ...;NAME" (the
+# subcommand "-" for a command without; NAME when it takes an account name, FILE a file).
+# Continuation lines start with blanks and "[".
 usages() {
     local command=$1
     "$admin" "$command" --help | awk -v command="$command" '
         function flush(   n, t, i, verbs, first, opts, opt, value, next_) {
-            if (rest == "") return
+            if (!inusage) return
             n = split(rest, t, " ")
             first = 1
             verbs = "-"
@@ -51,15 +52,17 @@ usages() {
                 opts = opts " " opt (value == "" ? "" : "=" value)
             }
             split(verbs, v, "|")
-            for (i in v) print v[i] "\t" substr(opts, 2) "\t" (rest ~ / NAME/ ? "NAME" : "")
+            for (i in v) print v[i] ";" substr(opts, 2) ";" (rest ~ /(^| )NAME/ ? "NAME" : (rest ~ /(^| )FILE/ ? "FILE" : ""))
             rest = ""
+            inusage = 0
         }
         index($0, "quarrow-admin " command) {
             flush()
             rest = substr($0, index($0, "quarrow-admin " command) + length("quarrow-admin " command) + 1)
+            inusage = 1
             next
         }
-        /^[ \t]+\[/ && rest != "" { sub(/^[ \t]+/, " "); rest = rest $0; next }
+        /^[ \t]+\[/ && inusage { sub(/^[ \t]+/, " "); rest = rest $0; next }
         { flush() }
         END { flush() }'
 }
@@ -81,7 +84,7 @@ exit_code() {
     local command=$1 verb=$2 name=$3 option=$4
     local args=("$command")
     [ "$verb" != - ] && args+=("$verb")
-    [ -n "$name" ] && args+=(someone)
+    [ "$name" = NAME ] && args+=(someone)
     [ "$command" = gencert ] && args+=(--file "$work/cert.pem" --bits 1024)
     local opt=${option%%=*}
     args+=("$opt")
@@ -91,7 +94,7 @@ exit_code() {
 
 # The commands and global options of the main help.
 help=$("$admin" --help)
-commands=$(sed -n '/^命令:/,/^$/p' <<<"$help" | sed -n 's/^  \([a-z][a-z, ]*[a-z]\)  .*/\1/p' | tr -d ',')
+commands=$(sed -n '/^命令:/,/^$/p' <<<"$help" | sed -n 's/^  \([a-z][a-z]*\(, [a-z][a-z]*\)*\)[ .A-Z]*  .*/\1/p' | tr -d ',')
 globals=$(sed -n '/^选项:/,/^$/p' <<<"$help" | grep -o -- '--[a-z][a-z-]*' | grep -v -- '^--password$')
 [ -n "$commands" ] || fail "found no commands in quarrow-admin --help"
 [ "$(offers "")" = "$(sorted $commands $globals)" ] ||
@@ -100,15 +103,15 @@ globals=$(sed -n '/^选项:/,/^$/p' <<<"$help" | grep -o -- '--[a-z][a-z-]*' | g
 for command in $commands; do
     table=$(usages "$command")
     [ -n "$table" ] || { fail "$command --help shows no usage"; continue; }
-    verbs=$(cut -f1 <<<"$table" | grep -vx -- - | sort -u)
+    verbs=$(cut -d';' -f1 <<<"$table" | grep -vx -- - | sort -u)
     if [ -n "$verbs" ]; then
         got=$(offers "$command" "")
         [ "$got" = "$(sorted $verbs)" ] || fail "'$command <TAB>' offers '$got', the help shows '$(sorted $verbs)'"
     fi
-    while IFS=$'\t' read -r verb options name; do
+    while IFS=';' read -r verb options name; do
         words=("$command")
         [ "$verb" != - ] && words+=("$verb")
-        [ -n "$name" ] && words+=(someone)
+        [ "$name" = NAME ] && words+=(someone)
         expected=$(sorted $(for o in $options; do echo "${o%%=*}"; done))
         got=$(offers "${words[@]}" --)
         [ "$got" = "$expected" ] || fail "'${words[*]} --<TAB>' offers '$got', the help shows '$expected'"
@@ -118,8 +121,10 @@ for command in $commands; do
             code=$?
             [ "$code" -ne 2 ] || fail "'${words[*]} ${option%%=*}' is refused: $(cat "$work/stderr")"
         done
-        # The options of the command's other subcommands are not this one's.
-        others=$(grep -v "^$verb"$'\t' <<<"$table" | cut -f2 | tr ' ' '\n' | sort -u)
+        # The options of the command's other subcommands are not this one's (a subcommand that
+        # reads or writes a FILE takes any word as its name).
+        [ "$name" = FILE ] && continue
+        others=$(grep -v "^$verb;" <<<"$table" | cut -d';' -f2 | tr ' ' '\n' | sort -u)
         for option in $others; do
             [[ " $options " == *" ${option%%=*}"[=\ ]* ]] && continue
             exit_code "$command" "$verb" "$name" "$option"
