@@ -19,17 +19,15 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     auto* version = new QLabel(QString::fromStdString(ProgramVersionText()), this);
     version->setObjectName(QStringLiteral("versionText"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* licence = new QLabel(
-        QStringLiteral("本程序是自由软件，按 GNU 通用公共许可证第 3 版或 (由您选择) 任何更新的版本发布 (%1)。")
-            .arg(QString::fromLatin1(kReleaseLicence)),
-        this);
+    auto* licence = new QLabel(QStringLiteral("许可证: GNU 通用公共许可证第 3 版或更新的版本 (%1)")
+                                   .arg(QString::fromLatin1(kReleaseLicence)),
+                               this);
     licence->setObjectName(QStringLiteral("licenceText"));
-    licence->setWordWrap(true);
     licence->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QString homepageUrl = QString::fromLatin1(kReleaseHomepage);
-    auto* homepage = new QLabel(
-        QStringLiteral("主页: <a href=\"%1\">%2</a>").arg(homepageUrl.toHtmlEscaped(), homepageUrl.toHtmlEscaped()),
-        this);
+    auto* homepage = new QLabel(QStringLiteral("主页: <a href=\"%1\">%2</a>")
+                                    .arg(homepageUrl.toHtmlEscaped(), homepageUrl.toHtmlEscaped()),
+                                this);
     homepage->setObjectName(QStringLiteral("homepageLink"));
     homepage->setTextFormat(Qt::RichText);
     homepage->setTextInteractionFlags(Qt::TextBrowserInteraction);
