@@ -2,6 +2,9 @@
 
 #include "PasswordInput.h"
 
+#include <charconv>
+#include <cmath>
+
 CAdminClient& CCliContext::Client()
 {
     if (m_client) {
@@ -25,14 +28,14 @@ CAdminClient& CCliContext::Client()
     return *m_client;
 }
 
-void CCliContext::Send(int commandId, const std::vector<std::uint8_t>& payload)
+void CCliContext::Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload)
 {
     if (!Client().Send(commandId, payload)) {
         throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
     }
 }
 
-t_servermessage CCliContext::AwaitReply(int commandId)
+t_servermessage CCliContext::AwaitReply(AdminMessageId commandId)
 {
     std::optional<t_servermessage> reply = Client().WaitForReply(commandId, m_options.timeoutMs);
     if (!reply) {
@@ -40,6 +43,18 @@ t_servermessage CCliContext::AwaitReply(int commandId)
                                                               : "错误: 服务器没有在时限内回答"};
     }
     return std::move(*reply);
+}
+
+std::optional<int> SecondsToMs(std::string_view text)
+{
+    double seconds = 0;
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), last, seconds);
+    if (text.empty() || ec != std::errc() || ptr != last || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > kMaxOptionSeconds) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(seconds * 1000));
 }
 
 void FailUsage(const std::string& message)

@@ -1,5 +1,6 @@
 // log: the server's log lines as they come, coloured as the interface colours them.
 #include "Commands.h"
+#include "TerminalText.h"
 #include "TextForm.h"
 #include "platform/TextConv.h"
 #include "session/TimestampedLine.h"
@@ -10,9 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int kLogLine = 1;
-constexpr int kTimestampedLine = 4;
 
 std::atomic<bool> g_stop{false};
 
@@ -25,11 +23,11 @@ void OnStop(int)
 const char* AnsiColour(int type)
 {
     switch (type) {
-    case 1:
+    case LogLineType::Error:
         return "\x1b[31m";
-    case 2:
+    case LogLineType::Command:
         return "\x1b[34m";
-    case 3:
+    case LogLineType::Reply:
         return "\x1b[32m";
     default:
         return nullptr;
@@ -40,11 +38,12 @@ const char* AnsiColour(int type)
 std::optional<std::pair<int, std::string>> LogLineOf(const t_servermessage& message)
 {
     const auto& p = message.payload;
-    if (message.id == kLogLine && !p.empty()) {
+    if (message.id == IdOf(AdminMessageId::LogLine) && !p.empty()) {
         return std::pair{int(p[0]), ConvFromNetwork(std::string_view(
                                         reinterpret_cast<const char*>(p.data()) + 1, p.size() - 1))};
     }
-    if (message.kind == 2 && message.id == kTimestampedLine && p.size() >= 10) {
+    if (message.kind == AdminMessageType::Status && message.id == IdOf(AdminMessageId::TimestampedLine) &&
+        p.size() >= 10) {
         const std::string line =
             BuildTimestampedLine(std::string_view(reinterpret_cast<const char*>(p.data()), p.size()));
         if (!line.empty()) {
@@ -60,8 +59,8 @@ int RunLog(CCliContext& context, const t_args& args)
 {
     bool json = false;
     bool follow = false;
-    bool colour = context.Options().color && isatty(STDOUT_FILENO) != 0;
-    int seconds = 3;
+    bool colour = context.Options().color && StdoutIsTerminal();
+    int durationMs = 3000;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
             json = true;
@@ -70,11 +69,11 @@ int RunLog(CCliContext& context, const t_args& args)
         } else if (args[i] == "--no-color") {
             colour = false;
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
-            try {
-                seconds = std::stoi(args[++i]);
-            } catch (const std::exception&) {
+            const std::optional<int> ms = SecondsToMs(args[++i]);
+            if (!ms) {
                 FailUsage("--seconds 需要秒数");
             }
+            durationMs = *ms;
         } else {
             FailUsage("log: 未知参数 " + args[i]);
         }
@@ -89,9 +88,9 @@ int RunLog(CCliContext& context, const t_args& args)
     while (!g_stop) {
         const int left =
             follow ? 1000
-                   : seconds * 1000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                           std::chrono::steady_clock::now() - start)
-                                                           .count());
+                   : durationMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::steady_clock::now() - start)
+                                                       .count());
         if (left <= 0) {
             break;
         }
@@ -104,9 +103,9 @@ int RunLog(CCliContext& context, const t_args& args)
             if (json) {
                 std::cout << "{\"type\":" << line->first << ",\"text\":" << JsonString(line->second) << "}\n";
             } else if (const char* code = colour ? AnsiColour(line->first) : nullptr) {
-                std::cout << code << line->second << "\x1b[0m\n";
+                std::cout << code << ForStdout(line->second) << "\x1b[0m\n";
             } else {
-                std::cout << line->second << "\n";
+                std::cout << ForStdout(line->second) << "\n";
             }
         }
         std::cout.flush();

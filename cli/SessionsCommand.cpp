@@ -1,6 +1,7 @@
 // sessions, kick and ban: the connection list as the interface keeps it.
 #include "Commands.h"
 #include "SessionsFormat.h"
+#include "TerminalText.h"
 #include "views/UsersListCtrl.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 
 namespace {
 
-constexpr int kUserControlCommand = 3;
+constexpr AdminMessageId kUserControlCommand = AdminMessageId::UserControl;
 
 std::atomic<bool> g_interrupted{false};
 
@@ -24,7 +25,7 @@ void OnInterrupt(int)
 void ApplyEvents(CAdminClient& client, CUsersListCtrl& users)
 {
     for (const t_servermessage& message : client.TakeAll()) {
-        if (message.kind == 2 && message.id == kUserControlCommand) {
+        if (message.kind == AdminMessageType::Status && message.id == IdOf(kUserControlCommand)) {
             users.ParseUserControl(message.payload.data(), message.payload.size());
         }
     }
@@ -32,7 +33,7 @@ void ApplyEvents(CAdminClient& client, CUsersListCtrl& users)
 
 void FetchList(CCliContext& context, CUsersListCtrl& users)
 {
-    context.Send(kUserControlCommand, {0});
+    context.Send(kUserControlCommand, {static_cast<std::uint8_t>(UserControlOp::FullList)});
     const t_servermessage list = context.AwaitReply(kUserControlCommand);
     if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
         FailOperation("协议错误: 无效的数据");
@@ -41,7 +42,7 @@ void FetchList(CCliContext& context, CUsersListCtrl& users)
 
 void PrintList(const CUsersListCtrl& users, bool json)
 {
-    std::cout << (json ? SessionsJsonLines(users) : SessionsTable(users));
+    std::cout << (json ? SessionsJsonLines(users) : SessionsTable(users, StdoutIsTerminal()));
     std::cout.flush();
 }
 
@@ -92,7 +93,7 @@ int RunSessions(CCliContext& context, const t_args& args)
     std::signal(SIGTERM, OnInterrupt);
     CAdminClient& client = context.Client();
     client.StartKeepAlive();
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    const bool terminal = StdoutIsTerminal();
     while (!g_interrupted && !client.IsClosed()) {
         ApplyEvents(client, users);
         if (terminal && !json) {
