@@ -146,7 +146,8 @@ private slots:
     void aboutBox()
     {
         MainWindow window(makeOptions("about"));
-        window.move(200, 150);
+        window.resize(640, 480);
+        window.move(window.screen()->availableGeometry().topLeft() + QPoint(20, 20));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         AboutBox box(&window);
