@@ -31,4 +31,7 @@ if [ ! -S "$runtime/quarrow-test" ]; then
     exit 1
 fi
 export WAYLAND_DISPLAY=quarrow-test QT_QPA_PLATFORM=wayland QUARROW_SCREENSHOT_COMMAND=weston-screenshooter
+# libwayland-client and Qt's wayland plugin keep a few allocations until exit; the sanitizer
+# build checks our own code for leaks in the offscreen runs of the same tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 "$@"
