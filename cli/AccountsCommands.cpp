@@ -1,6 +1,7 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
 #include "AccountsText.h"
 #include "Commands.h"
+#include "Confirm.h"
 #include "ExportFile.h"
 #include "InputFiles.h"
 #include "PasswordInput.h"
@@ -9,13 +10,18 @@
 #include "accounts/AccountEdits.h"
 #include "accounts/AccountLimits.h"
 #include "accounts/AccountNameOrder.h"
+#include "accounts/AccountValueCheck.h"
 #include "accounts/AccountsBlock.h"
+#include "accounts/AccountsDiff.h"
 #include "accounts/FolderRules.h"
+#include "accounts/GroupNameIndex.h"
 #include "session/MD5.h"
 
+#include <algorithm>
 #include <iostream>
 #include <map>
 #include <set>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -40,8 +46,8 @@ t_accounts FetchAccounts(CCliContext& context)
     return accounts;
 }
 
-// The checks of the account pages on OK, for every record. Names are looked up folded in a hash
-// set, so a block of 65,535 groups and users is checked in moments.
+// The checks of the account pages on OK, for every record. Names are looked up in hash sets, so
+// a block of 65,535 groups and users is checked in moments.
 void CheckAccounts(const t_accounts& accounts)
 {
     std::unordered_set<std::string> groupNames;
@@ -49,8 +55,13 @@ void CheckAccounts(const t_accounts& accounts)
         if (group.groupName.empty()) {
             FailOperation("组名不能为空");
         }
-        if (!groupNames.insert(FoldAccountName(group.groupName)).second) {
+        // Groups differing only in letter case are distinct groups (a user's group name picks its
+        // own first): only the same bytes twice are one name too many.
+        if (!groupNames.insert(group.groupName).second) {
             FailOperation("组 " + group.groupName + ": 名称已存在");
+        }
+        if (const auto problem = AccountValueProblem(group)) {
+            FailOperation("组 " + group.groupName + ": " + *problem);
         }
         const LimitCheck limits = CheckConnectionLimits(group.maxConnections, group.maxConnectionsPerAddress);
         if (limits != LimitCheck::Ok) {
@@ -64,15 +75,19 @@ void CheckAccounts(const t_accounts& accounts)
             FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
         }
     }
+    const CGroupNameIndex named(accounts.groups);
     std::unordered_set<std::string> userNames;
     for (const t_user& user : accounts.users) {
         if (user.userName.empty()) {
             FailOperation("用户名不能为空");
         }
-        if (!userNames.insert(FoldAccountName(user.userName)).second) {
+        if (!userNames.insert(LowerAccountName(user.userName)).second) {
             FailOperation("用户 " + user.userName + ": 名称已存在");
         }
-        if (!user.groupName.empty() && groupNames.count(FoldAccountName(user.groupName)) == 0) {
+        if (const auto problem = AccountValueProblem(user)) {
+            FailOperation("用户 " + user.userName + ": " + *problem);
+        }
+        if (!user.groupName.empty() && !named.Find(user.groupName)) {
             FailOperation("用户 " + user.userName + ": 没有名为 " + user.groupName + " 的组");
         }
         const LimitCheck limits = CheckConnectionLimits(user.maxConnections, user.maxConnectionsPerAddress);
@@ -102,21 +117,25 @@ void SendAccounts(CCliContext& context, t_accounts& accounts)
     std::cerr << "成功发送帐户设置\n";
 }
 
-template <typename Record> Record* FindByName(std::vector<Record>& records, std::string_view name)
+// The group a name given on the command line names, as a user's group name would.
+t_group* FindGroup(std::vector<t_group>& groups, std::string_view name)
 {
-    for (Record& record : records) {
-        const std::string& own = [&]() -> const std::string& {
-            if constexpr (std::is_same_v<Record, t_user>) {
-                return record.userName;
-            } else {
-                return record.groupName;
-            }
-        }();
-        if (AccountNamesEqual(own, name)) {
-            return &record;
-        }
+    const std::optional<std::size_t> index = CGroupNameIndex(groups).Find(name);
+    return index ? &groups[*index] : nullptr;
+}
+
+// The user of that name: the same bytes first, else in other letter case.
+t_user* FindUser(std::vector<t_user>& users, std::string_view name)
+{
+    const auto exact =
+        std::find_if(users.begin(), users.end(), [&](const t_user& user) { return user.userName == name; });
+    if (exact != users.end()) {
+        return &*exact;
     }
-    return nullptr;
+    const auto other = std::find_if(users.begin(), users.end(), [&](const t_user& user) {
+        return AccountNamesEqual(user.userName, name);
+    });
+    return other != users.end() ? &*other : nullptr;
 }
 
 std::string PasswordDigest(const std::string& passwordFile, const std::string& name)
@@ -246,7 +265,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         digest = PasswordDigest(a.passwordFile, a.name);
     }
     t_accounts accounts = FetchAccounts(context);
-    t_user* user = FindByName(accounts.users, a.name);
+    t_user* user = FindUser(accounts.users, a.name);
     if (verb == "show") {
         if (user == nullptr) {
             FailOperation("没有名为 " + a.name + " 的用户");
@@ -260,7 +279,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         }
         std::string groupName;
         if (!a.group.empty()) {
-            const t_group* group = FindByName(accounts.groups, a.group);
+            const t_group* group = FindGroup(accounts.groups, a.group);
             if (group == nullptr) {
                 FailOperation("没有名为 " + a.group + " 的组");
             }
@@ -300,7 +319,7 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     t_accounts accounts = FetchAccounts(context);
-    t_group* group = FindByName(accounts.groups, a.name);
+    t_group* group = FindGroup(accounts.groups, a.name);
     if (verb == "show") {
         if (group == nullptr) {
             FailOperation("没有名为 " + a.name + " 的组");
@@ -318,25 +337,23 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
             FailOperation("没有名为 " + a.name + " 的组");
         }
         if (verb == "remove") {
-            const std::string name = group->groupName;
-            if (IsGroupInUse(accounts.users, name)) {
+            const auto index = static_cast<std::size_t>(group - accounts.groups.data());
+            if (IsGroupInUse(accounts.users, accounts.groups, index)) {
                 if (a.deleteUsers) {
-                    DeleteUsersOfGroup(accounts.users, name);
+                    DeleteUsersOfGroup(accounts.users, accounts.groups, index);
                 } else if (a.moveUsers) {
-                    const t_group* target =
-                        a.moveTo.empty() ? nullptr : FindByName(accounts.groups, a.moveTo);
-                    if (!a.moveTo.empty() &&
-                        (target == nullptr || AccountNamesEqual(target->groupName, name))) {
+                    const t_group* target = a.moveTo.empty() ? nullptr : FindGroup(accounts.groups, a.moveTo);
+                    if (!a.moveTo.empty() && (target == nullptr || target == group)) {
                         FailOperation("没有可以接收用户的组 " + a.moveTo);
                     }
-                    AssignUsersOfGroup(accounts.users, name,
+                    AssignUsersOfGroup(accounts.users, accounts.groups, index,
                                        target == nullptr ? std::string() : target->groupName);
                 } else {
-                    FailOperation("组 " + name + " 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP");
+                    FailOperation("组 " + group->groupName +
+                                  " 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP");
                 }
             }
-            accounts.groups.erase(accounts.groups.begin() +
-                                  (FindByName(accounts.groups, name) - accounts.groups.data()));
+            accounts.groups.erase(accounts.groups.begin() + static_cast<std::ptrdiff_t>(index));
         } else if (verb == "enable" || verb == "disable") {
             group->accessEnabled = verb == "enable" ? 1 : 0;
         } else {
@@ -347,8 +364,37 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     return kExitOk;
 }
 
-int AccountsFile(CCliContext& context, const std::string& verb, const t_args& rest)
+void ShowNames(const char* what, const std::vector<std::string>& names)
 {
+    if (names.empty()) {
+        return;
+    }
+    std::cerr << "  " << what << " (" << names.size() << "):";
+    for (const std::string& name : names) {
+        std::cerr << " " << QuoteText(name);
+    }
+    std::cerr << "\n";
+}
+
+void ShowDiff(const t_accountsdiff& diff)
+{
+    std::cerr << "导入将更改:\n";
+    ShowNames("添加组", diff.addedGroups);
+    ShowNames("删除组", diff.removedGroups);
+    ShowNames("更改组", diff.changedGroups);
+    ShowNames("添加用户", diff.addedUsers);
+    ShowNames("删除用户", diff.removedUsers);
+    ShowNames("更改用户", diff.changedUsers);
+    ShowNames("更改密码", diff.changedPasswords);
+}
+
+int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
+{
+    const auto yesAt = std::find(rest.begin(), rest.end(), "--yes");
+    const bool yes = verb == "import" && yesAt != rest.end();
+    if (yes) {
+        rest.erase(yesAt);
+    }
     if (rest.size() != 1) {
         FailUsage("accounts " + verb + ": 需要一个文件名");
     }
@@ -371,6 +417,17 @@ int AccountsFile(CCliContext& context, const std::string& verb, const t_args& re
     std::string error;
     if (!ReadAccountsText(*text, accounts.groups, accounts.users, error)) {
         FailOperation(rest[0] + ": " + error);
+    }
+    CheckAccounts(accounts);
+    const t_accounts before = FetchAccounts(context);
+    const t_accountsdiff diff = DiffAccounts(before.groups, before.users, accounts.groups, accounts.users);
+    if (diff.Empty()) {
+        std::cerr << "没有更改, 未发送帐户设置\n";
+        return kExitOk;
+    }
+    ShowDiff(diff);
+    if (diff.NeedsConfirmation()) {
+        RequireConfirmation(yes, "导入会删除帐户或更改密码。继续吗?");
     }
     SendAccounts(context, accounts);
     return kExitOk;

@@ -102,6 +102,8 @@ private:
     // sealed, which is then reported).
     std::string SealedPasswordItem(std::string_view password);
     // Said once per run: where the password is kept, and why not in the store.
+    // A sealed password whose key is missing or wrong reads as empty, and the log says why.
+    void ReportUnopenedPassword();
     void ReportPasswordInStore();
     void ReportPasswordInFile(const std::string& whyNotInStore);
 

@@ -1,7 +1,6 @@
 // quarrow-admin against the server stand-in, as a script would use it: every command, its exit
 // code, its output forms, and exports that import back to the same server data.
-#include "cli/CliRun.h"
-#include "standin/StandinProcess.h"
+#include "cli/AdminCliFixture.h"
 
 #include <cerrno>
 #include <cstring>
@@ -12,48 +11,6 @@
 #include <unistd.h>
 
 namespace {
-
-class AdminCli : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        WriteTextFile(PasswordFile(), "admin-secret\n");
-        ASSERT_TRUE(m_standin.Start({"--password-file", PasswordFile(), "--no-state-file", "--seed", "7",
-                                     "--sessions-per-second", "20", "--session-seconds", "600",
-                                     "--max-sessions", "6", "--log-lines-per-second", "20"}))
-            << m_standin.StartError();
-    }
-
-    std::string PasswordFile() const { return m_folder.File("password"); }
-    std::string File(const std::string& name) const { return m_folder.File(name); }
-
-    CliResult Admin(std::vector<std::string> args)
-    {
-        std::vector<std::string> all = {
-            "-q",        "--port", std::to_string(m_standin.Port()), "--password-file", PasswordFile(),
-            "--timeout", "5"};
-        all.insert(all.end(), args.begin(), args.end());
-        return RunCli(all);
-    }
-
-    // The ID of a listed session, once the stand-in has some.
-    std::string SomeSessionId()
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const CliResult listed = Admin({"sessions", "--json"});
-            std::smatch match;
-            if (std::regex_search(listed.out, match, std::regex("\\{\"id\":([0-9]+),"))) {
-                return match[1];
-            }
-            usleep(50000);
-        }
-        return {};
-    }
-
-    TempFolder m_folder;
-    StandinProcess m_standin;
-};
 
 TEST_F(AdminCli, StatusInWordsAndAsJson)
 {
@@ -177,10 +134,10 @@ TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
         EXPECT_EQ(ReadTextFile(first), ReadTextFile(second)) << kind;
         EXPECT_FALSE(ReadTextFile(first).empty());
     }
-    WriteTextFile(File("broken"), "[settings]\n2 \"Number of Threads\" = lots\n");
+    WriteTextFile(File("broken"), "# Quarrow server settings\n[settings]\n2 \"Number of Threads\" = lots\n");
     const CliResult broken = Admin({"settings", "import", File("broken")});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("line 2"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("line 3"), std::string::npos) << broken.err;
 }
 
 // A FIFO once held an import for ever; a device or a folder is no import file either. Each is
@@ -251,6 +208,52 @@ TEST_F(AdminCli, UsersAndGroupsEdits)
     EXPECT_EQ(Admin({"users", "show", "张三"}).exitCode, 1);
     const CliResult listed = Admin({"users", "list", "--json"});
     EXPECT_EQ(listed.out.find("张三"), std::string::npos);
+}
+
+// A section of an export, from its header to the next one.
+std::string Section(const std::string& text, const std::string& header)
+{
+    const std::size_t start = text.find(header);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = text.find("\n[", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Groups whose names differ only in letter case are two groups: removing one reaches only its
+// own users, and a user's group is its exact name first.
+TEST_F(AdminCli, GroupsInOtherLetterCaseKeepTheirOwnUsers)
+{
+    ASSERT_EQ(Admin({"groups", "add", "Группа"}).exitCode, 0);
+    EXPECT_EQ(Admin({"groups", "add", "группа"}).exitCode, 1) << "taken in other letter case";
+    ASSERT_EQ(Admin({"users", "add", "a", "--group", "Группа", "--home", "/srv/a"}).exitCode, 0);
+    const std::string exported = File("accounts");
+    ASSERT_EQ(Admin({"accounts", "export", exported}).exitCode, 0);
+    std::string text = ReadTextFile(exported);
+    const std::string group = Section(text, "[group \"Группа\"]");
+    const std::string user = Section(text, "[user \"a\"]");
+    ASSERT_FALSE(group.empty() || user.empty()) << text;
+    text += "\n" + Replaced(group, "Группа", "группа");
+    text += "\n" + Replaced(Replaced(user, "\"a\"", "\"b\""), "Группа", "группа");
+    text += "\n" + Replaced(Replaced(user, "\"a\"", "\"c\""), "Группа", "группа");
+    WriteTextFile(exported, text);
+    ASSERT_EQ(Admin({"accounts", "import", exported}).exitCode, 0);
+
+    EXPECT_EQ(Admin({"groups", "remove", "группа", "--delete-users"}).exitCode, 0);
+    const CliResult listed = Admin({"users", "list"});
+    EXPECT_NE(listed.out.find("a\tГруппа\n"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("b\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("c\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(Admin({"groups", "list"}).out.find("группа"), std::string::npos);
 }
 
 TEST_F(AdminCli, ConnectionAndUsageFailures)

@@ -39,10 +39,14 @@ usages() {
             n = split(rest, t, " ")
             first = 1
             verbs = "-"
-            if (t[1] ~ /^[a-z][a-z|]*$/) { verbs = t[1]; first = 2 }
+            if (t[1] ~ /^[a-z][a-z|-]*$/) { verbs = t[1]; first = 2 }
             opts = ""
+            positional = ""
             for (i = first; i <= n; i++) {
-                if (t[i] !~ /^\[?--[a-z][a-z-]*\]?$/) continue
+                # An account name or a file, not the value of an option.
+                if (t[i] ~ /^(NAME|FILE)([^=]|$)/ && (i == first || t[i - 1] !~ /^\[?--/ || t[i - 1] ~ /\]$/))
+                    positional = substr(t[i], 1, 4)
+                if (t[i] !~ /^\[?--[a-z][a-z-]*\]*$/) continue
                 opt = t[i]; gsub(/[\[\]]/, "", opt)
                 value = ""
                 next_ = (i < n) ? t[i + 1] : ""
@@ -52,7 +56,7 @@ usages() {
                 opts = opts " " opt (value == "" ? "" : "=" value)
             }
             split(verbs, v, "|")
-            for (i in v) print v[i] ";" substr(opts, 2) ";" (rest ~ /(^| )NAME/ ? "NAME" : (rest ~ /(^| )FILE/ ? "FILE" : ""))
+            for (i in v) print v[i] ";" substr(opts, 2) ";" positional
             rest = ""
             inusage = 0
         }
@@ -77,10 +81,12 @@ value_for() {
     esac
 }
 printf 'secret\n' >"$work/password"
+: >"$work/empty"
 
-# Runs the program with one option against a port where nothing listens: exit code 2 means the
-# option was refused; 3 that the program went on to connect.
-exit_code() {
+# Runs the program with one option against a port where nothing listens; true when the program
+# refused the option (a usage error that names it), not when it went on, to connect or to ask for
+# something else it needs.
+refused() {
     local command=$1 verb=$2 name=$3 option=$4
     local args=("$command")
     [ "$verb" != - ] && args+=("$verb")
@@ -89,7 +95,9 @@ exit_code() {
     local opt=${option%%=*}
     args+=("$opt")
     [ "$option" != "$opt" ] && args+=("$(value_for "${option#*=}")")
+    [ "$name" = FILE ] && args+=("$work/empty")
     "$admin" --port 1 --timeout 2 "${args[@]}" </dev/null >/dev/null 2>"$work/stderr"
+    [ $? -eq 2 ] && grep -qF -- "$opt" "$work/stderr"
 }
 
 # The commands and global options of the main help.
@@ -117,9 +125,8 @@ for command in $commands; do
         [ "$got" = "$expected" ] || fail "'${words[*]} --<TAB>' offers '$got', the help shows '$expected'"
 
         for option in $options; do
-            exit_code "$command" "$verb" "$name" "$option"
-            code=$?
-            [ "$code" -ne 2 ] || fail "'${words[*]} ${option%%=*}' is refused: $(cat "$work/stderr")"
+            ! refused "$command" "$verb" "$name" "$option" ||
+                fail "'${words[*]} ${option%%=*}' is refused: $(cat "$work/stderr")"
         done
         # The options of the command's other subcommands are not this one's (a subcommand that
         # reads or writes a FILE takes any word as its name).
@@ -127,9 +134,8 @@ for command in $commands; do
         others=$(grep -v "^$verb;" <<<"$table" | cut -d';' -f2 | tr ' ' '\n' | sort -u)
         for option in $others; do
             [[ " $options " == *" ${option%%=*}"[=\ ]* ]] && continue
-            exit_code "$command" "$verb" "$name" "$option"
-            code=$?
-            [ "$code" -eq 2 ] || fail "'${words[*]} ${option%%=*}' is taken (exit code $code), its help does not show it"
+            refused "$command" "$verb" "$name" "$option" ||
+                fail "'${words[*]} ${option%%=*}' is taken, its help does not show it: $(cat "$work/stderr")"
         done
     done <<<"$table"
 done
