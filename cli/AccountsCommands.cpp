@@ -1,4 +1,5 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
+#include "AccountsJson.h"
 #include "AccountsText.h"
 #include "Commands.h"
 #include "Confirm.h"
@@ -257,6 +258,9 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
     if (verb == "list") {
         return List(context, true, ReadAccountArgs(what, rest, false).json);
     }
+    if (verb != "show") {
+        RefuseJson(what, rest);
+    }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     // Ask for a new password before connecting, so that a slow typist does not meet a timeout.
     std::string digest;
@@ -270,7 +274,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         if (user == nullptr) {
             FailOperation("没有名为 " + a.name + " 的用户");
         }
-        std::cout << WriteUserText(*user);
+        std::cout << (a.json ? WriteUserJson(*user) : WriteUserText(*user));
         return kExitOk;
     }
     if (verb == "add") {
@@ -317,6 +321,9 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     if (verb == "list") {
         return List(context, false, ReadAccountArgs(what, rest, false).json);
     }
+    if (verb != "show") {
+        RefuseJson(what, rest);
+    }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     t_accounts accounts = FetchAccounts(context);
     t_group* group = FindGroup(accounts.groups, a.name);
@@ -324,7 +331,7 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
         if (group == nullptr) {
             FailOperation("没有名为 " + a.name + " 的组");
         }
-        std::cout << WriteGroupText(*group);
+        std::cout << (a.json ? WriteGroupJson(*group) : WriteGroupText(*group));
         return kExitOk;
     }
     if (verb == "add") {
@@ -395,6 +402,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
     if (yes) {
         rest.erase(yesAt);
     }
+    RefuseJson("accounts " + verb, rest);
     if (rest.size() != 1) {
         FailUsage("accounts " + verb + ": 需要一个文件名");
     }
