@@ -10,6 +10,8 @@
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 #include "ui/DarkPalette.h"
+#include "views/ProgramRelease.h"
+#include "views/ui/AboutBox.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusPane.h"
@@ -202,6 +204,30 @@ private slots:
         }
         VerifyPagesWhole(dialog);
         Save(dialog, "settings-dialog");
+    }
+
+    // The about box names the licence and the home page, and opens centred on the main window.
+    void aboutBox()
+    {
+        MainWindow window(makeOptions("about"));
+        window.resize(640, 480);
+        window.move(window.screen()->availableGeometry().topLeft() + QPoint(20, 20));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AboutBox box(&window);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        VerifyOnScreen(box);
+        VerifyNothingCut(box);
+        QVERIFY(box.findChild<QLabel*>("licenceText")->text().contains(QStringLiteral("GPL-3.0-or-later")));
+        const QString homepage = QString::fromLatin1(kReleaseHomepage);
+        QVERIFY(box.findChild<QLabel*>("homepageLink")
+                    ->text()
+                    .contains(QStringLiteral("href=\"%1\"").arg(homepage)));
+        const QPoint offset = box.geometry().center() - window.geometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        Save(box, "about-box");
     }
 
     void usersDialog() { accountsDialog<CUsersDlg>("users-dialog"); }
