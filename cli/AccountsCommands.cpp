@@ -9,6 +9,7 @@
 #include "accounts/AccountEdits.h"
 #include "accounts/AccountLimits.h"
 #include "accounts/AccountNameOrder.h"
+#include "accounts/AccountWireLimits.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/FolderRules.h"
 #include "session/MD5.h"
@@ -90,7 +91,7 @@ void SendAccounts(CCliContext& context, t_accounts& accounts)
     CheckAccounts(accounts);
     std::vector<std::uint8_t> block;
     if (!BuildAccountsBlock(accounts.groups, accounts.users, block)) {
-        FailOperation("无法发送帐户设置: 某个名称、路径或列表放不进帐户块");
+        FailOperation("无法发送帐户设置: " + AccountsBlockProblem(accounts.groups, accounts.users));
     }
     context.Send(kAccountsCommand, block);
     const t_servermessage reply = context.AwaitReply(kAccountsCommand);

@@ -4,6 +4,7 @@
 
 #include "local/Options.h"
 #include "platform/NumberFormat.h"
+#include "protocol/MessageSize.h"
 #include "session/AdminSocket.h"
 #include "session/ConnectDialog.h"
 #include "session/MainWindowInterface.h"
@@ -172,7 +173,12 @@ bool CMainFrame::SendCommand(AdminMessageId id, const void* data, std::size_t le
     if (!m_socket || m_socket->ClosedNoticeFlag()) {
         return false;
     }
-    if (length <= 0xFFFFFFFFu && m_socket->SendCommand(IdOf(id), data, static_cast<std::uint32_t>(length))) {
+    if (const auto tooLarge = MessageSizeProblem(length)) {
+        // The server would end the connection on it; the connection stays.
+        ShowStatus("未发送: " + *tooLarge, LogLineType::Error);
+        return false;
+    }
+    if (m_socket->SendCommand(IdOf(id), data, static_cast<std::uint32_t>(length))) {
         return true;
     }
     if (m_socketCallbackDepth > 0) {
