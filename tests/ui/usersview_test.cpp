@@ -88,8 +88,10 @@ private:
     std::unique_ptr<CUsersView> makeView(CUsersListCtrl& list)
     {
         return std::make_unique<CUsersView>(
-            list, [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
+            list, [this](std::uint64_t, AdminMessageId id, const std::vector<std::uint8_t>& payload,
+                         const std::string&) {
                 m_sent.emplace_back(IdOf(id), payload);
+                return true;
             });
     }
 

@@ -82,10 +82,12 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     m_status = new CStatusView(m_splitter);
     m_usersView = new CUsersView(
         m_users,
-        [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
-            m_frame->SendCommand(id, payload.data(), payload.size());
+        [this](std::uint64_t connection, AdminMessageId id, const std::vector<std::uint8_t>& payload,
+               const std::string& what) {
+            return m_frame->SendOnConnection(connection, id, payload.data(), payload.size(), what);
         },
         m_splitter);
+    m_usersView->SetConnectionSource([this] { return m_frame->LoggedOnConnection(); });
     m_usersView->SetStatusReporter(
         [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
     m_usersView->SetFailureNotifier([this](const std::string& text) {
@@ -334,9 +336,7 @@ void MainWindow::createStatusBar()
     bar->addWidget(m_message, 1);
     m_statePane = new CServerStatePane(
         [this] {
-            return CServerStatePane::t_reading{
-                ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()),
-                m_users.RowCount()};
+            return CServerStatePane::t_reading{m_frame->StatusKind(), m_users.RowCount()};
         },
         bar);
     bar->addPermanentWidget(m_statePane);
@@ -495,9 +495,8 @@ void MainWindow::updateTitle()
             }
         }
     }
-    const std::string title = ServerWindowTitle(
-        m_titleName, known ? address : std::string(), port,
-        ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()));
+    const std::string title =
+        ServerWindowTitle(m_titleName, known ? address : std::string(), port, m_frame->StatusKind());
     setWindowTitle(QString::fromStdString(title));
     m_tray->SetToolTip(QString::fromStdString(title));
 }

@@ -329,7 +329,12 @@ std::vector<int> CUsersView::SelectedRows() const
 
 void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operation, const QString& question)
 {
-    if (selection.empty() || !messageboxes::AskYesNo(this, question)) {
+    if (selection.empty()) {
+        return;
+    }
+    // The connection the question is about; the answer may come after it has been replaced.
+    const std::uint64_t connection = m_connection ? m_connection() : 0;
+    if (!messageboxes::AskYesNo(this, question)) {
         return;
     }
     const CSessionSelection::t_commands commands = selection.Commands(list(), operation);
@@ -340,15 +345,25 @@ void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operati
     }
     std::vector<std::int32_t> sent;
     for (const auto& payload : commands.payloads) {
-        if (m_send) {
-            m_send(AdminMessageId::UserControl, std::vector<std::uint8_t>(payload.begin(), payload.end()));
-        }
-        sent.push_back(static_cast<std::int32_t>(
+        const auto id = static_cast<std::int32_t>(
             static_cast<std::uint32_t>(payload[1]) | static_cast<std::uint32_t>(payload[2]) << 8 |
-            static_cast<std::uint32_t>(payload[3]) << 16 | static_cast<std::uint32_t>(payload[4]) << 24));
+            static_cast<std::uint32_t>(payload[3]) << 16 | static_cast<std::uint32_t>(payload[4]) << 24);
+        char number[16];
+        std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
+        const std::string what = operation == UserControlOp::Kick
+                                     ? std::string("断开用户 ") + number + " 的连接"
+                                     : std::string("禁止用户 ") + number + " 的 IP 地址";
+        // Only what went out can fail on the server; what was not sent has said so already.
+        if (m_send && m_send(connection, AdminMessageId::UserControl,
+                             std::vector<std::uint8_t>(payload.begin(), payload.end()), what)) {
+            sent.push_back(id);
+        }
+    }
+    if (sent.empty()) {
+        return;
     }
     // The server answers a kick or ban by ending the session; one still listed later failed.
-    QTimer::singleShot(kUserControlCheckMs, this, [this, sent, operation] {
+    QTimer::singleShot(m_checkMs, this, [this, sent, operation] {
         for (const std::int32_t id : sent) {
             if (list().RowOf(id) >= 0 && m_notifyFailure) {
                 char number[16];
