@@ -1,7 +1,6 @@
 // quarrow-admin against the server stand-in, as a script would use it: every command, its exit
 // code, its output forms, and exports that import back to the same server data.
-#include "cli/CliRun.h"
-#include "standin/StandinProcess.h"
+#include "cli/AdminCliFixture.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,48 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-class AdminCli : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        WriteTextFile(PasswordFile(), "admin-secret\n");
-        ASSERT_TRUE(m_standin.Start({"--password-file", PasswordFile(), "--no-state-file", "--seed", "7",
-                                     "--sessions-per-second", "20", "--session-seconds", "600",
-                                     "--max-sessions", "6", "--log-lines-per-second", "20"}))
-            << m_standin.StartError();
-    }
-
-    std::string PasswordFile() const { return m_folder.File("password"); }
-    std::string File(const std::string& name) const { return m_folder.File(name); }
-
-    CliResult Admin(std::vector<std::string> args)
-    {
-        std::vector<std::string> all = {
-            "-q",        "--port", std::to_string(m_standin.Port()), "--password-file", PasswordFile(),
-            "--timeout", "5"};
-        all.insert(all.end(), args.begin(), args.end());
-        return RunCli(all);
-    }
-
-    // The ID of a listed session, once the stand-in has some.
-    std::string SomeSessionId()
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const CliResult listed = Admin({"sessions", "--json"});
-            std::smatch match;
-            if (std::regex_search(listed.out, match, std::regex("\\{\"id\":([0-9]+),"))) {
-                return match[1];
-            }
-            usleep(50000);
-        }
-        return {};
-    }
-
-    TempFolder m_folder;
-    StandinProcess m_standin;
-};
 
 TEST_F(AdminCli, StatusInWordsAndAsJson)
 {
@@ -178,10 +135,10 @@ TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
         EXPECT_EQ(ReadTextFile(first), ReadTextFile(second)) << kind;
         EXPECT_FALSE(ReadTextFile(first).empty());
     }
-    WriteTextFile(File("broken"), "[settings]\n2 \"Number of Threads\" = lots\n");
+    WriteTextFile(File("broken"), "# Quarrow server settings\n[settings]\n2 \"Number of Threads\" = lots\n");
     const CliResult broken = Admin({"settings", "import", File("broken")});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("line 2"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("line 3"), std::string::npos) << broken.err;
 }
 
 // Two texts that each fit their length but together make the settings block longer than one

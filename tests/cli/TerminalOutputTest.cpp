@@ -28,11 +28,12 @@ protected:
                                      "--max-sessions", "6", "--log-lines-per-second", "20"}))
             << m_standin.StartError();
         // One group and one user, both named to attack the terminal, the user's home folder too.
-        WriteTextFile(File("accounts"), "[group " + QuoteText(kHostile) + "]\n[user " + QuoteText(kHostile) +
+        WriteTextFile(File("accounts"), "# Quarrow server accounts\n[group " + QuoteText(kHostile) +
+                                            "]\n[user " + QuoteText(kHostile) +
                                             "]\ngroup = " + QuoteText(kHostile) + "\naccessEnabled = 1\n" +
                                             "folder = " + QuoteText("/srv/" + kHostile) +
                                             " 1 1 1 1 1 1 1 1 1 0\n");
-        const CliResult imported = Run(false, {"accounts", "import", File("accounts")});
+        const CliResult imported = Run(false, {"accounts", "import", "--yes", File("accounts")});
         ASSERT_EQ(imported.exitCode, 0) << imported.err;
     }
 
@@ -86,8 +87,8 @@ TEST_F(TerminalOutput, EveryCommandShowsControlCharactersAsEscapes)
         ExpectShownSafely(result.out, command[0]);
     }
     // A message naming a record, from a file this time.
-    WriteTextFile(File("twice"),
-                  "[group " + QuoteText(kHostile) + "]\n[group " + QuoteText(kHostile) + "]\n");
+    WriteTextFile(File("twice"), "# Quarrow server accounts\n[group " + QuoteText(kHostile) + "]\n[group " +
+                                     QuoteText(kHostile) + "]\n");
     const CliResult refused = Run(true, {"accounts", "import", File("twice")});
     EXPECT_EQ(refused.exitCode, 1);
     ExpectShownSafely(refused.out, "accounts import");
