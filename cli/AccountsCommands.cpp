@@ -1,4 +1,5 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
+#include "AccountsJson.h"
 #include "AccountsText.h"
 #include "Commands.h"
 #include "Confirm.h"
@@ -20,6 +21,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <set>
 #include <optional>
 #include <unordered_set>
 
@@ -173,12 +176,29 @@ struct t_accountargs
     bool json = false;
 };
 
+// Whether the subcommand `what` ("users add") takes the option; its --help shows the same ones.
+bool TakesOption(const std::string& what, const std::string& option)
+{
+    static const std::map<std::string, std::set<std::string>> kOptions = {
+        {"users list", {"--json"}},
+        {"users add", {"--group", "--password-file", "--home"}},
+        {"users passwd", {"--password-file"}},
+        {"groups list", {"--json"}},
+        {"groups remove", {"--delete-users", "--move-users-to"}},
+    };
+    const auto found = kOptions.find(what);
+    return found != kOptions.end() && found->second.count(option) != 0;
+}
+
 t_accountargs ReadAccountArgs(const std::string& what, const t_args& args, bool wantsName)
 {
     t_accountargs out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
+        if (arg.rfind("--", 0) == 0 && !TakesOption(what, arg)) {
+            FailUsage(what + ": 未知参数 " + arg); // not silently ignored: "groups add x --home /srv"
+        }
         if (arg == "--group" && hasValue) {
             out.group = args[++i];
         } else if (arg == "--password-file" && hasValue) {
@@ -239,6 +259,9 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
     if (verb == "list") {
         return List(context, true, ReadAccountArgs(what, rest, false).json);
     }
+    if (verb != "show") {
+        RefuseJson(what, rest);
+    }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     // Ask for a new password before connecting, so that a slow typist does not meet a timeout.
     std::string digest;
@@ -252,7 +275,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         if (user == nullptr) {
             FailOperation("没有名为 " + a.name + " 的用户");
         }
-        std::cout << WriteUserText(*user);
+        std::cout << (a.json ? WriteUserJson(*user) : WriteUserText(*user));
         return kExitOk;
     }
     if (verb == "add") {
@@ -299,6 +322,9 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     if (verb == "list") {
         return List(context, false, ReadAccountArgs(what, rest, false).json);
     }
+    if (verb != "show") {
+        RefuseJson(what, rest);
+    }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     t_accounts accounts = FetchAccounts(context);
     t_group* group = FindGroup(accounts.groups, a.name);
@@ -306,7 +332,7 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
         if (group == nullptr) {
             FailOperation("没有名为 " + a.name + " 的组");
         }
-        std::cout << WriteGroupText(*group);
+        std::cout << (a.json ? WriteGroupJson(*group) : WriteGroupText(*group));
         return kExitOk;
     }
     if (verb == "add") {
@@ -377,6 +403,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
     if (yes) {
         rest.erase(yesAt);
     }
+    RefuseJson("accounts " + verb, rest);
     if (rest.size() != 1) {
         FailUsage("accounts " + verb + ": 需要一个文件名");
     }

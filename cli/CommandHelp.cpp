@@ -7,8 +7,8 @@ std::string CommandHelp(const std::string& command)
 {
     static const std::map<std::string, std::string> kHelp = {
         {"status", "用法: quarrow-admin status [--json] [--sample SECONDS]\n"
-                   "服务器的状态 (在线、脱机、已锁定、正在脱机)、会话数，以及在取样时间 (默认 1 秒)\n"
-                   "内接收和发送的字节数。\n"},
+                   "服务器的状态 (在线、脱机、已锁定、正在脱机) 和会话数; 给出 --sample 时还有\n"
+                   "在这段取样时间内接收和发送的字节数。\n"},
         {"sessions", "用法: quarrow-admin sessions [--json] [--watch]\n"
                      "连接列表: ID、帐户、IP、传输、进度、速度。--json 每个会话一行 JSON;\n"
                      "--watch 每秒刷新，直到被中断。\n"},
@@ -34,13 +34,13 @@ std::string CommandHelp(const std::string& command)
          "(导入 \"*\" 保留服务器上的值); 用 passwd 和 ssl-key-passwd 从文件的第一行或终端读取。\n"
          "import 先列出将更改的设置; 更改管理接口的端口或地址需要确认 (终端上回答, 或 --yes)。\n"},
         {"users", "用法: quarrow-admin users list [--json]\n"
-                  "       quarrow-admin users show NAME\n"
+                  "       quarrow-admin users show NAME [--json]\n"
                   "       quarrow-admin users add NAME [--group G] [--password-file F] [--home PATH]\n"
                   "       quarrow-admin users remove NAME\n"
                   "       quarrow-admin users passwd NAME [--password-file F]\n"
                   "       quarrow-admin users enable|disable NAME\n"},
         {"groups", "用法: quarrow-admin groups list [--json]\n"
-                   "       quarrow-admin groups show NAME\n"
+                   "       quarrow-admin groups show NAME [--json]\n"
                    "       quarrow-admin groups add NAME\n"
                    "       quarrow-admin groups remove NAME [--delete-users | --move-users-to GROUP]\n"
                    "       quarrow-admin groups enable|disable NAME\n"},

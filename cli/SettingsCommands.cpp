@@ -289,6 +289,7 @@ int RunSettings(CCliContext& context, const t_args& args)
     if (args[0] == "get") {
         return Get(context, rest);
     }
+    RefuseJson("settings " + args[0], rest);
     if (args[0] == "set") {
         return Set(context, rest);
     }

@@ -15,6 +15,15 @@ namespace {
 
 TEST_F(AdminCli, StatusInWordsAndAsJson)
 {
+    // Without --sample it answers with the server and shows no byte counts of a time it did not wait.
+    const CliResult quick = RunCli({"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
+                                    PasswordFile(), "--timeout", "30", "status"},
+                                   {}, 5000);
+    EXPECT_EQ(quick.exitCode, 0) << quick.err;
+    EXPECT_NE(quick.out.find("状态: 在线\n会话: "), std::string::npos) << quick.out;
+    EXPECT_EQ(quick.out.find("已接收"), std::string::npos) << quick.out;
+    EXPECT_NE(Admin({"status", "--json"}).out.find("\"sampleSeconds\":0}"), std::string::npos);
+
     const CliResult text = Admin({"status", "--sample", "0.2"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("状态: 在线"), std::string::npos) << text.out;
@@ -206,6 +215,53 @@ TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
         << device.err;
 }
 
+// --json where a command prints data, refused where it would be silently ignored.
+TEST_F(AdminCli, JsonWhereThereIsDataAndRefusedElsewhere)
+{
+    ASSERT_EQ(Admin({"groups", "add", "运维"}).exitCode, 0);
+    ASSERT_EQ(Admin({"users", "add", "张三", "--group", "运维", "--home", "/srv/zs"}).exitCode, 0);
+    const CliResult user = Admin({"users", "show", "张三", "--json"});
+    EXPECT_EQ(user.exitCode, 0) << user.err;
+    EXPECT_TRUE(
+        std::regex_match(user.out, std::regex("\\{\"name\":\"张三\",\"group\":\"运维\",\"password\":\"\",.*"
+                                              "\"folders\":\\[\\{\"path\":\"/srv/zs\",\"read\":1,.*"
+                                              "\"home\":1,.*\\}\\]\\}\n")))
+        << user.out;
+    const CliResult group = Admin({"groups", "show", "运维", "--json"});
+    EXPECT_TRUE(std::regex_match(group.out, std::regex("\\{\"name\":\"运维\",\"description\":\"\",.*\\}\n")))
+        << group.out;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status", "--json"},
+                                                 {"sessions", "--json"},
+                                                 {"settings", "get", "2", "--json"},
+                                                 {"users", "list", "--json"},
+                                                 {"groups", "list", "--json"},
+                                                 {"log", "--json", "--seconds", "0.3"}}) {
+        const CliResult result = Admin(args);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.front() == '{' && line.back() == '}') << args[0] << ": " << line;
+        }
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"users", "add", "李四", "--json"},
+                                                 {"users", "remove", "张三", "--json"},
+                                                 {"users", "disable", "张三", "--json"},
+                                                 {"groups", "remove", "运维", "--delete-users", "--json"},
+                                                 {"accounts", "export", "--json"},
+                                                 {"accounts", "import", "--json"},
+                                                 {"settings", "set", "2=7", "--json"},
+                                                 {"settings", "export", "-", "--json"},
+                                                 {"lock", "--json"},
+                                                 {"kick", "1", "--json"},
+                                                 {"gencert", "--json"}}) {
+        const CliResult result = Admin(args);
+        EXPECT_EQ(result.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_NE(result.err.find("--json 在这里没有意义"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Admin({"users", "show", "张三"}).exitCode, 0) << "nothing was changed";
+    EXPECT_EQ(Admin({"settings", "get", "2"}).out.find("= 7"), std::string::npos);
+}
+
 TEST_F(AdminCli, UsersAndGroupsEdits)
 {
     WriteTextFile(File("userpw"), "hunter22\n");
@@ -329,6 +385,18 @@ TEST(AdminCliProgram, GeneratesACertificateWithoutAServer)
     EXPECT_NE(pem.find("-----BEGIN RSA PRIVATE KEY-----"), std::string::npos);
     EXPECT_NE(pem.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
     EXPECT_EQ(RunCli({"gencert", "--file", folder.File("x.pem"), "--bits", "123"}).exitCode, 2);
+    EXPECT_EQ(made.out.find("0600"), std::string::npos); // a new file: nothing was tightened
+
+    // Over a file others could read: the key file ends private, and the tool says so.
+    ASSERT_EQ(::chmod(folder.File("server.pem").c_str(), 0644), 0);
+    const CliResult again = RunCli({"gencert", "--file", folder.File("server.pem"), "--bits", "1024"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("现已改为只有所有者可读写 (0600)"), std::string::npos) << again.out;
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(folder.File("server.pem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(AdminCliProgram, LinksNoQt)
