@@ -232,6 +232,7 @@ bool CUsersListCtrl::OnAccount(const std::uint8_t* data, std::size_t length)
     }
     MarkChanged(*connection);
     ChangeAccount(connection, ConvFromNetwork(account));
+    NotifyMatchText(*connection);
     return true;
 }
 
@@ -277,10 +278,13 @@ bool CUsersListCtrl::OnTransfer(const std::uint8_t* data, std::size_t length)
         connection->progressTextsStale = false;
         connection->progressText.clear();
         connection->speedText.clear();
+        NotifyMatchText(*connection);
         return true;
     }
     // Progress, speed and the speed window carry on from the previous transfer state.
-    return readTransfer(reader, mode, *connection);
+    const bool complete = readTransfer(reader, mode, *connection);
+    NotifyMatchText(*connection);
+    return complete;
 }
 
 bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
@@ -379,9 +383,13 @@ void CUsersListCtrl::ApplyUserSorting(int value)
 
 void CUsersListCtrl::SetDisplayPhysicalNames(bool physical)
 {
+    const bool changed = physical != m_physicalNames;
     m_physicalNames = physical;
     if (!m_rows.Empty()) {
         MarkAllChanged();
+        if (changed && m_observer) {
+            m_observer->MatchTextsChanged();
+        }
     }
 }
 
@@ -646,6 +654,13 @@ void CUsersListCtrl::MarkAllChanged()
     m_allChanged = true;
     if (first && m_observer) {
         m_observer->ChangesPending();
+    }
+}
+
+void CUsersListCtrl::NotifyMatchText(const t_connection& connection)
+{
+    if (m_observer) {
+        m_observer->MatchTextChanged(RowOf(connection.id));
     }
 }
 

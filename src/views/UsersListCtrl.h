@@ -47,6 +47,11 @@ public:
     virtual void EndReorderRows() {}
     // Sort column or direction may have changed (header marks, sort menu marks).
     virtual void SortChanged() {}
+    // What a filter matches in a row (account, file names) changed, at once and whether or not
+    // the row is on screen; a filtered view lets it in or out by it.
+    virtual void MatchTextChanged(int /*row*/) {}
+    // The same for every row (the shown file name switched between logical and physical).
+    virtual void MatchTextsChanged() {}
     // The first cell change since the last TakeChangedRows; take them once the current call
     // has returned, so a whole batch becomes one update.
     virtual void ChangesPending() {}
@@ -153,6 +158,7 @@ private:
     void SetSortKey(t_connection& connection);
     void MarkChanged(t_connection& connection);
     void MarkAllChanged();
+    void NotifyMatchText(const t_connection& connection);
     void ReportError(const char* text);
     void UpdateTexts(const t_connection& connection) const;
     std::vector<t_usercontrolcommand> Payloads(std::uint8_t operation, std::vector<int> rows) const;

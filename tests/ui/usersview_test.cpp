@@ -142,6 +142,75 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 0);
     }
 
+    // A tick or a progress batch over thousands of sessions signals the rows on screen only: a
+    // change signal over every row makes the view walk each of them (a frozen window).
+    void changesReachOnlyTheRowsOnScreen()
+    {
+        constexpr int kSessions = 5000;
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        Payload full = Payload().u8(0).be16(kSessions);
+        for (int id = 1; id <= kSessions; ++id) {
+            full.le32(static_cast<std::uint32_t>(id)).text("10.0.0.1").le32(21000).text("anna");
+            full.u8(0x40 | 3).text("/srv/f").text("/f").le64(1'000'000);
+        }
+        QVERIFY(apply(list, full));
+        view->resize(800, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->scrollTo(view->model()->index(2000, 0), QAbstractItemView::PositionAtTop);
+        view->usersModel()->FlushChanges();
+        const int first = view->indexAt(QPoint(0, 0)).row();
+        const int last = view->indexAt(QPoint(0, view->viewport()->height() - 1)).row();
+        QCOMPARE(first, 2000);
+        QVERIFY(last > first && last < first + 40);
+
+        QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+        const auto onScreenOnly = [&] {
+            QVERIFY(!changed.isEmpty());
+            for (const QList<QVariant>& signal : changed) {
+                const int top = signal[0].toModelIndex().row();
+                const int bottom = signal[1].toModelIndex().row();
+                QVERIFY2(top >= first && bottom <= last,
+                         qPrintable(QStringLiteral("%1-%2").arg(top).arg(bottom)));
+            }
+            changed.clear();
+        };
+        list.OnSpeedTimer(); // every row changes
+        view->usersModel()->FlushChanges();
+        onScreenOnly();
+        Payload progress = Payload().u8(1).u8(4);
+        for (int id = 1; id <= kSessions; id += 2) {
+            progress.le32(static_cast<std::uint32_t>(id)).le64(500'000);
+        }
+        QVERIFY(apply(list, progress)); // half the rows, on screen and off it
+        view->usersModel()->FlushChanges();
+        onScreenOnly();
+        QVERIFY(apply(list, Payload().u8(1).u8(4).le32(4000).le64(600'000))); // off screen
+        view->usersModel()->FlushChanges();
+        QVERIFY(changed.isEmpty());
+        // What was signalled or not, the rows show their current values when drawn.
+        QVERIFY(view->model()->index(2000, kColumnProgress).data().toString().contains("(50.0%)"));
+        QVERIFY(view->model()->index(3999, kColumnProgress).data().toString().contains("(60.0%)"));
+
+        // Filtered, a session off screen that comes to match shows up, and one that stops leaves.
+        view->SetFilterText(QStringLiteral("bob"));
+        QCOMPARE(view->model()->rowCount(), 0);
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(4500).text("bob")));
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(4600).text("bobby")));
+        QCOMPARE(view->model()->rowCount(), 2);
+        QVERIFY(apply(list, Payload().u8(1).u8(3).le32(4600).u8(0)));
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(4600).text("carl")));
+        QCOMPARE(view->model()->rowCount(), 1);
+        view->SetFilterText(QStringLiteral("/f"));
+        QCOMPARE(view->model()->rowCount(), kSessions - 1);
+        list.SetDisplayPhysicalNames(true); // the physical names hold "/srv/f"
+        QCOMPARE(view->model()->rowCount(), kSessions - 1);
+        view->SetFilterText(QStringLiteral("/srv"));
+        list.SetDisplayPhysicalNames(false);
+        QCOMPARE(view->model()->rowCount(), 0);
+    }
+
     void speedWindowMovesOnEverySecond()
     {
         CUsersListCtrl list;

@@ -50,6 +50,9 @@ private:
                               int row);
     void onRowsMoved(const QModelIndex& parent, int first, int last, const QModelIndex& dest, int row);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    // A row's account or file changed: it may come in or go out, on screen or not.
+    void onMatchTextChanged(int sourceRow);
+    void onMatchTextsChanged();
 
     UsersListModel* m_source;
     CUsersListCtrl& m_list;

@@ -150,7 +150,26 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     addAction(m_copyAddress);
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { SetSortColumn(section, -1); });
     updateSortMark();
+    m_model->SetVisibleRows([this] { return VisibleListRows(); });
     m_speedTimer.start(CUsersListCtrl::kSpeedTimerIntervalMs, this);
+}
+
+std::pair<int, int> CUsersView::VisibleListRows() const
+{
+    constexpr std::pair<int, int> kNone{0, -1};
+    // A hidden list paints every row anew when it shows again.
+    if (!isVisible() || m_filter->rowCount() == 0) {
+        return kNone;
+    }
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) {
+        return kNone;
+    }
+    QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    if (!bottom.isValid()) {
+        bottom = m_filter->index(m_filter->rowCount() - 1, 0);
+    }
+    return {m_filter->mapToSource(top).row(), m_filter->mapToSource(bottom).row()};
 }
 
 int CUsersView::FittingColumnWidth(int column) const

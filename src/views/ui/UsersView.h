@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSessionSelection;
@@ -71,6 +72,9 @@ public:
     void CopySelectedAddresses();
     // Shown columns of list rows, in the header's order, as copying writes them.
     QString RowsText(const std::vector<int>& rows) const;
+    // The first and last list rows on screen (first > last for none); only they are redrawn
+    // when cells change.
+    std::pair<int, int> VisibleListRows() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
