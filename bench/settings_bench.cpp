@@ -14,19 +14,21 @@ namespace {
 std::vector<std::uint8_t> SampleBlock()
 {
     CServerSettings settings;
-    for (int n = 1; n <= kSettingCount; ++n) {
+    for (const Setting n : kAllSettings) {
         if (SettingDef(n).kind == SettingKind::Number) {
-            settings.SetSettingNumber(n, n * 1000);
+            settings.SetSettingNumber(n, ToNumber(n) * 1000);
         } else {
-            settings.SetSettingText(n, "设置 " + std::string(20 + n, 'x'));
+            settings.SetSettingText(n,
+                                    "设置 " + std::string(static_cast<std::size_t>(20 + ToNumber(n)), 'x'));
         }
     }
     std::string welcome;
     for (int line = 0; line < 20; ++line) {
         welcome += "欢迎使用本服务器，第 " + std::to_string(line) + " 行\r\n";
     }
-    settings.SetSettingText(16, welcome);
-    settings.SetSettingText(40, "192.168.*.* 10.0.0.0/8 *.example.org /^ftp[0-9]+\\.local$/");
+    settings.SetSettingText(Setting::WelcomeMessage, welcome);
+    settings.SetSettingText(Setting::IpFilterAllowed,
+                            "192.168.*.* 10.0.0.0/8 *.example.org /^ftp[0-9]+\\.local$/");
     CSpeedLimit rule;
     rule.weekdays = CSpeedLimit::kAllWeekdays;
     settings.DownloadRules().assign(4, rule);

@@ -1,8 +1,9 @@
 // settings get, set, export and import.
 #include "Commands.h"
+#include "ExportFile.h"
+#include "InputFiles.h"
 #include "SettingsText.h"
 #include "TextForm.h"
-#include "local/OptionsFileIo.h"
 #include "settings/AdminInterfaceSettings.h"
 #include "settings/PortList.h"
 #include "settings/SettingsCheck.h"
@@ -14,10 +15,6 @@
 namespace {
 
 constexpr int kSettingsCommand = 5;
-constexpr int kServerPorts = 1;
-constexpr int kWelcomeMessage = 16;
-constexpr int kAdminPassword = 18;
-constexpr int kAdminBindings = 19;
 
 CServerSettings FetchSettings(CCliContext& context)
 {
@@ -54,14 +51,14 @@ std::string Origin(const CCliContext& context)
 }
 
 // What the pages store for a typed value: the same normal forms.
-std::string StoredForm(int n, std::string_view value)
+std::string StoredForm(Setting n, std::string_view value)
 {
     switch (n) {
-    case kServerPorts:
+    case Setting::ServerPorts:
         return NormalisePortList(value).value_or(std::string(value));
-    case kWelcomeMessage:
+    case Setting::WelcomeMessage:
         return NormaliseWelcomeMessage(value);
-    case kAdminBindings:
+    case Setting::AdminIpBindings:
         return NormaliseAdminBindings(value);
     default:
         return std::string(value);
@@ -71,34 +68,33 @@ std::string StoredForm(int n, std::string_view value)
 int Get(CCliContext& context, const t_args& names)
 {
     bool json = false;
-    std::vector<int> wanted;
+    std::vector<Setting> wanted;
     for (const std::string& name : names) {
         if (name == "--json") {
             json = true;
             continue;
         }
-        const int n = FindSetting(name);
-        if (n == 0) {
+        const auto n = FindSetting(name);
+        if (!n) {
             FailUsage("settings get: 没有名为 \"" + name + "\" 的设置");
         }
-        wanted.push_back(n);
+        wanted.push_back(*n);
     }
     if (wanted.empty()) {
-        for (int n = 1; n <= kSettingCount; ++n) {
-            wanted.push_back(n);
-        }
+        wanted.assign(kAllSettings.begin(), kAllSettings.end());
     }
     const CServerSettings settings = FetchSettings(context);
-    for (const int n : wanted) {
+    for (const Setting n : wanted) {
         if (json) {
             const bool number = SettingDef(n).kind == SettingKind::Number;
-            std::cout << "{\"number\":" << n << ",\"name\":" << JsonString(SettingDef(n).name)
+            std::cout << "{\"number\":" << ToNumber(n) << ",\"name\":" << JsonString(SettingDef(n).name)
                       << ",\"value\":"
                       << (number ? std::to_string(settings.GetSettingNumber(n))
                                  : JsonString(settings.GetSettingText(n)))
                       << "}\n";
         } else {
-            std::cout << n << " " << SettingDef(n).name << " = " << SettingValueText(settings, n) << "\n";
+            std::cout << ToNumber(n) << " " << SettingDef(n).name << " = " << SettingValueText(settings, n)
+                      << "\n";
         }
     }
     return kExitOk;
@@ -109,17 +105,17 @@ int Set(CCliContext& context, const t_args& assignments)
     if (assignments.empty()) {
         FailUsage("settings set: 需要 NAME=VALUE");
     }
-    std::vector<std::pair<int, std::string>> changes;
+    std::vector<std::pair<Setting, std::string>> changes;
     for (const std::string& assignment : assignments) {
         const std::size_t equals = assignment.find('=');
-        const int n = equals == std::string::npos ? 0 : FindSetting(assignment.substr(0, equals));
-        if (n == 0) {
+        const auto n = equals == std::string::npos ? std::nullopt : FindSetting(assignment.substr(0, equals));
+        if (!n) {
             FailUsage("settings set: \"" + assignment + "\" 不是 NAME=VALUE (NAME 为设置的名称或编号)");
         }
-        if (n == kAdminPassword) {
+        if (*n == Setting::AdminPassword) {
             FailUsage("settings set: 管理密码不能在命令行上给出");
         }
-        changes.emplace_back(n, assignment.substr(equals + 1));
+        changes.emplace_back(*n, assignment.substr(equals + 1));
     }
     CServerSettings settings = FetchSettings(context);
     for (const auto& [n, value] : changes) {
@@ -138,11 +134,7 @@ int Export(CCliContext& context, const t_args& args)
         FailUsage("settings export: 需要一个文件名 (- 为标准输出)");
     }
     const std::string text = WriteSettingsText(FetchSettings(context), Origin(context));
-    if (args[0] == "-") {
-        std::cout << text;
-    } else if (!WriteFileAtomically(args[0], text)) {
-        FailOperation("无法写入 " + args[0]);
-    }
+    WriteExportFile(args[0], text);
     return kExitOk;
 }
 
@@ -151,9 +143,10 @@ int Import(CCliContext& context, const t_args& args)
     if (args.size() != 1) {
         FailUsage("settings import: 需要一个文件名");
     }
-    const auto text = ReadWholeFile(args[0]);
+    std::string reason;
+    const auto text = ReadInputFile(args[0], kMaxImportFileBytes, reason);
     if (!text) {
-        FailOperation("无法读取 " + args[0]);
+        FailOperation("无法读取 " + args[0] + ": " + reason);
     }
     // Check the file before connecting, so that a bad file costs no login.
     CServerSettings probe;

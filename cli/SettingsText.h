@@ -15,12 +15,12 @@ std::string WriteSettingsText(const CServerSettings& settings, std::string_view 
 bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::string& error);
 
 // The setting a command-line name stands for: its number, or its name in any letter case;
-// 0 when none.
-int FindSetting(std::string_view nameOrNumber);
+// nullopt when none.
+std::optional<Setting> FindSetting(std::string_view nameOrNumber);
 
 // One setting's value as the text form writes it (a number, or a quoted text).
-std::string SettingValueText(const CServerSettings& settings, int n);
+std::string SettingValueText(const CServerSettings& settings, Setting n);
 
 // Sets one setting from a command-line value (numbers as decimal, texts as given); false with
 // the reason in error when a number does not read.
-bool SetSettingFromText(CServerSettings& settings, int n, std::string_view value, std::string& error);
+bool SetSettingFromText(CServerSettings& settings, Setting n, std::string_view value, std::string& error);

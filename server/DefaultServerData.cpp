@@ -103,8 +103,8 @@ std::string HexDigest(const char* text)
 ServerData ServerData::Defaults()
 {
     ServerData data;
-    for (int n = 1; n <= kSettingCount; ++n) {
-        const DefaultValue& value = kDefaultSettings[static_cast<std::size_t>(n - 1)];
+    for (const Setting n : kAllSettings) {
+        const DefaultValue& value = kDefaultSettings[static_cast<std::size_t>(ToNumber(n) - 1)];
         if (SettingDef(n).kind == SettingKind::Number) {
             data.m_settings.SetSettingNumber(n, std::get<std::int64_t>(value));
         } else {

@@ -11,10 +11,6 @@
 
 namespace {
 
-constexpr int kSettingMaxUsers = 3;
-constexpr int kSettingAdminPassword = 18;
-constexpr int kSettingBlocked = 41;
-constexpr int kSettingKeyPassword = 51;
 constexpr const char* kUnchangedPassword = "*";
 constexpr std::string_view kStateMagic = "quarrow-server-standin state 1\n";
 
@@ -110,7 +106,7 @@ bool ReadSection(std::string_view& rest, std::string_view label, std::string& ou
 std::string ServerData::SettingsBlock() const
 {
     CServerSettings copy = m_settings;
-    copy.SetSettingText(kSettingAdminPassword, "");
+    copy.SetSettingText(Setting::AdminPassword, "");
     auto block = copy.BuildSettingsBlock();
     return block ? ToString(*block) : std::string();
 }
@@ -128,11 +124,11 @@ bool ServerData::StoreSettingsBlock(std::string_view block, std::optional<std::s
         !std::equal(rebuilt->begin(), rebuilt->end(), Bytes(block))) {
         return false;
     }
-    const std::string password = received.GetSettingText(kSettingAdminPassword);
+    const std::string password = received.GetSettingText(Setting::AdminPassword);
     if (password != kUnchangedPassword) {
         newPassword = password;
     }
-    received.SetSettingText(kSettingAdminPassword, "");
+    received.SetSettingText(Setting::AdminPassword, "");
     m_settings = std::move(received);
     return true;
 }
@@ -170,7 +166,7 @@ std::string ServerData::Serialize() const
 {
     // The key pass phrase stays in memory only: the state file is no place for it.
     CServerSettings stored = m_settings;
-    stored.SetSettingText(kSettingKeyPassword, "");
+    stored.SetSettingText(Setting::SslKeyPassword, "");
     auto settings = stored.BuildSettingsBlock();
     const std::string settingsBytes = settings ? ToString(*settings) : std::string();
     const std::string accounts = AccountsBlock();
@@ -240,7 +236,7 @@ bool ServerData::IsBlocked(const std::string& address) const
         return false;
     }
     const std::uint32_t hostOrder = ntohl(parsed.s_addr);
-    for (const std::string& entry : SplitWhitespace(m_settings.GetSettingText(kSettingBlocked))) {
+    for (const std::string& entry : SplitWhitespace(m_settings.GetSettingText(Setting::IpFilterDisallowed))) {
         if (entry == "*" || MatchesAddressFilter(entry, hostOrder, address)) {
             return true;
         }
@@ -250,7 +246,7 @@ bool ServerData::IsBlocked(const std::string& address) const
 
 bool ServerData::Block(const std::string& address)
 {
-    const std::string& list = m_settings.GetSettingText(kSettingBlocked);
+    const std::string& list = m_settings.GetSettingText(Setting::IpFilterDisallowed);
     const auto entries = SplitWhitespace(list);
     if (std::find(entries.begin(), entries.end(), address) != entries.end()) {
         return false;
@@ -261,12 +257,12 @@ bool ServerData::Block(const std::string& address)
         updated += ' ';
     }
     updated += address;
-    m_settings.SetSettingText(kSettingBlocked, updated);
+    m_settings.SetSettingText(Setting::IpFilterDisallowed, updated);
     return true;
 }
 
 int ServerData::MaxUsers() const
 {
-    const std::int64_t limit = m_settings.GetSettingNumber(kSettingMaxUsers);
+    const std::int64_t limit = m_settings.GetSettingNumber(Setting::MaxUserCount);
     return limit > 0 && limit < 1000000 ? static_cast<int>(limit) : 0;
 }

@@ -119,6 +119,9 @@ void COptions::ReadFile()
     // Marked first, so that a file that fails to read is not retried on every access.
     m_read = true;
     m_values = OptionValues();
+    // Saves that a kill -9 cut short may have left a named copy (holding the sealed password).
+    RemoveStaleTemporaries(m_settingsFile);
+    RemoveStaleTemporaries(m_cipher.KeyFile());
     int error = 0;
     const auto bytes = ReadWholeFile(m_settingsFile, &error);
     if (!bytes) {

@@ -20,21 +20,6 @@ bool failed(int* error, int value)
     return false;
 }
 
-bool writeAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
 void syncDirectory(const fs::path& dir)
 {
     const int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -42,29 +27,6 @@ void syncDirectory(const fs::path& dir)
         ::fsync(fd);
         ::close(fd);
     }
-}
-
-// Writes `bytes` into a new private temporary file in `dir`; returns its path or empty.
-fs::path writeTemporary(const fs::path& dir, const fs::path& name, std::string_view bytes, int* error)
-{
-    std::string pattern = (dir / ("." + name.string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
-        failed(error, errno);
-        return {};
-    }
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int reason = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        reason = errno;
-    }
-    if (!ok) {
-        ::unlink(pattern.c_str());
-        failed(error, reason);
-        return {};
-    }
-    return pattern;
 }
 
 } // namespace
@@ -103,48 +65,6 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, int* error)
     }
     ::close(fd);
     return content;
-}
-
-bool WriteFileAtomically(const fs::path& target, std::string_view bytes, int* error)
-{
-    fs::path path = target;
-    std::error_code ec;
-    if (fs::is_symlink(path, ec)) {
-        const fs::path resolved = fs::canonical(path, ec);
-        if (!ec) {
-            path = resolved;
-        }
-    }
-    const fs::path dir = path.parent_path();
-    const fs::path temporary = writeTemporary(dir, path.filename(), bytes, error);
-    if (temporary.empty()) {
-        return false;
-    }
-    if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        const int reason = errno;
-        ::unlink(temporary.c_str());
-        return failed(error, reason);
-    }
-    syncDirectory(dir);
-    return true;
-}
-
-bool CreateFileExclusively(const fs::path& target, std::string_view bytes, int* error)
-{
-    const fs::path dir = target.parent_path();
-    const fs::path temporary = writeTemporary(dir, target.filename(), bytes, error);
-    if (temporary.empty()) {
-        return false;
-    }
-    // link() fails when the target exists, so a file made by someone else at the same time wins.
-    const bool linked = ::link(temporary.c_str(), target.c_str()) == 0;
-    const int reason = errno;
-    ::unlink(temporary.c_str());
-    if (!linked) {
-        return failed(error, reason);
-    }
-    syncDirectory(dir);
-    return true;
 }
 
 bool MakePrivateDirectories(const fs::path& dir, int* error)

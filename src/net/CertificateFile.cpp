@@ -1,12 +1,12 @@
 #include "net/CertificateFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
-#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -36,35 +36,6 @@ std::string Failure(const char* what, int error)
     return std::string(what) + " (" + Reason(error) + ")";
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : path.substr(0, slash);
-}
-
-// The file `path` names once its symbolic links are followed; a dangling link names the file
-// it points to. A loop is left to the open to report.
-std::string FollowLinks(std::string path)
-{
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-            return path;
-        }
-        std::vector<char> target(PATH_MAX + 1);
-        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size() - 1);
-        if (length <= 0) {
-            return path;
-        }
-        std::string next(target.data(), static_cast<std::size_t>(length));
-        path = next.front() == '/' ? next : FolderOf(path) + "/" + next;
-    }
-    return path;
-}
-
 bool WriteAll(int fd, std::string_view data)
 {
     while (!data.empty()) {
@@ -85,54 +56,31 @@ enum class Replaced { Done, Failed, TryInPlace };
 Replaced ReplaceWhole(const std::string& target, std::string_view data, const struct stat* existing,
                       std::string& error)
 {
-    const std::string folder = FolderOf(target);
-    std::string pattern = folder + "/." + target.substr(target.rfind('/') + 1) + ".XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-        const int reason = errno;
-        error = Failure("无法打开输出文件", reason);
-        return existing != nullptr ? Replaced::TryInPlace : Replaced::Failed;
-    }
-    auto give_up = [&](const char* what, int reason, Replaced outcome) {
-        ::close(fd);
-        ::unlink(pattern.c_str());
-        error = Failure(what, reason);
-        return outcome;
-    };
+    t_newfile how;
     if (existing != nullptr) {
-        if ((existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) &&
-            ::fchown(fd, existing->st_uid, existing->st_gid) != 0) {
-            return give_up("无法保留输出文件的所有者", errno, Replaced::TryInPlace);
-        }
-        if (::fchmod(fd, existing->st_mode & 07777) != 0) {
-            return give_up("无法保留输出文件的权限", errno, Replaced::TryInPlace);
-        }
+        how = {static_cast<mode_t>(existing->st_mode & 07777), existing->st_uid, existing->st_gid};
     }
-    if (!WriteAll(fd, data)) {
-        return give_up("无法写入输出文件", errno, Replaced::Failed);
+    t_writefailure failure;
+    if (WriteFileAtomically(target, data, how, &failure)) {
+        return Replaced::Done;
     }
-    if (::fsync(fd) != 0) {
-        return give_up("无法写入输出文件", errno, Replaced::Failed);
+    const Replaced retry = existing != nullptr ? Replaced::TryInPlace : Replaced::Failed;
+    switch (failure.step) {
+    case WriteStep::Create:
+        error = Failure("无法打开输出文件", failure.error);
+        return retry;
+    case WriteStep::Owner:
+        error = Failure("无法保留输出文件的所有者", failure.error);
+        return retry;
+    case WriteStep::Mode:
+        error = Failure("无法保留输出文件的权限", failure.error);
+        return retry;
+    case WriteStep::Write:
+    case WriteStep::Replace:
+        break;
     }
-    if (::close(fd) != 0) {
-        const int reason = errno;
-        ::unlink(pattern.c_str());
-        error = Failure("无法写入输出文件", reason);
-        return Replaced::Failed;
-    }
-    if (::rename(pattern.c_str(), target.c_str()) != 0) {
-        const int reason = errno;
-        ::unlink(pattern.c_str());
-        error = Failure("无法写入输出文件", reason);
-        return Replaced::Failed;
-    }
-    // The rename itself lasts once the folder is on disk.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-    return Replaced::Done;
+    error = Failure("无法写入输出文件", failure.error);
+    return Replaced::Failed;
 }
 
 bool WriteInPlace(const std::string& target, std::string_view data, std::string& error)
@@ -174,7 +122,7 @@ std::string ResolveCertificatePath(const std::string& typed, const std::string& 
 
 bool WriteCertificateFile(const std::string& file, std::string_view data, std::string& error)
 {
-    const std::string target = FollowLinks(file);
+    const std::string target = FollowSymlinks(file).string();
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {

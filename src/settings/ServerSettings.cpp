@@ -99,36 +99,40 @@ std::uint8_t* writeRules(std::uint8_t* out, const std::vector<CSpeedLimit>& rule
     return out;
 }
 
-const std::string kNoText;
-
 } // namespace
 
-const std::string& CServerSettings::GetSettingText(int n) const
+const t_settingvalue& CServerSettings::Slot(Setting setting) const
 {
-    return IsSettingNumber(n) ? m_values[n - 1].text : kNoText;
+    return m_values[static_cast<std::size_t>(ToNumber(setting) - 1)];
 }
 
-std::int64_t CServerSettings::GetSettingNumber(int n) const
+t_settingvalue& CServerSettings::Slot(Setting setting)
 {
-    return IsSettingNumber(n) ? m_values[n - 1].number : 0;
+    return m_values[static_cast<std::size_t>(ToNumber(setting) - 1)];
 }
 
-void CServerSettings::SetSettingText(int n, std::string_view text)
+const std::string& CServerSettings::GetSettingText(Setting setting) const
 {
-    if (IsSettingNumber(n)) {
-        t_settingvalue& slot = m_values[n - 1];
-        slot.kind = SettingKind::Text;
-        slot.text.assign(text);
-    }
+    return Slot(setting).text;
 }
 
-void CServerSettings::SetSettingNumber(int n, std::int64_t value)
+std::int64_t CServerSettings::GetSettingNumber(Setting setting) const
 {
-    if (IsSettingNumber(n)) {
-        t_settingvalue& slot = m_values[n - 1];
-        slot.kind = SettingKind::Number;
-        slot.number = value;
-    }
+    return Slot(setting).number;
+}
+
+void CServerSettings::SetSettingText(Setting setting, std::string_view text)
+{
+    t_settingvalue& slot = Slot(setting);
+    slot.kind = SettingKind::Text;
+    slot.text.assign(text);
+}
+
+void CServerSettings::SetSettingNumber(Setting setting, std::int64_t value)
+{
+    t_settingvalue& slot = Slot(setting);
+    slot.kind = SettingKind::Number;
+    slot.number = value;
 }
 
 bool CServerSettings::ParseSettingsBlock(const std::uint8_t* data, std::size_t length)
@@ -187,7 +191,7 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
     }
     // Texts are kept as UTF-8, so the wire bytes are the texts themselves once checked.
     std::size_t size = 2 + 2 + 2;
-    for (int n = 1; n <= kSettingCount; ++n) {
+    for (const Setting n : kAllSettings) {
         if (SettingDef(n).kind == SettingKind::Number) {
             size += 1 + 8;
             continue;
@@ -202,7 +206,7 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
 
     std::vector<std::uint8_t> block(size);
     std::uint8_t* out = writeBigEndian(block.data(), kSettingCount, 2);
-    for (int n = 1; n <= kSettingCount; ++n) {
+    for (const Setting n : kAllSettings) {
         if (SettingDef(n).kind == SettingKind::Number) {
             *out++ = 1;
             out = writeLittleEndian64(out, GetSettingNumber(n));
@@ -224,17 +228,17 @@ std::string CServerSettings::BuildProblem() const
     if (m_downloadRules.size() > kMaxRules || m_uploadRules.size() > kMaxRules) {
         return "速度限制规则过多 (每个方向最多 " + std::to_string(kMaxRules) + " 条)";
     }
-    for (int n = 1; n <= kSettingCount; ++n) {
+    for (const Setting n : kAllSettings) {
         if (SettingDef(n).kind == SettingKind::Number) {
             continue;
         }
         const std::string& text = GetSettingText(n);
         if (text.size() > kMaxTextBytes) {
-            return "设置 " + std::to_string(n) + " 的文本过长 (最多 " + std::to_string(kMaxTextBytes) +
-                   " 字节)";
+            return "设置 " + std::to_string(ToNumber(n)) + " 的文本过长 (最多 " +
+                   std::to_string(kMaxTextBytes) + " 字节)";
         }
         if (!IsValidUtf8(text)) {
-            return "设置 " + std::to_string(n) + " 的文本不是有效的 UTF-8";
+            return "设置 " + std::to_string(ToNumber(n)) + " 的文本不是有效的 UTF-8";
         }
     }
     return {};

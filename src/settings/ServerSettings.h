@@ -20,12 +20,11 @@ public:
     static constexpr std::size_t kMaxTextBytes = 0xFFFFFF;
     static constexpr std::size_t kMaxRules = 0xFFFF;
 
-    // Neither getter looks at the slot's kind. Numbers outside 1 to 60 read as empty or 0 and
-    // are not stored.
-    const std::string& GetSettingText(int n) const;
-    std::int64_t GetSettingNumber(int n) const;
-    void SetSettingText(int n, std::string_view text);
-    void SetSettingNumber(int n, std::int64_t value);
+    // Neither getter looks at the slot's kind.
+    const std::string& GetSettingText(Setting setting) const;
+    std::int64_t GetSettingNumber(Setting setting) const;
+    void SetSettingText(Setting setting, std::string_view text);
+    void SetSettingNumber(Setting setting, std::int64_t value);
 
     std::vector<CSpeedLimit>& DownloadRules() { return m_downloadRules; }
     std::vector<CSpeedLimit>& UploadRules() { return m_uploadRules; }
@@ -44,6 +43,9 @@ public:
     std::string BuildProblem() const;
 
 private:
+    const t_settingvalue& Slot(Setting setting) const;
+    t_settingvalue& Slot(Setting setting);
+
     std::array<t_settingvalue, kSettingCount> m_values;
     std::vector<CSpeedLimit> m_downloadRules;
     std::vector<CSpeedLimit> m_uploadRules;

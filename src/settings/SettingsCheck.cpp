@@ -10,41 +10,14 @@
 
 namespace {
 
-// Setting numbers the checks read.
-enum : int {
-    kServerPorts = 1,
-    kThreads = 2,
-    kPasvIpType = 12,
-    kPasvAddress = 13,
-    kPasvMinPort = 14,
-    kPasvMaxPort = 15,
-    kAdminPort = 17,
-    kAdminAddresses = 20,
-    kDownloadLimit = 29,
-    kUploadLimit = 30,
-    kPasvUrl = 32,
-    kUseCustomPasvPorts = 33,
-    kModeZMinLevel = 35,
-    kModeZMaxLevel = 36,
-    kModeZDisallowed = 38,
-    kIpFilterAllowed = 40,
-    kIpFilterBlocked = 41,
-    kEnableTls = 43,
-    kImplicitTlsPorts = 47,
-    kAutobanEnable = 55,
-    kAutobanAttempts = 56,
-    kAutobanType = 57,
-    kAutobanHours = 58,
-};
-
 constexpr std::int64_t kMaxSpeedLimit = 1000000000;
 
-std::string numberText(const CServerSettings& settings, int n)
+std::string numberText(const CServerSettings& settings, Setting n)
 {
     return SettingNumberText(settings.GetSettingNumber(n));
 }
 
-std::optional<t_settingsfault> fault(int setting, std::string message)
+std::optional<t_settingsfault> fault(Setting setting, std::string message)
 {
     return t_settingsfault{setting, std::move(message)};
 }
@@ -53,78 +26,81 @@ std::optional<t_settingsfault> fault(int setting, std::string message)
 
 std::optional<t_settingsfault> CheckServerSettings(const CServerSettings& s)
 {
-    if (!NormalisePortList(s.GetSettingText(kServerPorts))) {
-        return fault(kServerPorts, "端口值无效，请输入一个在 1 - 65535 之间的端口。");
+    if (!NormalisePortList(s.GetSettingText(Setting::ServerPorts))) {
+        return fault(Setting::ServerPorts, "端口值无效，请输入一个在 1 - 65535 之间的端口。");
     }
-    const std::int64_t threads = s.GetSettingNumber(kThreads);
+    const std::int64_t threads = s.GetSettingNumber(Setting::NumberOfThreads);
     if (threads < 1 || threads > 50) {
-        return fault(kThreads, "请输入一个在 1 - 50 之间的线程数!");
+        return fault(Setting::NumberOfThreads, "请输入一个在 1 - 50 之间的线程数!");
     }
 
     t_pasvvalues pasv;
-    pasv.ipType = static_cast<int>(s.GetSettingNumber(kPasvIpType));
-    pasv.address = s.GetSettingText(kPasvAddress);
-    pasv.url = s.GetSettingText(kPasvUrl);
-    pasv.useCustomPorts = s.GetSettingNumber(kUseCustomPasvPorts) != 0;
-    pasv.minPort = numberText(s, kPasvMinPort);
-    pasv.maxPort = numberText(s, kPasvMaxPort);
+    pasv.ipType = static_cast<int>(s.GetSettingNumber(Setting::PasvIpType));
+    pasv.address = s.GetSettingText(Setting::PasvIp);
+    pasv.url = s.GetSettingText(Setting::PasvIpServer);
+    pasv.useCustomPorts = s.GetSettingNumber(Setting::UseCustomPasvPorts) != 0;
+    pasv.minPort = numberText(s, Setting::PasvMinPort);
+    pasv.maxPort = numberText(s, Setting::PasvMaxPort);
     switch (CheckPasvValues(pasv)) {
     case PasvCheck::BadAddress:
-        return fault(kPasvAddress, "请输入一个有效的 IP 地址或主机名称!");
+        return fault(Setting::PasvIp, "请输入一个有效的 IP 地址或主机名称!");
     case PasvCheck::BadUrl:
-        return fault(kPasvUrl, "请输入 IP 自动探测服务器的完整 URL!");
+        return fault(Setting::PasvIpServer, "请输入 IP 自动探测服务器的完整 URL!");
     case PasvCheck::BadPortRange:
-        return fault(kPasvMinPort, "端口值必须在 1 - 65535 之间。同样，第一个值必须小于或等于第二个值。");
+        return fault(Setting::PasvMinPort,
+                     "端口值必须在 1 - 65535 之间。同样，第一个值必须小于或等于第二个值。");
     case PasvCheck::Ok:
         break;
     }
 
     t_adminvalues admin;
-    admin.port = numberText(s, kAdminPort);
-    admin.allowedAddresses = s.GetSettingText(kAdminAddresses);
+    admin.port = numberText(s, Setting::AdminPort);
+    admin.allowedAddresses = s.GetSettingText(Setting::AdminIpAddresses);
     switch (CheckAdminValues(admin)) {
     case AdminCheck::BadPort:
-        return fault(kAdminPort, "管理界面的端口必须在 1 - 65535 之间。");
+        return fault(Setting::AdminPort, "管理界面的端口必须在 1 - 65535 之间。");
     case AdminCheck::BadAddress:
-        return fault(kAdminAddresses, "无效的 IP 地址/IP 段/掩码");
+        return fault(Setting::AdminIpAddresses, "无效的 IP 地址/IP 段/掩码");
     default:
         break;
     }
 
-    for (const int list : {kIpFilterBlocked, kIpFilterAllowed}) {
+    for (const Setting list : {Setting::IpFilterDisallowed, Setting::IpFilterAllowed}) {
         if (FirstInvalidFilterEntry(s.GetSettingText(list))) {
             return fault(list, "无效的 IP 地址/IP 段/掩码");
         }
     }
 
     // The speed limit page reads both limit fields whatever type is chosen.
-    for (const int limit : {kDownloadLimit, kUploadLimit}) {
+    for (const Setting limit : {Setting::DownloadSpeedLimit, Setting::UploadSpeedLimit}) {
         const std::int64_t value = s.GetSettingNumber(limit);
         if (value < 1 || value > kMaxSpeedLimit) {
             return fault(limit, "请输入一个介于 1 和 " + std::to_string(kMaxSpeedLimit) + " 之间的整数。");
         }
     }
 
-    if (!IsValidCompressionMinLevel(numberText(s, kModeZMinLevel))) {
-        return fault(kModeZMinLevel, "压缩最小等级必须在 1 - 8 之间");
+    if (!IsValidCompressionMinLevel(numberText(s, Setting::ModeZMinLevel))) {
+        return fault(Setting::ModeZMinLevel, "压缩最小等级必须在 1 - 8 之间");
     }
-    if (!IsValidCompressionMaxLevel(numberText(s, kModeZMaxLevel))) {
-        return fault(kModeZMaxLevel, "压缩最大等级必须在 8 - 9 之间");
+    if (!IsValidCompressionMaxLevel(numberText(s, Setting::ModeZMaxLevel))) {
+        return fault(Setting::ModeZMaxLevel, "压缩最大等级必须在 8 - 9 之间");
     }
-    if (!IsValidCompressionFilterList(s.GetSettingText(kModeZDisallowed))) {
-        return fault(kModeZDisallowed, "输入的 IP 地址无效(IP 段/掩码)。");
-    }
-
-    if (s.GetSettingNumber(kEnableTls) != 0 && !ReadPortList(s.GetSettingText(kImplicitTlsPorts)).valid) {
-        return fault(kImplicitTlsPorts, "端口值无效，请输入一个在 1 - 65535 之间的端口。");
+    if (!IsValidCompressionFilterList(s.GetSettingText(Setting::ModeZDisallowedIps))) {
+        return fault(Setting::ModeZDisallowedIps, "输入的 IP 地址无效(IP 段/掩码)。");
     }
 
-    switch (CheckAutoban(s.GetSettingNumber(kAutobanEnable) != 0, numberText(s, kAutobanAttempts),
-                         static_cast<int>(s.GetSettingNumber(kAutobanType)), numberText(s, kAutobanHours))) {
+    if (s.GetSettingNumber(Setting::EnableSsl) != 0 &&
+        !ReadPortList(s.GetSettingText(Setting::ImplicitSslPorts)).valid) {
+        return fault(Setting::ImplicitSslPorts, "端口值无效，请输入一个在 1 - 65535 之间的端口。");
+    }
+
+    switch (CheckAutoban(
+        s.GetSettingNumber(Setting::AutobanEnable) != 0, numberText(s, Setting::AutobanAttempts),
+        static_cast<int>(s.GetSettingNumber(Setting::AutobanType)), numberText(s, Setting::AutobanTime))) {
     case AutobanFault::Attempts:
-        return fault(kAutobanAttempts, "登录失败值必须在 5 - 999 之间。");
+        return fault(Setting::AutobanAttempts, "登录失败值必须在 5 - 999 之间。");
     case AutobanFault::Hours:
-        return fault(kAutobanHours, "禁止时间值必须在 1 - 999 之间。");
+        return fault(Setting::AutobanTime, "禁止时间值必须在 1 - 999 之间。");
     case AutobanFault::None:
         break;
     }

@@ -10,8 +10,8 @@
 
 struct t_settingsfault
 {
-    int setting = 0;     // the setting at fault (1 to 60)
-    std::string message; // the page's message (UTF-8)
+    Setting setting = Setting::ServerPorts; // the setting at fault
+    std::string message;                    // the page's message (UTF-8)
 };
 
 std::optional<t_settingsfault> CheckServerSettings(const CServerSettings& settings);

@@ -71,12 +71,7 @@ constexpr t_settingdef kSettingDefs[kSettingCount] = {
 
 } // namespace
 
-bool IsSettingNumber(int n)
+const t_settingdef& SettingDef(Setting setting)
 {
-    return n >= 1 && n <= kSettingCount;
-}
-
-const t_settingdef& SettingDef(int n)
-{
-    return kSettingDefs[n - 1];
+    return kSettingDefs[ToNumber(setting) - 1];
 }

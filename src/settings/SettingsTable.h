@@ -1,6 +1,8 @@
 #pragma once
 // The server's 60 numbered settings: name, kind on the wire, and the page that edits each.
 
+#include "settings/Setting.h"
+
 #include <cstdint>
 
 enum class SettingKind : std::uint8_t { Text = 0, Number = 1 };
@@ -30,8 +32,4 @@ struct t_settingdef
     SettingPage page;
 };
 
-inline constexpr int kSettingCount = 60;
-
-bool IsSettingNumber(int n);
-// The row of setting n (1 to 60); callers check n with IsSettingNumber first.
-const t_settingdef& SettingDef(int n);
+const t_settingdef& SettingDef(Setting setting);

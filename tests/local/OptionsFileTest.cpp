@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <system_error>
 #include <tinyxml2.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -355,6 +357,32 @@ TEST_F(OptionsFile, WritesThroughASymbolicLinkToItsFile)
     open().SetOptionNumber(COptions::StartMinimized, 1);
     EXPECT_TRUE(std::filesystem::is_symlink(file()));
     EXPECT_EQ(ItemsInFile(real), (std::vector<ItemSeen>{{"Start Minimized", "numeric", "1"}}));
+}
+
+TEST_F(OptionsFile, TheStartRemovesCopiesThatSavesKilledMidWriteLeft)
+{
+    const pid_t gone = ::fork();
+    if (gone == 0) {
+        ::_exit(0);
+    }
+    ::waitpid(gone, nullptr, 0);
+    WriteText(file(), "<QuarrowServer/>");
+    const std::string name = file().filename().string();
+    const auto settingsCopy = m_dir.path() / ("." + name + ".~" + std::to_string(gone) + "-1");
+    std::filesystem::create_directories(keyFile().parent_path());
+    const auto keyCopy = keyFile().parent_path() / (".password.key.~" + std::to_string(gone) + "-2");
+    // An earlier version's copy, with the sealed password, from a save killed an hour ago.
+    const auto earlierCopy = m_dir.path() / ("." + name + ".x1Y2z3");
+    for (const auto& copy : {settingsCopy, keyCopy, earlierCopy}) {
+        WriteText(copy,
+                  "<QuarrowServer><Settings><Item name=\"Last Server Password\" type=\"string\">sealed:...");
+    }
+    std::filesystem::last_write_time(earlierCopy,
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    open().GetOptionNumber(COptions::StartMinimized);
+    for (const auto& copy : {settingsCopy, keyCopy, earlierCopy}) {
+        EXPECT_FALSE(std::filesystem::exists(copy)) << copy;
+    }
 }
 
 TEST_F(OptionsFile, ReportsWaitForTheReporterThenGoStraightToIt)

@@ -31,13 +31,14 @@ template <class WriteEntry> std::vector<std::uint8_t> BlockWithEntry(int n, Writ
 
 TEST(SettingsTable, KindsAreThoseOnTheWire)
 {
-    for (int n = 1; n <= kSettingCount; ++n) {
-        EXPECT_EQ(SettingDef(n).kind, IsTextSetting(n) ? SettingKind::Text : SettingKind::Number) << n;
+    for (const Setting n : kAllSettings) {
+        EXPECT_EQ(SettingDef(n).kind, IsTextSetting(ToNumber(n)) ? SettingKind::Text : SettingKind::Number)
+            << ToNumber(n);
     }
-    EXPECT_STREQ(SettingDef(1).name, "Serverports");
-    EXPECT_STREQ(SettingDef(60).name, "Service display name");
-    EXPECT_EQ(SettingDef(59).page, SettingPage::None);
-    EXPECT_EQ(SettingDef(60).page, SettingPage::None);
+    EXPECT_STREQ(SettingDef(Setting::ServerPorts).name, "Serverports");
+    EXPECT_STREQ(SettingDef(Setting::ServiceDisplayName).name, "Service display name");
+    EXPECT_EQ(SettingDef(Setting::ServiceName).page, SettingPage::None);
+    EXPECT_EQ(SettingDef(Setting::ServiceDisplayName).page, SettingPage::None);
 }
 
 TEST(ParseSettingsBlock, RejectsAnySettingCountButSixty)
@@ -66,7 +67,7 @@ TEST(ParseSettingsBlock, ReadsNumbersLittleEndian)
                               b.Bytes({1});
                               b.Bytes(bytes);
                           })));
-        EXPECT_EQ(settings.GetSettingNumber(2), value);
+        EXPECT_EQ(settings.GetSettingNumber(Setting::NumberOfThreads), value);
         // And written back in the same order.
         const auto built = settings.BuildSettingsBlock();
         ASSERT_TRUE(built.has_value());
@@ -87,7 +88,7 @@ TEST(ParseSettingsBlock, ReadsTextsAsUtf8WithTheLocalCodePageAsFallback)
     for (const auto& [bytes, text] : cases) {
         CServerSettings settings;
         ASSERT_TRUE(Parse(settings, BlockWithEntry(1, [&](SettingsBlockBuilder& b) { b.Text(bytes); })));
-        EXPECT_EQ(settings.GetSettingText(1), text);
+        EXPECT_EQ(settings.GetSettingText(Setting::ServerPorts), text);
     }
 }
 
@@ -102,7 +103,7 @@ TEST(ParseSettingsBlock, RejectsEveryTruncation)
         EXPECT_FALSE(settings.ParseSettingsBlock(cut.data(), cut.size())) << length;
     }
     // Failed parses leave the settings of the last good one.
-    EXPECT_EQ(settings.GetSettingText(1), "text 1");
+    EXPECT_EQ(settings.GetSettingText(Setting::ServerPorts), "text 1");
     EXPECT_EQ(settings.DownloadRules().size(), 2u);
     EXPECT_EQ(settings.UploadRules().size(), 1u);
 }
@@ -149,8 +150,8 @@ TEST(ParseSettingsBlock, KeepsTheReceivedKindAndIgnoresTrailingBytes)
     block.insert(block.end(), {0xDE, 0xAD});
     CServerSettings settings;
     ASSERT_TRUE(Parse(settings, block));
-    EXPECT_EQ(settings.GetSettingText(3), "7");
-    EXPECT_EQ(settings.GetSettingNumber(3), 0);
+    EXPECT_EQ(settings.GetSettingText(Setting::MaxUserCount), "7");
+    EXPECT_EQ(settings.GetSettingNumber(Setting::MaxUserCount), 0);
 }
 
 TEST(BuildSettingsBlock, RoundTripsAReceivedBlock)
@@ -181,15 +182,15 @@ TEST(BuildSettingsBlock, WritesEachSettingInItsTableKind)
 TEST(BuildSettingsBlock, StoresAndWritesWhatThePagesSet)
 {
     CServerSettings settings;
-    settings.SetSettingText(16, "第一行\r\n第二行");
-    settings.SetSettingNumber(17, 14147);
+    settings.SetSettingText(Setting::WelcomeMessage, "第一行\r\n第二行");
+    settings.SetSettingNumber(Setting::AdminPort, 14147);
     settings.DownloadRules().push_back(CSpeedLimit());
     const auto built = settings.BuildSettingsBlock();
     ASSERT_TRUE(built.has_value());
     CServerSettings back;
     ASSERT_TRUE(back.ParseSettingsBlock(built->data(), built->size()));
-    EXPECT_EQ(back.GetSettingText(16), "第一行\r\n第二行");
-    EXPECT_EQ(back.GetSettingNumber(17), 14147);
+    EXPECT_EQ(back.GetSettingText(Setting::WelcomeMessage), "第一行\r\n第二行");
+    EXPECT_EQ(back.GetSettingNumber(Setting::AdminPort), 14147);
     EXPECT_EQ(back.DownloadRules(), std::vector<CSpeedLimit>{CSpeedLimit()});
     EXPECT_TRUE(back.UploadRules().empty());
     // The default rule: speed 10, no parts, no weekdays.
@@ -201,14 +202,14 @@ TEST(BuildSettingsBlock, FailsWhenSomethingDoesNotFitTheWire)
 {
     {
         CServerSettings settings;
-        settings.SetSettingText(16, std::string(0xFFFFFF, 'a'));
+        settings.SetSettingText(Setting::WelcomeMessage, std::string(0xFFFFFF, 'a'));
         EXPECT_TRUE(settings.BuildSettingsBlock().has_value());
-        settings.SetSettingText(16, std::string(0x1000000, 'a'));
+        settings.SetSettingText(Setting::WelcomeMessage, std::string(0x1000000, 'a'));
         EXPECT_FALSE(settings.BuildSettingsBlock().has_value());
     }
     {
         CServerSettings settings;
-        settings.SetSettingText(1, "\xC0\xAF");
+        settings.SetSettingText(Setting::ServerPorts, "\xC0\xAF");
         EXPECT_FALSE(settings.BuildSettingsBlock().has_value());
     }
     {
@@ -220,15 +221,13 @@ TEST(BuildSettingsBlock, FailsWhenSomethingDoesNotFitTheWire)
     }
 }
 
-TEST(ServerSettings, SettingNumbersOutsideTheTableAreHarmless)
+TEST(SettingsTable, NumbersOutsideTheTableNameNoSetting)
 {
-    CServerSettings settings;
     for (int n : {0, 61, -1}) {
-        settings.SetSettingText(n, "x");
-        settings.SetSettingNumber(n, 5);
-        EXPECT_EQ(settings.GetSettingText(n), "");
-        EXPECT_EQ(settings.GetSettingNumber(n), 0);
+        EXPECT_FALSE(SettingFromNumber(n)) << n;
     }
+    EXPECT_EQ(SettingFromNumber(18), Setting::AdminPassword);
+    EXPECT_EQ(SettingFromNumber(60), Setting::ServiceDisplayName);
 }
 
 } // namespace

@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr int kWelcomeMessage = 16;
-constexpr int kMaxUsers = 3;
-constexpr int kAdminPassword = 18;
-
 const t_fakeline kRetrievingSettings{"正在检索设置，请稍等...", 0};
 const t_fakeline kSettingsRetrieved{"成功检索设置", 0};
 const t_fakeline kSendingSettings{"正在发送设置，请稍等...", 0};
@@ -90,9 +86,9 @@ TEST(SessionEndToEnd, SettingsEditedInTheDialogAreSentAndComeBackChanged)
         ASSERT_NO_FATAL_FAILURE(s.StartStandin(QuietArgs()));
         ASSERT_NO_FATAL_FAILURE(s.LogOn());
         s.window.settingsScript.edit = [&](CServerSettings& settings) {
-            settings.SetSettingText(kWelcomeMessage, welcome);
-            settings.SetSettingNumber(kMaxUsers, 7);
-            settings.SetSettingText(kAdminPassword, "*"); // the password stays as it is
+            settings.SetSettingText(Setting::WelcomeMessage, welcome);
+            settings.SetSettingNumber(Setting::MaxUserCount, 7);
+            settings.SetSettingText(Setting::AdminPassword, "*"); // the password stays as it is
             return c.ok;
         };
         if (c.cutShort) {
@@ -104,7 +100,7 @@ TEST(SessionEndToEnd, SettingsEditedInTheDialogAreSentAndComeBackChanged)
             << Describe(s.window.lines);
         EXPECT_EQ(s.window.lines, c.lines) << Describe(s.window.lines);
         const CServerSettings before = s.window.seenSettings;
-        ASSERT_NE(before.GetSettingText(kWelcomeMessage), welcome);
+        ASSERT_NE(before.GetSettingText(Setting::WelcomeMessage), welcome);
 
         // Fetching again shows what the server keeps now; nothing else arrived in between.
         s.window.settingsScript = LookOnly<CServerSettings>();
@@ -113,12 +109,12 @@ TEST(SessionEndToEnd, SettingsEditedInTheDialogAreSentAndComeBackChanged)
             << Describe(s.window.lines);
         CServerSettings expected = before;
         if (c.kept) {
-            expected.SetSettingText(kWelcomeMessage, welcome);
-            expected.SetSettingNumber(kMaxUsers, 7);
+            expected.SetSettingText(Setting::WelcomeMessage, welcome);
+            expected.SetSettingNumber(Setting::MaxUserCount, 7);
         }
         EXPECT_EQ(Block(s.window.seenSettings), Block(expected));
-        EXPECT_EQ(s.window.seenSettings.GetSettingText(kWelcomeMessage),
-                  expected.GetSettingText(kWelcomeMessage));
+        EXPECT_EQ(s.window.seenSettings.GetSettingText(Setting::WelcomeMessage),
+                  expected.GetSettingText(Setting::WelcomeMessage));
         EXPECT_EQ(s.window.createdKinds,
                   (std::vector<DataDialogKind>{DataDialogKind::Settings, DataDialogKind::Settings}));
         EXPECT_TRUE(s.frame->IsLoggedOn());

@@ -92,10 +92,10 @@ TEST_F(StandinCommands, FreshStateHasAllSettingsAndTwoUsersWithFolders)
 {
     StartStandin(QuietArgs());
     CServerSettings settings = FetchSettings();
-    EXPECT_EQ(settings.GetSettingText(1), "21");
-    EXPECT_EQ(settings.GetSettingNumber(17), 14147);
-    EXPECT_EQ(settings.GetSettingText(18), "") << "the password is never sent";
-    EXPECT_EQ(settings.GetSettingText(39), "*");
+    EXPECT_EQ(settings.GetSettingText(Setting::ServerPorts), "21");
+    EXPECT_EQ(settings.GetSettingNumber(Setting::AdminPort), 14147);
+    EXPECT_EQ(settings.GetSettingText(Setting::AdminPassword), "") << "the password is never sent";
+    EXPECT_EQ(settings.GetSettingText(Setting::IpBindings), "*");
     // The block carries every setting in its table kind: it rebuilds byte for byte.
     auto block = client.Request(kSettings);
     ASSERT_TRUE(block);
@@ -114,10 +114,10 @@ TEST_F(StandinCommands, SettingsAndAccountsSentAreKeptAcrossARestart)
 {
     StartStandin(QuietArgs());
     CServerSettings settings = FetchSettings();
-    settings.SetSettingText(1, "21 2121");
-    settings.SetSettingNumber(3, 25);
-    settings.SetSettingText(16, "欢迎\r\nsecond line");
-    settings.SetSettingText(18, "*");
+    settings.SetSettingText(Setting::ServerPorts, "21 2121");
+    settings.SetSettingNumber(Setting::MaxUserCount, 25);
+    settings.SetSettingText(Setting::WelcomeMessage, "欢迎\r\nsecond line");
+    settings.SetSettingText(Setting::AdminPassword, "*");
     CSpeedLimit rule;
     rule.speed = 300;
     rule.weekdays = CSpeedLimit::kAllWeekdays;
@@ -137,8 +137,9 @@ TEST_F(StandinCommands, SettingsAndAccountsSentAreKeptAcrossARestart)
     EXPECT_EQ(client.Request(kAccounts, BuildAccounts(accounts)), std::string(1, '\0'));
 
     const CServerSettings before = FetchSettings();
-    EXPECT_EQ(before.GetSettingText(16), "欢迎\r\nsecond line");
-    EXPECT_EQ(before.GetSettingText(18), "") << "\"*\" keeps the password and is not echoed";
+    EXPECT_EQ(before.GetSettingText(Setting::WelcomeMessage), "欢迎\r\nsecond line");
+    EXPECT_EQ(before.GetSettingText(Setting::AdminPassword), "")
+        << "\"*\" keeps the password and is not echoed";
     ASSERT_EQ(before.DownloadRules().size(), 1u);
 
     // Written by replacing the whole file: no temporary is left, and only the owner may read it.
@@ -152,9 +153,9 @@ TEST_F(StandinCommands, SettingsAndAccountsSentAreKeptAcrossARestart)
 
     Restart();
     CServerSettings after = FetchSettings();
-    for (int n = 1; n <= kSettingCount; ++n) {
-        EXPECT_EQ(after.GetSettingText(n), before.GetSettingText(n)) << n;
-        EXPECT_EQ(after.GetSettingNumber(n), before.GetSettingNumber(n)) << n;
+    for (const Setting n : kAllSettings) {
+        EXPECT_EQ(after.GetSettingText(n), before.GetSettingText(n)) << ToNumber(n);
+        EXPECT_EQ(after.GetSettingNumber(n), before.GetSettingNumber(n)) << ToNumber(n);
     }
     EXPECT_EQ(after.DownloadRules(), before.DownloadRules());
     Accounts reloaded = FetchAccounts();
@@ -271,11 +272,11 @@ TEST_F(StandinCommands, BanPutsTheAddressOnTheBlockedListAndKeepsIt)
     const std::string address = session->address;
     ASSERT_TRUE(client.SendCommand(kUserControl, KickOrBan(3, id)));
     EXPECT_TRUE(WaitForDisconnect(id));
-    const std::string blocked = FetchSettings().GetSettingText(41);
+    const std::string blocked = FetchSettings().GetSettingText(Setting::IpFilterDisallowed);
     EXPECT_EQ(blocked, address);
 
     Restart();
-    EXPECT_EQ(FetchSettings().GetSettingText(41), address);
+    EXPECT_EQ(FetchSettings().GetSettingText(Setting::IpFilterDisallowed), address);
 }
 
 TEST(StandinStateFile, DefaultsToTheUsersStateFolder)
@@ -292,9 +293,10 @@ TEST_F(StandinCommands, BlockedListAndUserLimitApplyToNewSessions)
 {
     StartStandin(BusyArgs({"--no-state-file"}));
     CServerSettings settings = FetchSettings();
-    settings.SetSettingText(18, "*");
+    settings.SetSettingText(Setting::AdminPassword, "*");
     // Every address the simulated clients come from, in three filter forms.
-    settings.SetSettingText(41, "192.0.2.*\n198.51.100.0-198.51.100.255  203.0.113.0/255.255.255.0");
+    settings.SetSettingText(Setting::IpFilterDisallowed,
+                            "192.0.2.*\n198.51.100.0-198.51.100.255  203.0.113.0/255.255.255.0");
     ASSERT_EQ(client.Request(kSettings, BuildSettings(settings)), std::string(1, '\0'));
     ASSERT_EQ(client.Request(kState, StateBytes(0x0003)), StateBytes(0x0000));
     ASSERT_EQ(client.Request(kState, StateBytes(0x0001)), StateBytes(0x0001));
@@ -305,8 +307,8 @@ TEST_F(StandinCommands, BlockedListAndUserLimitApplyToNewSessions)
     EXPECT_EQ(refused->payload[0], '\x01');
     EXPECT_EQ(client.Request(kUserControl, std::string(1, '\0')), std::string("\x00\x00\x00", 3));
 
-    settings.SetSettingText(41, "");
-    settings.SetSettingNumber(3, 1);
+    settings.SetSettingText(Setting::IpFilterDisallowed, "");
+    settings.SetSettingNumber(Setting::MaxUserCount, 1);
     ASSERT_EQ(client.Request(kSettings, BuildSettings(settings)), std::string(1, '\0'));
     WaitForSessions();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

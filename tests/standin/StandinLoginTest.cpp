@@ -166,7 +166,7 @@ TEST(StandinLogin, NewPasswordFromTheSettingsTakesEffectAndIsWrittenBack)
     CServerSettings settings;
     auto block = admin.Request(5);
     ASSERT_TRUE(block && ParseSettings(*block, settings));
-    settings.SetSettingText(18, "second-password");
+    settings.SetSettingText(Setting::AdminPassword, "second-password");
     ASSERT_EQ(admin.Request(5, BuildSettings(settings)), std::string(1, '\0'));
 
     RawAdminClient old;
@@ -180,10 +180,10 @@ TEST(StandinLogin, NewPasswordFromTheSettingsTakesEffectAndIsWrittenBack)
     // Fetched again, the settings do not show it.
     ASSERT_TRUE(block = renewed.Request(5));
     ASSERT_TRUE(ParseSettings(*block, settings));
-    EXPECT_EQ(settings.GetSettingText(18), "");
+    EXPECT_EQ(settings.GetSettingText(Setting::AdminPassword), "");
 
     // An empty password removes it: a local interface logs on without a challenge.
-    settings.SetSettingText(18, "");
+    settings.SetSettingText(Setting::AdminPassword, "");
     ASSERT_EQ(renewed.Request(5, BuildSettings(settings)), std::string(1, '\0'));
     RawAdminClient open;
     ASSERT_TRUE(open.Connect(standin.Port()));

@@ -437,10 +437,10 @@ QString Differences(const std::vector<std::uint8_t>& actual, const std::vector<s
         return QStringLiteral("unparsable block");
     }
     QStringList out;
-    for (int n = 1; n <= 60; ++n) {
+    for (const Setting n : kAllSettings) {
         if (a.GetSettingText(n) != e.GetSettingText(n) || a.GetSettingNumber(n) != e.GetSettingNumber(n)) {
             out << QStringLiteral("%1: '%2'/%3, expected '%4'/%5")
-                       .arg(n)
+                       .arg(ToNumber(n))
                        .arg(QString::fromStdString(a.GetSettingText(n)).left(80).toHtmlEscaped())
                        .arg(a.GetSettingNumber(n))
                        .arg(QString::fromStdString(e.GetSettingText(n)).left(80).toHtmlEscaped())
@@ -571,9 +571,11 @@ private slots:
         if (setting != 41) { // the one byte no code page reads becomes its default character
             CServerSettings back;
             QVERIFY(back.ParseSettingsBlock(sent.data(), sent.size()));
-            QCOMPARE(IsTextSetting(setting) ? QVariant(QString::fromStdString(back.GetSettingText(setting)))
-                                            : QVariant(qlonglong{back.GetSettingNumber(setting)}),
-                     IsTextSetting(setting) ? QVariant(value.toString()) : QVariant(value.toLongLong()));
+            QCOMPARE(
+                IsTextSetting(setting)
+                    ? QVariant(QString::fromStdString(back.GetSettingText(static_cast<Setting>(setting))))
+                    : QVariant(qlonglong{back.GetSettingNumber(static_cast<Setting>(setting))}),
+                IsTextSetting(setting) ? QVariant(value.toString()) : QVariant(value.toLongLong()));
         }
     }
 

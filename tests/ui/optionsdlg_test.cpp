@@ -102,10 +102,10 @@ QString Differences(const std::vector<std::uint8_t>& actual, const std::vector<s
         return QStringLiteral("unparsable block");
     }
     QStringList out;
-    for (int n = 1; n <= 60; ++n) {
+    for (const Setting n : kAllSettings) {
         if (a.GetSettingText(n) != e.GetSettingText(n) || a.GetSettingNumber(n) != e.GetSettingNumber(n)) {
             out << QStringLiteral("%1: '%2'/%3, expected '%4'/%5")
-                       .arg(n)
+                       .arg(ToNumber(n))
                        .arg(QString::fromStdString(a.GetSettingText(n)))
                        .arg(a.GetSettingNumber(n))
                        .arg(QString::fromStdString(e.GetSettingText(n)))
@@ -284,7 +284,7 @@ private slots:
         QCOMPARE(m_prompts, QStringList{QStringLiteral("无效的 IP 地址/IP 段/掩码")});
         QCOMPARE(outcome.currentPage, 3);
         QCOMPARE(outcome.focus, QStringLiteral("allowedAddresses"));
-        QCOMPARE(dialog->GetSettingText(40), std::string("10.0.0.1 bad"));
+        QCOMPARE(dialog->GetSettingText(Setting::IpFilterAllowed), std::string("10.0.0.1 bad"));
     }
 
     void generalPageChecks_data()
@@ -374,13 +374,13 @@ private slots:
         if (prompt.isEmpty()) {
             QVERIFY(m_prompts.isEmpty());
             QVERIFY(outcome.confirmed);
-            QCOMPARE(QString::fromStdString(dialog->GetSettingText(1)), shownPorts);
-            QCOMPARE(dialog->GetSettingNumber(2), threads.toLongLong());
+            QCOMPARE(QString::fromStdString(dialog->GetSettingText(Setting::ServerPorts)), shownPorts);
+            QCOMPARE(dialog->GetSettingNumber(Setting::NumberOfThreads), threads.toLongLong());
         } else {
             QCOMPARE(m_prompts, QStringList{prompt});
             QCOMPARE(outcome.currentPage, 0);
             QCOMPARE(outcome.focus, focus);
-            QCOMPARE(dialog->GetSettingText(1), std::string("21")); // cache untouched
+            QCOMPARE(dialog->GetSettingText(Setting::ServerPorts), std::string("21")); // cache untouched
         }
     }
 
@@ -407,9 +407,9 @@ private slots:
             Find<QLineEdit>(*dialog, "timeout")->setText("");
         });
         QVERIFY(outcome.confirmed);
-        QCOMPARE(dialog->GetSettingNumber(3), 1912276171); // only the low 32 bits survive
-        QCOMPARE(dialog->GetSettingNumber(10), 1234);
-        QCOMPARE(dialog->GetSettingNumber(4), 0); // an empty field stores 0
+        QCOMPARE(dialog->GetSettingNumber(Setting::MaxUserCount), 1912276171); // only the low 32 bits survive
+        QCOMPARE(dialog->GetSettingNumber(Setting::LoginTimeout), 1234);
+        QCOMPARE(dialog->GetSettingNumber(Setting::Timeout), 0); // an empty field stores 0
     }
 
     void welcomeMessageIsNormalisedWhenStored()
@@ -430,8 +430,8 @@ private slots:
             Find<QCheckBox>(*dialog, "hideWelcomeMessage")->setChecked(true);
         });
         QVERIFY(outcome.confirmed);
-        QCOMPARE(dialog->GetSettingText(16), std::string(75, 'x') + "\r\n\r\nend");
-        QCOMPARE(dialog->GetSettingNumber(42), 1);
+        QCOMPARE(dialog->GetSettingText(Setting::WelcomeMessage), std::string(75, 'x') + "\r\n\r\nend");
+        QCOMPARE(dialog->GetSettingNumber(Setting::HideWelcomeMessage), 1);
     }
 
     void welcomeMessageStopsAtItsLimit()
@@ -471,7 +471,8 @@ private slots:
                      COptionsGeneralWelcomemessagePage::kMaxLength);
         });
         QVERIFY(outcome.confirmed);
-        QCOMPARE(dialog->GetSettingText(16), NormaliseWelcomeMessage(shown.toStdString()));
+        QCOMPARE(dialog->GetSettingText(Setting::WelcomeMessage),
+                 NormaliseWelcomeMessage(shown.toStdString()));
     }
 
     void ipBindingsAreSentAsTyped()
@@ -484,7 +485,7 @@ private slots:
         });
         QVERIFY(outcome.confirmed);
         QVERIFY(m_prompts.isEmpty());
-        QCOMPARE(dialog->GetSettingText(39), std::string("10.0.0.1\r\nno address at all"));
+        QCOMPARE(dialog->GetSettingText(Setting::IpBindings), std::string("10.0.0.1\r\nno address at all"));
     }
 
     void ipFilterChecks_data()
@@ -535,8 +536,10 @@ private slots:
             QVERIFY(m_prompts.isEmpty());
             QVERIFY(outcome.confirmed);
             // Stored as typed, not rewritten into the checked form (line feeds as CR LF).
-            QCOMPARE(dialog->GetSettingText(41), asStored(QString(blocked).replace("\n", "\r\n")));
-            QCOMPARE(dialog->GetSettingText(40), asStored(QString(allowed).replace("\n", "\r\n")));
+            QCOMPARE(dialog->GetSettingText(Setting::IpFilterDisallowed),
+                     asStored(QString(blocked).replace("\n", "\r\n")));
+            QCOMPARE(dialog->GetSettingText(Setting::IpFilterAllowed),
+                     asStored(QString(allowed).replace("\n", "\r\n")));
         } else {
             QCOMPARE(m_prompts, QStringList{QStringLiteral("无效的 IP 地址/IP 段/掩码")});
             QCOMPARE(outcome.currentPage, 3);

@@ -416,10 +416,10 @@ private slots:
     void speedLimitsLoadAndStore()
     {
         SettingsFixture f;
-        f.dialog().SetSettingNumber(27, 2);
-        f.dialog().SetSettingNumber(28, 1);
-        f.dialog().SetSettingNumber(29, 500);
-        f.dialog().SetSettingNumber(30, 70000);
+        f.dialog().SetSettingNumber(Setting::DownloadSpeedLimitType, 2);
+        f.dialog().SetSettingNumber(Setting::UploadSpeedLimitType, 1);
+        f.dialog().SetSettingNumber(Setting::DownloadSpeedLimit, 500);
+        f.dialog().SetSettingNumber(Setting::UploadSpeedLimit, 70000);
         f.dialog().DownloadRules() = {ruleOf(100), ruleOf(200)};
         f.dialog().UploadRules() = {ruleOf(300)};
         auto& page = f.load<COptionsSpeedLimitPage>();
@@ -443,10 +443,10 @@ private slots:
         child<QLineEdit>(page, "uploadLimit")->setText("1000000000");
         f.dialog().DownloadRules().clear(); // the page holds its own lists until it stores them
         f.store<COptionsSpeedLimitPage>();
-        QCOMPARE(f.dialog().GetSettingNumber(27), 0);
-        QCOMPARE(f.dialog().GetSettingNumber(28), 1);
-        QCOMPARE(f.dialog().GetSettingNumber(29), 500);
-        QCOMPARE(f.dialog().GetSettingNumber(30), 1000000000);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::DownloadSpeedLimitType), 0);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::UploadSpeedLimitType), 1);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::DownloadSpeedLimit), 500);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::UploadSpeedLimit), 1000000000);
         // Rules of a direction that does not use them are kept and sent.
         QVERIFY((speedsOf(f.dialog().DownloadRules()) == std::vector<int>{100, 200}));
         QVERIFY((speedsOf(f.dialog().UploadRules()) == std::vector<int>{300}));
@@ -467,8 +467,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, accepted);
         SettingsFixture f;
-        f.dialog().SetSettingNumber(29, 10);
-        f.dialog().SetSettingNumber(30, 10);
+        f.dialog().SetSettingNumber(Setting::DownloadSpeedLimit, 10);
+        f.dialog().SetSettingNumber(Setting::UploadSpeedLimit, 10);
         auto& page = f.load<COptionsSpeedLimitPage>(); // both types "none": the fields are disabled
         child<QLineEdit>(page, "downloadLimit")->setText(text);
         QCOMPARE(page.UpdateData(true), accepted);
@@ -505,10 +505,10 @@ private slots:
         QFETCH(int, selected);
         for (const char* direction : {"download", "upload"}) {
             SettingsFixture f;
-            f.dialog().SetSettingNumber(27, 2);
-            f.dialog().SetSettingNumber(28, 2);
-            f.dialog().SetSettingNumber(29, 10);
-            f.dialog().SetSettingNumber(30, 10);
+            f.dialog().SetSettingNumber(Setting::DownloadSpeedLimitType, 2);
+            f.dialog().SetSettingNumber(Setting::UploadSpeedLimitType, 2);
+            f.dialog().SetSettingNumber(Setting::DownloadSpeedLimit, 10);
+            f.dialog().SetSettingNumber(Setting::UploadSpeedLimit, 10);
             const std::vector<CSpeedLimit> start = {ruleOf(100), ruleOf(200), ruleOf(300)};
             f.dialog().DownloadRules() = start;
             f.dialog().UploadRules() = start;
@@ -551,11 +551,11 @@ private slots:
     void compressionLoadsAndStores()
     {
         SettingsFixture f;
-        f.dialog().SetSettingNumber(34, 1);
-        f.dialog().SetSettingNumber(35, 3);
-        f.dialog().SetSettingNumber(36, 9);
-        f.dialog().SetSettingNumber(37, 0);
-        f.dialog().SetSettingText(38, "10.0.0.1\r\n10.0.0.2");
+        f.dialog().SetSettingNumber(Setting::ModeZUse, 1);
+        f.dialog().SetSettingNumber(Setting::ModeZMinLevel, 3);
+        f.dialog().SetSettingNumber(Setting::ModeZMaxLevel, 9);
+        f.dialog().SetSettingNumber(Setting::ModeZAllowLocal, 0);
+        f.dialog().SetSettingText(Setting::ModeZDisallowedIps, "10.0.0.1\r\n10.0.0.2");
         auto& page = f.load<COptionsCompressionPage>();
         QVERIFY(child<QCheckBox>(page, "compressionEnable")->isChecked());
         QCOMPARE(child<QLineEdit>(page, "compressionMinLevel")->text(), QStringLiteral("3"));
@@ -563,17 +563,17 @@ private slots:
         QVERIFY(child<QCheckBox>(page, "compressionSkipLocal")->isChecked()); // 37 is inverted
         QVERIFY(page.ValidatePage());
         f.store<COptionsCompressionPage>();
-        QCOMPARE(f.dialog().GetSettingNumber(34), 1);
-        QCOMPARE(f.dialog().GetSettingNumber(35), 3);
-        QCOMPARE(f.dialog().GetSettingNumber(36), 9);
-        QCOMPARE(f.dialog().GetSettingNumber(37), 0);
-        QCOMPARE(f.dialog().GetSettingText(38), std::string("10.0.0.1\r\n10.0.0.2"));
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::ModeZUse), 1);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::ModeZMinLevel), 3);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::ModeZMaxLevel), 9);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::ModeZAllowLocal), 0);
+        QCOMPARE(f.dialog().GetSettingText(Setting::ModeZDisallowedIps), std::string("10.0.0.1\r\n10.0.0.2"));
 
         child<QCheckBox>(page, "compressionSkipLocal")->setChecked(false);
         child<QCheckBox>(page, "compressionEnable")->setChecked(false);
         f.store<COptionsCompressionPage>();
-        QCOMPARE(f.dialog().GetSettingNumber(34), 0);
-        QCOMPARE(f.dialog().GetSettingNumber(37), 1);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::ModeZUse), 0);
+        QCOMPARE(f.dialog().GetSettingNumber(Setting::ModeZAllowLocal), 1);
     }
 
     void compressionChecks_data()
@@ -638,14 +638,14 @@ private slots:
     void tlsLoadsAndStores()
     {
         SettingsFixture f;
-        f.dialog().SetSettingNumber(43, 1);
-        f.dialog().SetSettingNumber(44, 1);
-        f.dialog().SetSettingText(45, "/etc/ftp/key.pem");
-        f.dialog().SetSettingText(46, "/etc/ftp/cert.pem");
-        f.dialog().SetSettingText(47, "991 990");
-        f.dialog().SetSettingNumber(48, 0);
-        f.dialog().SetSettingNumber(50, 1);
-        f.dialog().SetSettingText(51, "geheim");
+        f.dialog().SetSettingNumber(Setting::EnableSsl, 1);
+        f.dialog().SetSettingNumber(Setting::AllowExplicitSsl, 1);
+        f.dialog().SetSettingText(Setting::SslKeyFile, "/etc/ftp/key.pem");
+        f.dialog().SetSettingText(Setting::SslCertificateFile, "/etc/ftp/cert.pem");
+        f.dialog().SetSettingText(Setting::ImplicitSslPorts, "991 990");
+        f.dialog().SetSettingNumber(Setting::ForceExplicitSsl, 0);
+        f.dialog().SetSettingNumber(Setting::ForceProtP, 1);
+        f.dialog().SetSettingText(Setting::SslKeyPassword, "geheim");
         auto& page = f.load<COptionsSslPage>();
         QLineEdit* password = child<QLineEdit>(page, "sslKeyPassword");
         QCOMPARE(password->echoMode(), QLineEdit::Password);
@@ -657,12 +657,13 @@ private slots:
         f.store<COptionsSslPage>();
         const std::pair<int, std::int64_t> numbers[] = {{43, 1}, {44, 1}, {48, 1}, {50, 1}};
         for (const auto& [n, value] : numbers) {
-            QCOMPARE(f.dialog().GetSettingNumber(n), value);
+            QCOMPARE(f.dialog().GetSettingNumber(static_cast<Setting>(n)), value);
         }
-        QCOMPARE(f.dialog().GetSettingText(45), std::string("/etc/ftp/key.pem"));
-        QCOMPARE(f.dialog().GetSettingText(46), std::string("/etc/ftp/cert.pem"));
-        QCOMPARE(f.dialog().GetSettingText(47), std::string("991 990")); // only the check rewrites it
-        QCOMPARE(f.dialog().GetSettingText(51), std::string("neu"));
+        QCOMPARE(f.dialog().GetSettingText(Setting::SslKeyFile), std::string("/etc/ftp/key.pem"));
+        QCOMPARE(f.dialog().GetSettingText(Setting::SslCertificateFile), std::string("/etc/ftp/cert.pem"));
+        QCOMPARE(f.dialog().GetSettingText(Setting::ImplicitSslPorts),
+                 std::string("991 990")); // only the check rewrites it
+        QCOMPARE(f.dialog().GetSettingText(Setting::SslKeyPassword), std::string("neu"));
     }
 
     void tlsControlStates_data()
@@ -687,7 +688,7 @@ private slots:
         QFETCH(bool, browse);
         QFETCH(bool, forceExplicit);
         SettingsFixture f(local);
-        f.dialog().SetSettingNumber(44, explicitTls ? 1 : 0);
+        f.dialog().SetSettingNumber(Setting::AllowExplicitSsl, explicitTls ? 1 : 0);
         auto& page = f.load<COptionsSslPage>();
         if (tls) {
             child<QCheckBox>(page, "sslEnable")->click(); // the click applies the states
@@ -724,9 +725,9 @@ private slots:
         QFETCH(bool, passes);
         QFETCH(QString, shown);
         SettingsFixture f(false); // remote: the files are not checked here
-        f.dialog().SetSettingNumber(43, tls ? 1 : 0);
-        f.dialog().SetSettingText(45, "/no/such/key");
-        f.dialog().SetSettingText(46, "/no/such/cert");
+        f.dialog().SetSettingNumber(Setting::EnableSsl, tls ? 1 : 0);
+        f.dialog().SetSettingText(Setting::SslKeyFile, "/no/such/key");
+        f.dialog().SetSettingText(Setting::SslCertificateFile, "/no/such/cert");
         auto& page = f.load<COptionsSslPage>();
         QLineEdit* edit = child<QLineEdit>(page, "sslImplicitPorts");
         edit->setText(ports);
@@ -738,7 +739,7 @@ private slots:
         QCOMPARE(m_prompts, prompts);
         if (passes) {
             f.store<COptionsSslPage>();
-            QCOMPARE(QString::fromStdString(f.dialog().GetSettingText(47)), shown);
+            QCOMPARE(QString::fromStdString(f.dialog().GetSettingText(Setting::ImplicitSslPorts)), shown);
         }
     }
 
@@ -764,14 +765,14 @@ private slots:
             {"/no/such/key", pair, QStringLiteral("无法载入密钥文件。")},
             {other, pair, QStringLiteral("私钥与证书公钥不匹配。")},
         };
-        f.dialog().SetSettingNumber(43, 1);
+        f.dialog().SetSettingNumber(Setting::EnableSsl, 1);
         std::vector<std::pair<std::string, int>> lines;
         f.dialog().SetStatusReporter(
             [&](const std::string& text, int type) { lines.emplace_back(text, type); });
         for (const Case& c : cases) {
             m_prompts.clear();
-            f.dialog().SetSettingText(45, c.key);
-            f.dialog().SetSettingText(46, c.certificate);
+            f.dialog().SetSettingText(Setting::SslKeyFile, c.key);
+            f.dialog().SetSettingText(Setting::SslCertificateFile, c.certificate);
             auto& page = f.load<COptionsSslPage>();
             f.dialog().ShowPage(f.dialog().PageAt(0));
             QCOMPARE(page.ValidatePage(), c.prompt.isEmpty());
@@ -786,8 +787,8 @@ private slots:
         const std::string weak = (f.dir() + "/weak.pem").toStdString();
         QVERIFY(CAsyncSslSocketLayer::CreateSelfSignedCertificate(weak, 1024, "DE", "", "", "", "", "w", "",
                                                                   error));
-        f.dialog().SetSettingText(45, weak);
-        f.dialog().SetSettingText(46, weak);
+        f.dialog().SetSettingText(Setting::SslKeyFile, weak);
+        f.dialog().SetSettingText(Setting::SslCertificateFile, weak);
         m_prompts.clear();
         QVERIFY(f.load<COptionsSslPage>().ValidatePage());
         QVERIFY(m_prompts.isEmpty());
@@ -796,7 +797,7 @@ private slots:
         QVERIFY(QString::fromStdString(lines[0].first).contains(QStringLiteral("较弱")));
 
         // TLS off: nothing is checked.
-        f.dialog().SetSettingNumber(43, 0);
+        f.dialog().SetSettingNumber(Setting::EnableSsl, 0);
         m_prompts.clear();
         QVERIFY(f.load<COptionsSslPage>().ValidatePage());
         QVERIFY(m_prompts.isEmpty());
@@ -805,7 +806,7 @@ private slots:
     void tlsBrowseAndGenerateFillTheFileFields()
     {
         SettingsFixture f;
-        f.dialog().SetSettingNumber(43, 1);
+        f.dialog().SetSettingNumber(Setting::EnableSsl, 1);
         auto& page = f.load<COptionsSslPage>();
         filedialogs::SetNextAnswer(QStringLiteral("/srv/key.pem"));
         child<QPushButton>(page, "sslBrowseKey")->click();
@@ -825,7 +826,7 @@ private slots:
         QCOMPARE(child<QLineEdit>(page, "sslCertificateFile")->text(), generated);
         QVERIFY(page.ValidatePage()); // the new pair passes the local check
         f.store<COptionsSslPage>();
-        QCOMPARE(QString::fromStdString(f.dialog().GetSettingText(45)), generated);
+        QCOMPARE(QString::fromStdString(f.dialog().GetSettingText(Setting::SslKeyFile)), generated);
     }
 
     // --- autoban page ---
@@ -839,20 +840,20 @@ private slots:
         QCOMPARE(child<QLineEdit>(fresh, "autobanHours")->text(), QStringLiteral("1"));
 
         for (const int banType : {0, 1}) {
-            f.dialog().SetSettingNumber(55, 1);
-            f.dialog().SetSettingNumber(56, 20);
-            f.dialog().SetSettingNumber(57, banType);
-            f.dialog().SetSettingNumber(58, 48);
+            f.dialog().SetSettingNumber(Setting::AutobanEnable, 1);
+            f.dialog().SetSettingNumber(Setting::AutobanAttempts, 20);
+            f.dialog().SetSettingNumber(Setting::AutobanType, banType);
+            f.dialog().SetSettingNumber(Setting::AutobanTime, 48);
             auto& page = f.load<COptionsAutobanPage>();
             QVERIFY(!child<QRadioButton>(page, "autobanPermanently")->isVisibleTo(&page));
             QCOMPARE(child<QLineEdit>(page, "autobanAttempts")->maxLength(), 3);
             child<QLineEdit>(page, "autobanHours")->setText("72h");
-            f.dialog().SetSettingNumber(57, 7);
+            f.dialog().SetSettingNumber(Setting::AutobanType, 7);
             f.store<COptionsAutobanPage>();
-            QCOMPARE(f.dialog().GetSettingNumber(55), 1);
-            QCOMPARE(f.dialog().GetSettingNumber(56), 20);
-            QCOMPARE(f.dialog().GetSettingNumber(57), banType); // kept as received
-            QCOMPARE(f.dialog().GetSettingNumber(58), 72);
+            QCOMPARE(f.dialog().GetSettingNumber(Setting::AutobanEnable), 1);
+            QCOMPARE(f.dialog().GetSettingNumber(Setting::AutobanAttempts), 20);
+            QCOMPARE(f.dialog().GetSettingNumber(Setting::AutobanType), banType); // kept as received
+            QCOMPARE(f.dialog().GetSettingNumber(Setting::AutobanTime), 72);
         }
     }
 
@@ -883,8 +884,8 @@ private slots:
         SettingsFixture f;
         f.dialog().show();
         QVERIFY(QTest::qWaitForWindowActive(&f.dialog()));
-        f.dialog().SetSettingNumber(55, enabled ? 1 : 0);
-        f.dialog().SetSettingNumber(57, banType);
+        f.dialog().SetSettingNumber(Setting::AutobanEnable, enabled ? 1 : 0);
+        f.dialog().SetSettingNumber(Setting::AutobanType, banType);
         auto& page = f.load<COptionsAutobanPage>();
         child<QLineEdit>(page, "autobanAttempts")->setText(attempts);
         child<QLineEdit>(page, "autobanHours")->setText(hours);
@@ -899,10 +900,10 @@ private slots:
     void pageScreenshots()
     {
         SettingsFixture f;
-        f.dialog().SetSettingNumber(27, 2);
-        f.dialog().SetSettingNumber(28, 1);
-        f.dialog().SetSettingNumber(29, 100);
-        f.dialog().SetSettingNumber(30, 50);
+        f.dialog().SetSettingNumber(Setting::DownloadSpeedLimitType, 2);
+        f.dialog().SetSettingNumber(Setting::UploadSpeedLimitType, 1);
+        f.dialog().SetSettingNumber(Setting::DownloadSpeedLimit, 100);
+        f.dialog().SetSettingNumber(Setting::UploadSpeedLimit, 50);
         CSpeedLimit night = ruleOf(512);
         night.fromEnabled = 1;
         night.fromTime = {22, 0, 0};
@@ -910,18 +911,18 @@ private slots:
         night.toTime = {6, 0, 0};
         night.weekdays = 0x1F;
         f.dialog().DownloadRules() = {night, ruleOf(64)};
-        f.dialog().SetSettingNumber(35, 1);
-        f.dialog().SetSettingNumber(36, 9);
-        f.dialog().SetSettingText(38, "192.168.*.*\n10.0.0.1-10.0.0.9");
-        f.dialog().SetSettingNumber(43, 1);
-        f.dialog().SetSettingNumber(44, 1);
-        f.dialog().SetSettingText(45, "/etc/quarrow/server.pem");
-        f.dialog().SetSettingText(46, "/etc/quarrow/server.pem");
-        f.dialog().SetSettingText(47, "990");
-        f.dialog().SetSettingText(51, "secret");
-        f.dialog().SetSettingNumber(55, 1);
-        f.dialog().SetSettingNumber(56, 10);
-        f.dialog().SetSettingNumber(58, 24);
+        f.dialog().SetSettingNumber(Setting::ModeZMinLevel, 1);
+        f.dialog().SetSettingNumber(Setting::ModeZMaxLevel, 9);
+        f.dialog().SetSettingText(Setting::ModeZDisallowedIps, "192.168.*.*\n10.0.0.1-10.0.0.9");
+        f.dialog().SetSettingNumber(Setting::EnableSsl, 1);
+        f.dialog().SetSettingNumber(Setting::AllowExplicitSsl, 1);
+        f.dialog().SetSettingText(Setting::SslKeyFile, "/etc/quarrow/server.pem");
+        f.dialog().SetSettingText(Setting::SslCertificateFile, "/etc/quarrow/server.pem");
+        f.dialog().SetSettingText(Setting::ImplicitSslPorts, "990");
+        f.dialog().SetSettingText(Setting::SslKeyPassword, "secret");
+        f.dialog().SetSettingNumber(Setting::AutobanEnable, 1);
+        f.dialog().SetSettingNumber(Setting::AutobanAttempts, 10);
+        f.dialog().SetSettingNumber(Setting::AutobanTime, 24);
         f.dialog().show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.dialog()));
         const std::pair<COptionsPage*, const char*> pages[] = {

@@ -66,26 +66,26 @@ void clickButton(QAbstractButton* button)
 // Values a server sends by default, so that every page of the dialog passes its check.
 void setServerDefaults(COptionsDlg& dialog)
 {
-    dialog.SetSettingText(1, "21");
-    dialog.SetSettingNumber(2, 2);
-    dialog.SetSettingNumber(4, 120);
-    dialog.SetSettingNumber(5, 600);
-    dialog.SetSettingNumber(10, 60);
-    dialog.SetSettingNumber(6, 1);
-    dialog.SetSettingNumber(7, 1);
-    dialog.SetSettingNumber(17, 14147);
-    dialog.SetSettingText(18, "");
-    dialog.SetSettingText(19, "*");
-    dialog.SetSettingNumber(29, 100);
-    dialog.SetSettingNumber(30, 100);
-    dialog.SetSettingNumber(31, 32768);
-    dialog.SetSettingNumber(35, 1);
-    dialog.SetSettingNumber(36, 9);
-    dialog.SetSettingText(39, "*");
-    dialog.SetSettingText(47, "990");
-    dialog.SetSettingNumber(49, 65536);
-    dialog.SetSettingNumber(56, 10);
-    dialog.SetSettingNumber(58, 1);
+    dialog.SetSettingText(Setting::ServerPorts, "21");
+    dialog.SetSettingNumber(Setting::NumberOfThreads, 2);
+    dialog.SetSettingNumber(Setting::Timeout, 120);
+    dialog.SetSettingNumber(Setting::NoTransferTimeout, 600);
+    dialog.SetSettingNumber(Setting::LoginTimeout, 60);
+    dialog.SetSettingNumber(Setting::AllowIncomingFxp, 1);
+    dialog.SetSettingNumber(Setting::AllowOutgoingFxp, 1);
+    dialog.SetSettingNumber(Setting::AdminPort, 14147);
+    dialog.SetSettingText(Setting::AdminPassword, "");
+    dialog.SetSettingText(Setting::AdminIpBindings, "*");
+    dialog.SetSettingNumber(Setting::DownloadSpeedLimit, 100);
+    dialog.SetSettingNumber(Setting::UploadSpeedLimit, 100);
+    dialog.SetSettingNumber(Setting::BufferSize, 32768);
+    dialog.SetSettingNumber(Setting::ModeZMinLevel, 1);
+    dialog.SetSettingNumber(Setting::ModeZMaxLevel, 9);
+    dialog.SetSettingText(Setting::IpBindings, "*");
+    dialog.SetSettingText(Setting::ImplicitSslPorts, "990");
+    dialog.SetSettingNumber(Setting::NetworkBufferSize, 65536);
+    dialog.SetSettingNumber(Setting::AutobanAttempts, 10);
+    dialog.SetSettingNumber(Setting::AutobanTime, 1);
 }
 
 } // namespace
@@ -137,13 +137,13 @@ private slots:
 
     void pasvLoadsAndStores()
     {
-        dialog().SetSettingNumber(12, 2);
-        dialog().SetSettingText(13, "ftp.example.org");
-        dialog().SetSettingText(32, "http://ip.example.org/");
-        dialog().SetSettingNumber(33, 5); // any non-zero value ticks the box
-        dialog().SetSettingNumber(14, 50000);
-        dialog().SetSettingNumber(15, 0x10000C350LL); // only the low 32 bits are shown
-        dialog().SetSettingNumber(53, 0);
+        dialog().SetSettingNumber(Setting::PasvIpType, 2);
+        dialog().SetSettingText(Setting::PasvIp, "ftp.example.org");
+        dialog().SetSettingText(Setting::PasvIpServer, "http://ip.example.org/");
+        dialog().SetSettingNumber(Setting::UseCustomPasvPorts, 5); // any non-zero value ticks the box
+        dialog().SetSettingNumber(Setting::PasvMinPort, 50000);
+        dialog().SetSettingNumber(Setting::PasvMaxPort, 0x10000C350LL); // only the low 32 bits are shown
+        dialog().SetSettingNumber(Setting::NoExternalIpOnLocal, 0);
         auto* page = findPage<COptionsPasvPage>(dialog());
         QVERIFY(page);
         load(page);
@@ -160,13 +160,13 @@ private slots:
         control<QLineEdit>(page, "pasvMaxPort")->setText(QStringLiteral("50100"));
         control<QCheckBox>(page, "pasvNoExternalOnLocal")->setChecked(true);
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(12), 1);
-        QCOMPARE(dialog().GetSettingText(13), std::string("203.0.113.5"));
-        QCOMPARE(dialog().GetSettingText(32), std::string("http://ip.example.org/"));
-        QCOMPARE(dialog().GetSettingNumber(33), 1);
-        QCOMPARE(dialog().GetSettingNumber(14), 50000);
-        QCOMPARE(dialog().GetSettingNumber(15), 50100);
-        QCOMPARE(dialog().GetSettingNumber(53), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::PasvIpType), 1);
+        QCOMPARE(dialog().GetSettingText(Setting::PasvIp), std::string("203.0.113.5"));
+        QCOMPARE(dialog().GetSettingText(Setting::PasvIpServer), std::string("http://ip.example.org/"));
+        QCOMPARE(dialog().GetSettingNumber(Setting::UseCustomPasvPorts), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::PasvMinPort), 50000);
+        QCOMPARE(dialog().GetSettingNumber(Setting::PasvMaxPort), 50100);
+        QCOMPARE(dialog().GetSettingNumber(Setting::NoExternalIpOnLocal), 1);
     }
 
     void pasvChecks_data()
@@ -295,10 +295,10 @@ private slots:
 
     void securityInvertsBlockingAndEnablesStrictBoxes()
     {
-        dialog().SetSettingNumber(6, 1); // incoming FXP allowed: not blocked
-        dialog().SetSettingNumber(7, 0); // outgoing FXP refused: blocked
-        dialog().SetSettingNumber(8, 1);
-        dialog().SetSettingNumber(9, 0);
+        dialog().SetSettingNumber(Setting::AllowIncomingFxp, 1); // incoming FXP allowed: not blocked
+        dialog().SetSettingNumber(Setting::AllowOutgoingFxp, 0); // outgoing FXP refused: blocked
+        dialog().SetSettingNumber(Setting::NoStrictInFxp, 1);
+        dialog().SetSettingNumber(Setting::NoStrictOutFxp, 0);
         auto* page = findPage<COptionsSecurityPage>(dialog());
         QVERIFY(page);
         load(page);
@@ -318,19 +318,19 @@ private slots:
         QVERIFY(!strictOut->isEnabled());
         clickButton(strictIn);
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(6), 0);
-        QCOMPARE(dialog().GetSettingNumber(7), 1);
-        QCOMPARE(dialog().GetSettingNumber(8), 0);
-        QCOMPARE(dialog().GetSettingNumber(9), 0);
+        QCOMPARE(dialog().GetSettingNumber(Setting::AllowIncomingFxp), 0);
+        QCOMPARE(dialog().GetSettingNumber(Setting::AllowOutgoingFxp), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::NoStrictInFxp), 0);
+        QCOMPARE(dialog().GetSettingNumber(Setting::NoStrictOutFxp), 0);
     }
 
     void miscLoadsAndStoresServerAndInterfaceSettings()
     {
-        dialog().SetSettingNumber(11, 0); // passwords not shown in the log: box ticked
-        dialog().SetSettingNumber(31, 32768);
-        dialog().SetSettingNumber(49, 65536);
-        dialog().SetSettingNumber(52, 1);
-        dialog().SetSettingNumber(54, 0);
+        dialog().SetSettingNumber(Setting::ShowPassInLog, 0); // passwords not shown in the log: box ticked
+        dialog().SetSettingNumber(Setting::BufferSize, 32768);
+        dialog().SetSettingNumber(Setting::NetworkBufferSize, 65536);
+        dialog().SetSettingNumber(Setting::AllowSharedWrite, 1);
+        dialog().SetSettingNumber(Setting::ActiveIgnoreLocal, 0);
         m_options->SetOptionNumber(COptions::StartMinimized, 7);
         auto* page = findPage<COptionsMiscPage>(dialog());
         QVERIFY(page);
@@ -348,11 +348,11 @@ private slots:
         control<QLineEdit>(page, "miscTransferBuffer")->setText(QStringLiteral("16384kB"));
         control<QCheckBox>(page, "miscIgnoreLocalPort")->setChecked(true);
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(11), 1);
-        QCOMPARE(dialog().GetSettingNumber(31), 16384);
-        QCOMPARE(dialog().GetSettingNumber(49), 65536);
-        QCOMPARE(dialog().GetSettingNumber(52), 1);
-        QCOMPARE(dialog().GetSettingNumber(54), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::ShowPassInLog), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::BufferSize), 16384);
+        QCOMPARE(dialog().GetSettingNumber(Setting::NetworkBufferSize), 65536);
+        QCOMPARE(dialog().GetSettingNumber(Setting::AllowSharedWrite), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::ActiveIgnoreLocal), 1);
         // Written through to the interface's own file at once, after the server's settings.
         page->StoreInterfaceOptions();
         COptions reread(m_options->SettingsFile(), m_options->PasswordKeyFile());
@@ -361,10 +361,10 @@ private slots:
 
     void adminLoadsAndStores()
     {
-        dialog().SetSettingNumber(17, 14147);
-        dialog().SetSettingText(18, "");
-        dialog().SetSettingText(19, "192.168.0.2");
-        dialog().SetSettingText(20, "192.168.*.*");
+        dialog().SetSettingNumber(Setting::AdminPort, 14147);
+        dialog().SetSettingText(Setting::AdminPassword, "");
+        dialog().SetSettingText(Setting::AdminIpBindings, "192.168.0.2");
+        dialog().SetSettingText(Setting::AdminIpAddresses, "192.168.*.*");
         auto* page = findPage<COptionsAdminInterfacePage>(dialog());
         QVERIFY(page);
         load(page);
@@ -384,17 +384,17 @@ private slots:
         control<QPlainTextEdit>(page, "adminAllowed")->setPlainText(QStringLiteral("10.0.0.*\n  10.1.1.1"));
         QVERIFY(page->ValidatePage());
         page->StorePage();
-        QCOMPARE(dialog().GetSettingNumber(17), 14148);
-        QCOMPARE(dialog().GetSettingText(19), std::string("10.0.0.1"));
-        QCOMPARE(dialog().GetSettingText(20),
-                 std::string("10.0.0.*\r\n  10.1.1.1"));         // as typed, CR LF breaks
-        QCOMPARE(dialog().GetSettingText(18), std::string("*")); // keep the password
+        QCOMPARE(dialog().GetSettingNumber(Setting::AdminPort), 14148);
+        QCOMPARE(dialog().GetSettingText(Setting::AdminIpBindings), std::string("10.0.0.1"));
+        QCOMPARE(dialog().GetSettingText(Setting::AdminIpAddresses),
+                 std::string("10.0.0.*\r\n  10.1.1.1"));                             // as typed, CR LF breaks
+        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("*")); // keep the password
     }
 
     void adminNewPassword()
     {
         auto* page = findPage<COptionsAdminInterfacePage>(dialog());
-        dialog().SetSettingNumber(17, 14147);
+        dialog().SetSettingNumber(Setting::AdminPort, 14147);
         load(page);
         showDialog();
         QVERIFY(dialog().ShowPage(page));
@@ -407,7 +407,7 @@ private slots:
         QTest::keyClicks(again, QStringLiteral("geheim!"));
         QVERIFY(page->ValidatePage());
         page->StorePage();
-        QCOMPARE(dialog().GetSettingText(18), std::string("geheim!"));
+        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("geheim!"));
         clickButton(change);
         QVERIFY(!password->isEnabled() && !again->isEnabled());
     }
@@ -494,14 +494,14 @@ private slots:
             QTRY_COMPARE(QApplication::focusWidget(), control<QWidget>(page, field.toLatin1().constData()));
         } else {
             page->StorePage();
-            QCOMPARE(QString::fromStdString(dialog().GetSettingText(18)), stored);
+            QCOMPARE(QString::fromStdString(dialog().GetSettingText(Setting::AdminPassword)), stored);
         }
     }
 
     void adminReceivedPasswordIsKeptUnlessANewOneIsTyped()
     {
-        dialog().SetSettingNumber(17, 14147);
-        dialog().SetSettingText(18, "old secret");
+        dialog().SetSettingNumber(Setting::AdminPort, 14147);
+        dialog().SetSettingText(Setting::AdminPassword, "old secret");
         auto* page = findPage<COptionsAdminInterfacePage>(dialog());
         load(page);
         auto* change = control<QCheckBox>(page, "adminChangePassword");
@@ -513,13 +513,13 @@ private slots:
         // Untouched, the password the server holds stays: nothing asked for its removal.
         QVERIFY(page->ValidatePage());
         page->StorePage();
-        QCOMPARE(dialog().GetSettingText(18), std::string("*"));
+        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("*"));
         // A new one typed twice goes out.
         control<QLineEdit>(page, "adminPassword")->setText(QStringLiteral("new secret"));
         control<QLineEdit>(page, "adminPasswordAgain")->setText(QStringLiteral("new secret"));
         QVERIFY(page->ValidatePage());
         page->StorePage();
-        QCOMPARE(dialog().GetSettingText(18), std::string("new secret"));
+        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("new secret"));
     }
 
     void loggingLoadsAndStores_data()
@@ -544,10 +544,10 @@ private slots:
         QFETCH(QString, sizeText);
         QFETCH(bool, deleteTicked);
         QFETCH(QString, daysText);
-        dialog().SetSettingNumber(21, 1);
-        dialog().SetSettingNumber(22, size);
-        dialog().SetSettingNumber(23, type);
-        dialog().SetSettingNumber(24, days);
+        dialog().SetSettingNumber(Setting::EnableLogging, 1);
+        dialog().SetSettingNumber(Setting::LogsizeLimit, size);
+        dialog().SetSettingNumber(Setting::LogfileType, type);
+        dialog().SetSettingNumber(Setting::LogfileDeleteTime, days);
         auto* page = findPage<COptionsLoggingPage>(dialog());
         QVERIFY(page);
         load(page);
@@ -557,32 +557,32 @@ private slots:
         QCOMPARE(control<QCheckBox>(page, "loggingDelete")->isChecked(), deleteTicked);
         QCOMPARE(control<QLineEdit>(page, "loggingDays")->text(), daysText);
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(21), 1);
-        QCOMPARE(dialog().GetSettingNumber(22), size);
-        QCOMPARE(dialog().GetSettingNumber(23), type);
-        QCOMPARE(dialog().GetSettingNumber(24), days);
+        QCOMPARE(dialog().GetSettingNumber(Setting::EnableLogging), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogsizeLimit), size);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogfileType), type);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogfileDeleteTime), days);
     }
 
     void loggingUntickedLimitsStoreZero()
     {
-        dialog().SetSettingNumber(21, 1);
-        dialog().SetSettingNumber(22, 500);
-        dialog().SetSettingNumber(23, 1);
-        dialog().SetSettingNumber(24, 9);
+        dialog().SetSettingNumber(Setting::EnableLogging, 1);
+        dialog().SetSettingNumber(Setting::LogsizeLimit, 500);
+        dialog().SetSettingNumber(Setting::LogfileType, 1);
+        dialog().SetSettingNumber(Setting::LogfileDeleteTime, 9);
         auto* page = findPage<COptionsLoggingPage>(dialog());
         load(page);
         control<QCheckBox>(page, "loggingLimitSize")->setChecked(false);
         control<QLineEdit>(page, "loggingSize")->setText(QStringLiteral("777"));
         control<QCheckBox>(page, "loggingDelete")->setChecked(false);
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(22), 0);
-        QCOMPARE(dialog().GetSettingNumber(24), 0);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogsizeLimit), 0);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogfileDeleteTime), 0);
         control<QCheckBox>(page, "loggingLimitSize")->setChecked(true);
         control<QCheckBox>(page, "loggingDelete")->setChecked(true);
         control<QLineEdit>(page, "loggingDays")->setText(QStringLiteral("45 days"));
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(22), 777);
-        QCOMPARE(dialog().GetSettingNumber(24), 45);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogsizeLimit), 777);
+        QCOMPARE(dialog().GetSettingNumber(Setting::LogfileDeleteTime), 45);
     }
 
     void loggingEnabling_data()
@@ -645,8 +645,8 @@ private slots:
 
     void gssLoadsAndStores()
     {
-        dialog().SetSettingNumber(25, 3);
-        dialog().SetSettingNumber(26, 0);
+        dialog().SetSettingNumber(Setting::UseGssSupport, 3);
+        dialog().SetSettingNumber(Setting::GssPromptForPassword, 0);
         auto* page = findPage<COptionsGSSPage>(dialog());
         QVERIFY(page);
         load(page);
@@ -656,8 +656,8 @@ private slots:
         control<QCheckBox>(page, "gssEnable")->setChecked(false);
         control<QCheckBox>(page, "gssPromptPassword")->setChecked(true);
         store(page);
-        QCOMPARE(dialog().GetSettingNumber(25), 0);
-        QCOMPARE(dialog().GetSettingNumber(26), 1);
+        QCOMPARE(dialog().GetSettingNumber(Setting::UseGssSupport), 0);
+        QCOMPARE(dialog().GetSettingNumber(Setting::GssPromptForPassword), 1);
     }
 
     // The whole dialog: OK reports only the first bad page in tree order and stays open; once that
@@ -665,10 +665,10 @@ private slots:
     void dialogOkReportsFirstBadPageOnly()
     {
         setServerDefaults(dialog());
-        dialog().SetSettingNumber(12, 1); // passive: use an address, but none is given
-        dialog().SetSettingNumber(17, 0); // admin port out of range as well
-        dialog().SetSettingNumber(14, 1);
-        dialog().SetSettingNumber(15, 2);
+        dialog().SetSettingNumber(Setting::PasvIpType, 1); // passive: use an address, but none is given
+        dialog().SetSettingNumber(Setting::AdminPort, 0);  // admin port out of range as well
+        dialog().SetSettingNumber(Setting::PasvMinPort, 1);
+        dialog().SetSettingNumber(Setting::PasvMaxPort, 2);
 
         QStringList pagesAfterOk; // the page in front after each refused OK
         QTimer::singleShot(0, this, [&] {
@@ -691,10 +691,11 @@ private slots:
                                          QStringLiteral("管理界面的端口必须在 1 - 65535 之间。")}));
         QCOMPARE(pagesAfterOk,
                  (QStringList{QStringLiteral("pasvPage"), QStringLiteral("adminInterfacePage")}));
-        QCOMPARE(dialog().GetSettingText(13), std::string("ftp.example.org"));
-        QCOMPARE(dialog().GetSettingNumber(17), 14147);
-        QCOMPARE(dialog().GetSettingText(18), std::string("*"));
-        QCOMPARE(dialog().GetSettingNumber(6), 1); // untouched security page: FXP allowed stays allowed
+        QCOMPARE(dialog().GetSettingText(Setting::PasvIp), std::string("ftp.example.org"));
+        QCOMPARE(dialog().GetSettingNumber(Setting::AdminPort), 14147);
+        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("*"));
+        QCOMPARE(dialog().GetSettingNumber(Setting::AllowIncomingFxp),
+                 1); // untouched security page: FXP allowed stays allowed
     }
 
     // OK without opening a page: every setting of these pages comes back as it was received
@@ -714,10 +715,10 @@ private slots:
             {32, "http://ip.example.org/ip.php"},
         };
         for (const auto& [n, value] : numbers) {
-            dialog().SetSettingNumber(n, value);
+            dialog().SetSettingNumber(static_cast<Setting>(n), value);
         }
         for (const auto& [n, value] : texts) {
-            dialog().SetSettingText(n, value);
+            dialog().SetSettingText(static_cast<Setting>(n), value);
         }
         QTimer::singleShot(0, this, [this] {
             dialog().findChild<QPushButton*>(QStringLiteral("ok"))->click();
@@ -727,30 +728,31 @@ private slots:
         });
         QVERIFY2(dialog().Show(), qPrintable(m_prompts.join(QLatin1Char('|'))));
         for (const auto& [n, value] : numbers) {
-            QVERIFY2(dialog().GetSettingNumber(n) == value, qPrintable(QStringLiteral("setting %1").arg(n)));
+            QVERIFY2(dialog().GetSettingNumber(static_cast<Setting>(n)) == value,
+                     qPrintable(QStringLiteral("setting %1").arg(n)));
         }
         for (const auto& [n, value] : texts) {
-            QCOMPARE(dialog().GetSettingText(n), value);
+            QCOMPARE(dialog().GetSettingText(static_cast<Setting>(n)), value);
         }
-        QCOMPARE(dialog().GetSettingText(18), std::string("*"));
+        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("*"));
     }
 
     void screenshots()
     {
-        dialog().SetSettingNumber(12, 1);
-        dialog().SetSettingText(13, "ftp.example.org");
-        dialog().SetSettingNumber(33, 1);
-        dialog().SetSettingNumber(14, 50000);
-        dialog().SetSettingNumber(15, 50100);
-        dialog().SetSettingNumber(31, 32768);
-        dialog().SetSettingNumber(49, 65536);
-        dialog().SetSettingNumber(17, 14147);
-        dialog().SetSettingText(18, "");
-        dialog().SetSettingText(19, "192.168.0.2");
-        dialog().SetSettingText(20, "192.168.*.*\n10.0.0.1-10.0.0.99");
-        dialog().SetSettingNumber(21, 1);
-        dialog().SetSettingNumber(23, 1);
-        dialog().SetSettingNumber(24, 14);
+        dialog().SetSettingNumber(Setting::PasvIpType, 1);
+        dialog().SetSettingText(Setting::PasvIp, "ftp.example.org");
+        dialog().SetSettingNumber(Setting::UseCustomPasvPorts, 1);
+        dialog().SetSettingNumber(Setting::PasvMinPort, 50000);
+        dialog().SetSettingNumber(Setting::PasvMaxPort, 50100);
+        dialog().SetSettingNumber(Setting::BufferSize, 32768);
+        dialog().SetSettingNumber(Setting::NetworkBufferSize, 65536);
+        dialog().SetSettingNumber(Setting::AdminPort, 14147);
+        dialog().SetSettingText(Setting::AdminPassword, "");
+        dialog().SetSettingText(Setting::AdminIpBindings, "192.168.0.2");
+        dialog().SetSettingText(Setting::AdminIpAddresses, "192.168.*.*\n10.0.0.1-10.0.0.99");
+        dialog().SetSettingNumber(Setting::EnableLogging, 1);
+        dialog().SetSettingNumber(Setting::LogfileType, 1);
+        dialog().SetSettingNumber(Setting::LogfileDeleteTime, 14);
         for (const auto& page : dialog().Pages()) {
             load(page.get());
         }

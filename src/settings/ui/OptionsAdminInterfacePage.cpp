@@ -15,13 +15,6 @@
 
 namespace {
 
-enum Setting {
-    kAdminPort = 17,
-    kAdminPassword = 18,
-    kAdminBindings = 19,
-    kAdminAddresses = 20,
-};
-
 QPlainTextEdit* listEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QPlainTextEdit(parent);
@@ -142,12 +135,12 @@ void COptionsAdminInterfacePage::UpdateControlState()
 
 void COptionsAdminInterfacePage::LoadPage()
 {
-    m_port = GetSettingNumberText(kAdminPort);
-    m_bindings = Owner().GetSettingText(kAdminBindings);
-    m_allowed = Owner().GetSettingText(kAdminAddresses);
+    m_port = GetSettingNumberText(Setting::AdminPort);
+    m_bindings = Owner().GetSettingText(Setting::AdminIpBindings);
+    m_allowed = Owner().GetSettingText(Setting::AdminIpAddresses);
     // A received password value is never put into a field: the page only learns that the server
     // wants a new one.
-    m_passwordRequired = !Owner().GetSettingText(kAdminPassword).empty();
+    m_passwordRequired = !Owner().GetSettingText(Setting::AdminPassword).empty();
     m_changePassword = m_passwordRequired ? 1 : 0;
     m_password.clear();
     m_passwordAgain.clear();
@@ -155,10 +148,10 @@ void COptionsAdminInterfacePage::LoadPage()
 
 void COptionsAdminInterfacePage::StorePage()
 {
-    SetSettingNumberFromText(kAdminPort, m_port);
-    Owner().SetSettingText(kAdminBindings, NormaliseAdminBindings(m_bindings));
-    Owner().SetSettingText(kAdminAddresses, m_allowed);
-    Owner().SetSettingText(kAdminPassword,
+    SetSettingNumberFromText(Setting::AdminPort, m_port);
+    Owner().SetSettingText(Setting::AdminIpBindings, NormaliseAdminBindings(m_bindings));
+    Owner().SetSettingText(Setting::AdminIpAddresses, m_allowed);
+    Owner().SetSettingText(Setting::AdminPassword,
                            AdminPasswordSetting(m_changePassword != 0, m_password, m_passwordRequired));
 }
 

@@ -12,17 +12,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting {
-    kEnable = 55,
-    kAttempts = 56,
-    kBanType = 57,
-    kHours = 58,
-};
-
-} // namespace
-
 COptionsAutobanPage::COptionsAutobanPage(COptionsDlg& owner)
     : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用自动禁止(&E)"), this)),
       m_attemptsEdit(pagelayout::NarrowEdit(this, "autobanAttempts", 4)),
@@ -74,18 +63,18 @@ void COptionsAutobanPage::DoDataExchange(CDataExchange& dx)
 
 void COptionsAutobanPage::LoadPage()
 {
-    m_enable = Owner().GetSettingNumber(kEnable) != 0 ? 1 : 0;
-    m_attempts = GetSettingNumberText(kAttempts);
-    m_hours = GetSettingNumberText(kHours);
-    m_banType = Owner().GetSettingNumber(kBanType);
+    m_enable = Owner().GetSettingNumber(Setting::AutobanEnable) != 0 ? 1 : 0;
+    m_attempts = GetSettingNumberText(Setting::AutobanAttempts);
+    m_hours = GetSettingNumberText(Setting::AutobanTime);
+    m_banType = Owner().GetSettingNumber(Setting::AutobanType);
 }
 
 void COptionsAutobanPage::StorePage()
 {
-    Owner().SetSettingNumber(kEnable, m_enable != 0 ? 1 : 0);
-    SetSettingNumberFromText(kAttempts, m_attempts);
-    SetSettingNumberFromText(kHours, m_hours);
-    Owner().SetSettingNumber(kBanType, m_banType);
+    Owner().SetSettingNumber(Setting::AutobanEnable, m_enable != 0 ? 1 : 0);
+    SetSettingNumberFromText(Setting::AutobanAttempts, m_attempts);
+    SetSettingNumberFromText(Setting::AutobanTime, m_hours);
+    Owner().SetSettingNumber(Setting::AutobanType, m_banType);
 }
 
 bool COptionsAutobanPage::ValidatePage()

@@ -12,18 +12,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting {
-    kUse = 34,
-    kMinLevel = 35,
-    kMaxLevel = 36,
-    kAllowLocal = 37,
-    kDisallowed = 38,
-};
-
-} // namespace
-
 COptionsCompressionPage::COptionsCompressionPage(COptionsDlg& owner)
     : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用 MODE Z 支持"), this)),
       m_minLevelEdit(pagelayout::NarrowEdit(this, "compressionMinLevel", 2)),
@@ -77,20 +65,20 @@ void COptionsCompressionPage::DoDataExchange(CDataExchange& dx)
 
 void COptionsCompressionPage::LoadPage()
 {
-    m_enable = Owner().GetSettingNumber(kUse) != 0 ? 1 : 0;
-    m_minLevel = GetSettingNumberText(kMinLevel);
-    m_maxLevel = GetSettingNumberText(kMaxLevel);
-    m_skipLocal = Owner().GetSettingNumber(kAllowLocal) == 0 ? 1 : 0;
-    m_disallowed = Owner().GetSettingText(kDisallowed);
+    m_enable = Owner().GetSettingNumber(Setting::ModeZUse) != 0 ? 1 : 0;
+    m_minLevel = GetSettingNumberText(Setting::ModeZMinLevel);
+    m_maxLevel = GetSettingNumberText(Setting::ModeZMaxLevel);
+    m_skipLocal = Owner().GetSettingNumber(Setting::ModeZAllowLocal) == 0 ? 1 : 0;
+    m_disallowed = Owner().GetSettingText(Setting::ModeZDisallowedIps);
 }
 
 void COptionsCompressionPage::StorePage()
 {
-    Owner().SetSettingNumber(kUse, m_enable != 0 ? 1 : 0);
-    SetSettingNumberFromText(kMinLevel, m_minLevel);
-    SetSettingNumberFromText(kMaxLevel, m_maxLevel);
-    Owner().SetSettingNumber(kAllowLocal, m_skipLocal != 0 ? 0 : 1);
-    Owner().SetSettingText(kDisallowed, m_disallowed);
+    Owner().SetSettingNumber(Setting::ModeZUse, m_enable != 0 ? 1 : 0);
+    SetSettingNumberFromText(Setting::ModeZMinLevel, m_minLevel);
+    SetSettingNumberFromText(Setting::ModeZMaxLevel, m_maxLevel);
+    Owner().SetSettingNumber(Setting::ModeZAllowLocal, m_skipLocal != 0 ? 0 : 1);
+    Owner().SetSettingText(Setting::ModeZDisallowedIps, m_disallowed);
 }
 
 bool COptionsCompressionPage::ValidatePage()

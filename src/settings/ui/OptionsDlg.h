@@ -35,10 +35,10 @@ public:
     COptionsDlg(COptions& options, bool isLocal, QWidget* parent = nullptr);
     ~COptionsDlg() override;
 
-    const std::string& GetSettingText(int n) const { return m_settings.GetSettingText(n); }
-    std::int64_t GetSettingNumber(int n) const { return m_settings.GetSettingNumber(n); }
-    void SetSettingText(int n, std::string_view text) { m_settings.SetSettingText(n, text); }
-    void SetSettingNumber(int n, std::int64_t value) { m_settings.SetSettingNumber(n, value); }
+    const std::string& GetSettingText(Setting s) const { return m_settings.GetSettingText(s); }
+    std::int64_t GetSettingNumber(Setting s) const { return m_settings.GetSettingNumber(s); }
+    void SetSettingText(Setting s, std::string_view text) { m_settings.SetSettingText(s, text); }
+    void SetSettingNumber(Setting s, std::int64_t value) { m_settings.SetSettingNumber(s, value); }
 
     // The speed limit rules, edited by the speed limit page.
     std::vector<CSpeedLimit>& DownloadRules() { return m_settings.DownloadRules(); }

@@ -8,15 +8,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting {
-    kUseGss = 25,
-    kPromptPassword = 26,
-};
-
-} // namespace
-
 COptionsGSSPage::COptionsGSSPage(COptionsDlg& owner)
     : COptionsPage(owner), m_useGssBox(new QCheckBox(QStringLiteral("启用 Kerberos GSS 支持"), this)),
       m_promptPasswordBox(new QCheckBox(QStringLiteral("如果需要则提示输入密码"), this))
@@ -43,12 +34,12 @@ void COptionsGSSPage::DoDataExchange(CDataExchange& dx)
 
 void COptionsGSSPage::LoadPage()
 {
-    m_useGss = Owner().GetSettingNumber(kUseGss) != 0 ? 1 : 0;
-    m_promptPassword = Owner().GetSettingNumber(kPromptPassword) != 0 ? 1 : 0;
+    m_useGss = Owner().GetSettingNumber(Setting::UseGssSupport) != 0 ? 1 : 0;
+    m_promptPassword = Owner().GetSettingNumber(Setting::GssPromptForPassword) != 0 ? 1 : 0;
 }
 
 void COptionsGSSPage::StorePage()
 {
-    Owner().SetSettingNumber(kUseGss, m_useGss != 0 ? 1 : 0);
-    Owner().SetSettingNumber(kPromptPassword, m_promptPassword != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::UseGssSupport, m_useGss != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::GssPromptForPassword, m_promptPassword != 0 ? 1 : 0);
 }

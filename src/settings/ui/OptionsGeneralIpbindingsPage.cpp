@@ -7,9 +7,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-constexpr int kIpBindings = 39;
-} // namespace
+namespace {} // namespace
 
 COptionsGeneralIpbindingsPage::COptionsGeneralIpbindingsPage(COptionsDlg& owner)
     : COptionsPage(owner), m_bindingsEdit(new QPlainTextEdit(this))
@@ -31,10 +29,10 @@ void COptionsGeneralIpbindingsPage::DoDataExchange(CDataExchange& dx)
 
 void COptionsGeneralIpbindingsPage::LoadPage()
 {
-    m_bindings = Owner().GetSettingText(kIpBindings);
+    m_bindings = Owner().GetSettingText(Setting::IpBindings);
 }
 
 void COptionsGeneralIpbindingsPage::StorePage()
 {
-    Owner().SetSettingText(kIpBindings, m_bindings);
+    Owner().SetSettingText(Setting::IpBindings, m_bindings);
 }

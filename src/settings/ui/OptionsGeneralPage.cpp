@@ -15,15 +15,6 @@
 
 namespace {
 
-enum Setting : int {
-    kServerPorts = 1,
-    kThreads = 2,
-    kMaxUsers = 3,
-    kTimeout = 4,
-    kNoTransferTimeout = 5,
-    kLoginTimeout = 10,
-};
-
 QLineEdit* NumberField(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
@@ -127,20 +118,20 @@ bool COptionsGeneralPage::ValidatePage()
 
 void COptionsGeneralPage::LoadPage()
 {
-    m_ports = Owner().GetSettingText(kServerPorts);
-    m_threads = GetSettingNumberText(kThreads);
-    m_maxUsers = GetSettingNumberText(kMaxUsers);
-    m_timeout = GetSettingNumberText(kTimeout);
-    m_noTransferTimeout = GetSettingNumberText(kNoTransferTimeout);
-    m_loginTimeout = GetSettingNumberText(kLoginTimeout);
+    m_ports = Owner().GetSettingText(Setting::ServerPorts);
+    m_threads = GetSettingNumberText(Setting::NumberOfThreads);
+    m_maxUsers = GetSettingNumberText(Setting::MaxUserCount);
+    m_timeout = GetSettingNumberText(Setting::Timeout);
+    m_noTransferTimeout = GetSettingNumberText(Setting::NoTransferTimeout);
+    m_loginTimeout = GetSettingNumberText(Setting::LoginTimeout);
 }
 
 void COptionsGeneralPage::StorePage()
 {
-    Owner().SetSettingText(kServerPorts, m_ports);
-    SetSettingNumberFromText(kThreads, m_threads);
-    SetSettingNumberFromText(kMaxUsers, m_maxUsers);
-    SetSettingNumberFromText(kTimeout, m_timeout);
-    SetSettingNumberFromText(kNoTransferTimeout, m_noTransferTimeout);
-    SetSettingNumberFromText(kLoginTimeout, m_loginTimeout);
+    Owner().SetSettingText(Setting::ServerPorts, m_ports);
+    SetSettingNumberFromText(Setting::NumberOfThreads, m_threads);
+    SetSettingNumberFromText(Setting::MaxUserCount, m_maxUsers);
+    SetSettingNumberFromText(Setting::Timeout, m_timeout);
+    SetSettingNumberFromText(Setting::NoTransferTimeout, m_noTransferTimeout);
+    SetSettingNumberFromText(Setting::LoginTimeout, m_loginTimeout);
 }

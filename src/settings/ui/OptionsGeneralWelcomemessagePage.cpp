@@ -10,15 +10,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting : int {
-    kWelcomeMessage = 16,
-    kHideWelcomeMessage = 42,
-};
-
-} // namespace
-
 COptionsGeneralWelcomemessagePage::COptionsGeneralWelcomemessagePage(COptionsDlg& owner)
     : COptionsPage(owner), m_messageEdit(new QPlainTextEdit(this)),
       m_hideCheck(new QCheckBox(QStringLiteral("在日志中隐藏欢迎消息(&H)"), this))
@@ -54,12 +45,12 @@ void COptionsGeneralWelcomemessagePage::DoDataExchange(CDataExchange& dx)
 
 void COptionsGeneralWelcomemessagePage::LoadPage()
 {
-    m_message = Owner().GetSettingText(kWelcomeMessage);
-    m_hide = Owner().GetSettingNumber(kHideWelcomeMessage) != 0 ? 1 : 0;
+    m_message = Owner().GetSettingText(Setting::WelcomeMessage);
+    m_hide = Owner().GetSettingNumber(Setting::HideWelcomeMessage) != 0 ? 1 : 0;
 }
 
 void COptionsGeneralWelcomemessagePage::StorePage()
 {
-    Owner().SetSettingText(kWelcomeMessage, NormaliseWelcomeMessage(m_message));
-    Owner().SetSettingNumber(kHideWelcomeMessage, m_hide != 0 ? 1 : 0);
+    Owner().SetSettingText(Setting::WelcomeMessage, NormaliseWelcomeMessage(m_message));
+    Owner().SetSettingNumber(Setting::HideWelcomeMessage, m_hide != 0 ? 1 : 0);
 }

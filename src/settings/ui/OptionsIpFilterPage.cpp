@@ -11,11 +11,6 @@
 
 namespace {
 
-enum Setting : int {
-    kAllowed = 40,
-    kBlocked = 41,
-};
-
 QString FilterSyntaxNote()
 {
     return QStringLiteral("除单个 IP 地址外，你同样可以输入包含通配符的 IP 地址或 IP 地址段，另外你还可以使用"
@@ -77,12 +72,12 @@ bool COptionsIpFilterPage::ValidatePage()
 
 void COptionsIpFilterPage::LoadPage()
 {
-    m_blocked = Owner().GetSettingText(kBlocked);
-    m_allowed = Owner().GetSettingText(kAllowed);
+    m_blocked = Owner().GetSettingText(Setting::IpFilterDisallowed);
+    m_allowed = Owner().GetSettingText(Setting::IpFilterAllowed);
 }
 
 void COptionsIpFilterPage::StorePage()
 {
-    Owner().SetSettingText(kBlocked, m_blocked);
-    Owner().SetSettingText(kAllowed, m_allowed);
+    Owner().SetSettingText(Setting::IpFilterDisallowed, m_blocked);
+    Owner().SetSettingText(Setting::IpFilterAllowed, m_allowed);
 }

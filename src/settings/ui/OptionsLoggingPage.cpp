@@ -14,17 +14,6 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting {
-    kEnableLogging = 21,
-    kSizeLimit = 22,
-    kFileType = 23,
-    kDeleteTime = 24,
-};
-
-} // namespace
-
 COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
     : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用日志文件(&E)"), this)),
       m_limitSizeBox(new QCheckBox(QStringLiteral("限制日志文件大小为(&L):"), this)),
@@ -112,24 +101,25 @@ void COptionsLoggingPage::UpdateControlState()
 
 void COptionsLoggingPage::LoadPage()
 {
-    m_enable = Owner().GetSettingNumber(kEnableLogging) != 0 ? 1 : 0;
-    const std::int64_t size = Owner().GetSettingNumber(kSizeLimit);
+    m_enable = Owner().GetSettingNumber(Setting::EnableLogging) != 0 ? 1 : 0;
+    const std::int64_t size = Owner().GetSettingNumber(Setting::LogsizeLimit);
     m_limitSize = size != 0 ? 1 : 0;
     if (size != 0) {
-        m_size = GetSettingNumberText(kSizeLimit);
+        m_size = GetSettingNumberText(Setting::LogsizeLimit);
     }
-    m_fileType = Owner().GetSettingNumber(kFileType);
-    const std::int64_t days = Owner().GetSettingNumber(kDeleteTime);
+    m_fileType = Owner().GetSettingNumber(Setting::LogfileType);
+    const std::int64_t days = Owner().GetSettingNumber(Setting::LogfileDeleteTime);
     m_deleteOld = days != 0 ? 1 : 0;
     if (days != 0) {
-        m_days = GetSettingNumberText(kDeleteTime);
+        m_days = GetSettingNumberText(Setting::LogfileDeleteTime);
     }
 }
 
 void COptionsLoggingPage::StorePage()
 {
-    Owner().SetSettingNumber(kEnableLogging, m_enable != 0 ? 1 : 0);
-    Owner().SetSettingNumber(kSizeLimit, m_limitSize != 0 ? SettingNumberFromText(m_size) : 0);
-    Owner().SetSettingNumber(kFileType, m_fileType);
-    Owner().SetSettingNumber(kDeleteTime, m_deleteOld != 0 ? SettingNumberFromText(m_days) : 0);
+    Owner().SetSettingNumber(Setting::EnableLogging, m_enable != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::LogsizeLimit, m_limitSize != 0 ? SettingNumberFromText(m_size) : 0);
+    Owner().SetSettingNumber(Setting::LogfileType, m_fileType);
+    Owner().SetSettingNumber(Setting::LogfileDeleteTime,
+                             m_deleteOld != 0 ? SettingNumberFromText(m_days) : 0);
 }

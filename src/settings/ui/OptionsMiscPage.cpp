@@ -11,18 +11,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting {
-    kShowPassInLog = 11,
-    kBufferSize = 31,
-    kNetworkBufferSize = 49,
-    kAllowSharedWrite = 52,
-    kActiveIgnoreLocal = 54,
-};
-
-} // namespace
-
 COptionsMiscPage::COptionsMiscPage(COptionsDlg& owner)
     : COptionsPage(owner),
       m_hidePasswordsBox(new QCheckBox(QStringLiteral("禁止在消息日志中显示密码(&D)"), this)),
@@ -82,21 +70,21 @@ void COptionsMiscPage::DoDataExchange(CDataExchange& dx)
 
 void COptionsMiscPage::LoadPage()
 {
-    m_hidePasswords = Owner().GetSettingNumber(kShowPassInLog) == 0 ? 1 : 0;
+    m_hidePasswords = Owner().GetSettingNumber(Setting::ShowPassInLog) == 0 ? 1 : 0;
     m_startMinimized = Owner().Options().GetOptionNumber(COptions::StartMinimized) != 0 ? 1 : 0;
-    m_transferBuffer = GetSettingNumberText(kBufferSize);
-    m_socketBuffer = GetSettingNumberText(kNetworkBufferSize);
-    m_sharedWrite = Owner().GetSettingNumber(kAllowSharedWrite) != 0 ? 1 : 0;
-    m_ignoreLocalPort = Owner().GetSettingNumber(kActiveIgnoreLocal) != 0 ? 1 : 0;
+    m_transferBuffer = GetSettingNumberText(Setting::BufferSize);
+    m_socketBuffer = GetSettingNumberText(Setting::NetworkBufferSize);
+    m_sharedWrite = Owner().GetSettingNumber(Setting::AllowSharedWrite) != 0 ? 1 : 0;
+    m_ignoreLocalPort = Owner().GetSettingNumber(Setting::ActiveIgnoreLocal) != 0 ? 1 : 0;
 }
 
 void COptionsMiscPage::StorePage()
 {
-    Owner().SetSettingNumber(kShowPassInLog, m_hidePasswords != 0 ? 0 : 1);
-    SetSettingNumberFromText(kBufferSize, m_transferBuffer);
-    SetSettingNumberFromText(kNetworkBufferSize, m_socketBuffer);
-    Owner().SetSettingNumber(kAllowSharedWrite, m_sharedWrite != 0 ? 1 : 0);
-    Owner().SetSettingNumber(kActiveIgnoreLocal, m_ignoreLocalPort != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::ShowPassInLog, m_hidePasswords != 0 ? 0 : 1);
+    SetSettingNumberFromText(Setting::BufferSize, m_transferBuffer);
+    SetSettingNumberFromText(Setting::NetworkBufferSize, m_socketBuffer);
+    Owner().SetSettingNumber(Setting::AllowSharedWrite, m_sharedWrite != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::ActiveIgnoreLocal, m_ignoreLocalPort != 0 ? 1 : 0);
 }
 
 void COptionsMiscPage::StoreInterfaceOptions()

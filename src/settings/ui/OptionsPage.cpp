@@ -21,14 +21,14 @@ void COptionsPage::LoadPage() {}
 
 void COptionsPage::StoreInterfaceOptions() {}
 
-std::string COptionsPage::GetSettingNumberText(int n) const
+std::string COptionsPage::GetSettingNumberText(Setting setting) const
 {
-    return SettingNumberText(m_owner.GetSettingNumber(n));
+    return SettingNumberText(m_owner.GetSettingNumber(setting));
 }
 
-void COptionsPage::SetSettingNumberFromText(int n, std::string_view text)
+void COptionsPage::SetSettingNumberFromText(Setting setting, std::string_view text)
 {
-    m_owner.SetSettingNumber(n, SettingNumberFromText(text));
+    m_owner.SetSettingNumber(setting, SettingNumberFromText(text));
 }
 
 std::size_t COptionsPage::MaxTextBytes() const

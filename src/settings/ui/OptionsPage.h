@@ -4,6 +4,7 @@
 // them back. LoadPage and StorePage never touch controls: they run whether or not the page was
 // ever shown.
 
+#include "settings/Setting.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 
 #include <QString>
@@ -35,9 +36,9 @@ protected:
     std::size_t MaxTextBytes() const override;
 
     // A number setting as an edit field shows it: the decimal text of its low 32 bits, signed.
-    std::string GetSettingNumberText(int n) const;
+    std::string GetSettingNumberText(Setting setting) const;
     // Stores the leading integer of an edit field's text as a number setting.
-    void SetSettingNumberFromText(int n, std::string_view text);
+    void SetSettingNumberFromText(Setting setting, std::string_view text);
 
     // Brings this page to the front, focuses `control`, shows `message` as a warning; returns
     // false so a check can `return FailOn(...)`.

@@ -15,20 +15,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-enum Setting {
-    kIpType = 12,
-    kAddress = 13,
-    kMinPort = 14,
-    kMaxPort = 15,
-    kUrl = 32,
-    kUseCustomPorts = 33,
-    kNoExternalOnLocal = 53,
-};
-
-} // namespace
-
 COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
     : COptionsPage(owner), m_defaultRadio(new QRadioButton(QStringLiteral("默认(&D)"), this)),
       m_addressRadio(new QRadioButton(QStringLiteral("使用下列 IP(&U):"), this)),
@@ -129,24 +115,24 @@ void COptionsPasvPage::UpdateControlState()
 
 void COptionsPasvPage::LoadPage()
 {
-    m_ipType = Owner().GetSettingNumber(kIpType);
-    m_address = Owner().GetSettingText(kAddress);
-    m_url = Owner().GetSettingText(kUrl);
-    m_useCustomPorts = Owner().GetSettingNumber(kUseCustomPorts) != 0 ? 1 : 0;
-    m_minPort = GetSettingNumberText(kMinPort);
-    m_maxPort = GetSettingNumberText(kMaxPort);
-    m_noExternalOnLocal = Owner().GetSettingNumber(kNoExternalOnLocal) != 0 ? 1 : 0;
+    m_ipType = Owner().GetSettingNumber(Setting::PasvIpType);
+    m_address = Owner().GetSettingText(Setting::PasvIp);
+    m_url = Owner().GetSettingText(Setting::PasvIpServer);
+    m_useCustomPorts = Owner().GetSettingNumber(Setting::UseCustomPasvPorts) != 0 ? 1 : 0;
+    m_minPort = GetSettingNumberText(Setting::PasvMinPort);
+    m_maxPort = GetSettingNumberText(Setting::PasvMaxPort);
+    m_noExternalOnLocal = Owner().GetSettingNumber(Setting::NoExternalIpOnLocal) != 0 ? 1 : 0;
 }
 
 void COptionsPasvPage::StorePage()
 {
-    Owner().SetSettingNumber(kIpType, m_ipType);
-    Owner().SetSettingText(kAddress, m_address);
-    Owner().SetSettingText(kUrl, m_url);
-    Owner().SetSettingNumber(kUseCustomPorts, m_useCustomPorts != 0 ? 1 : 0);
-    SetSettingNumberFromText(kMinPort, m_minPort);
-    SetSettingNumberFromText(kMaxPort, m_maxPort);
-    Owner().SetSettingNumber(kNoExternalOnLocal, m_noExternalOnLocal != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::PasvIpType, m_ipType);
+    Owner().SetSettingText(Setting::PasvIp, m_address);
+    Owner().SetSettingText(Setting::PasvIpServer, m_url);
+    Owner().SetSettingNumber(Setting::UseCustomPasvPorts, m_useCustomPorts != 0 ? 1 : 0);
+    SetSettingNumberFromText(Setting::PasvMinPort, m_minPort);
+    SetSettingNumberFromText(Setting::PasvMaxPort, m_maxPort);
+    Owner().SetSettingNumber(Setting::NoExternalIpOnLocal, m_noExternalOnLocal != 0 ? 1 : 0);
 }
 
 bool COptionsPasvPage::ValidatePage()

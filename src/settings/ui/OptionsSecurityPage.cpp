@@ -12,14 +12,6 @@
 namespace {
 
 // The server stores whether FXP is allowed; the page asks whether to block it. Settings 8 and 9
-// are named "No Strict ..." on the server, yet a set value is what turns strict filtering on.
-enum Setting {
-    kAllowIncomingFxp = 6,
-    kAllowOutgoingFxp = 7,
-    kStrictIncoming = 8,
-    kStrictOutgoing = 9,
-};
-
 } // namespace
 
 COptionsSecurityPage::COptionsSecurityPage(COptionsDlg& owner)
@@ -84,16 +76,16 @@ void COptionsSecurityPage::UpdateControlState()
 
 void COptionsSecurityPage::LoadPage()
 {
-    m_blockIncoming = Owner().GetSettingNumber(kAllowIncomingFxp) == 0 ? 1 : 0;
-    m_blockOutgoing = Owner().GetSettingNumber(kAllowOutgoingFxp) == 0 ? 1 : 0;
-    m_strictIncoming = Owner().GetSettingNumber(kStrictIncoming) != 0 ? 1 : 0;
-    m_strictOutgoing = Owner().GetSettingNumber(kStrictOutgoing) != 0 ? 1 : 0;
+    m_blockIncoming = Owner().GetSettingNumber(Setting::AllowIncomingFxp) == 0 ? 1 : 0;
+    m_blockOutgoing = Owner().GetSettingNumber(Setting::AllowOutgoingFxp) == 0 ? 1 : 0;
+    m_strictIncoming = Owner().GetSettingNumber(Setting::NoStrictInFxp) != 0 ? 1 : 0;
+    m_strictOutgoing = Owner().GetSettingNumber(Setting::NoStrictOutFxp) != 0 ? 1 : 0;
 }
 
 void COptionsSecurityPage::StorePage()
 {
-    Owner().SetSettingNumber(kAllowIncomingFxp, m_blockIncoming != 0 ? 0 : 1);
-    Owner().SetSettingNumber(kAllowOutgoingFxp, m_blockOutgoing != 0 ? 0 : 1);
-    Owner().SetSettingNumber(kStrictIncoming, m_strictIncoming != 0 ? 1 : 0);
-    Owner().SetSettingNumber(kStrictOutgoing, m_strictOutgoing != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::AllowIncomingFxp, m_blockIncoming != 0 ? 0 : 1);
+    Owner().SetSettingNumber(Setting::AllowOutgoingFxp, m_blockOutgoing != 0 ? 0 : 1);
+    Owner().SetSettingNumber(Setting::NoStrictInFxp, m_strictIncoming != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::NoStrictOutFxp, m_strictOutgoing != 0 ? 1 : 0);
 }

@@ -17,13 +17,6 @@
 
 namespace {
 
-enum Setting {
-    kDownloadType = 27,
-    kUploadType = 28,
-    kDownloadLimit = 29,
-    kUploadLimit = 30,
-};
-
 constexpr std::int64_t kMaxLimit = 1000000000;
 
 } // namespace
@@ -133,20 +126,20 @@ void COptionsSpeedLimitPage::updateControlState()
 
 void COptionsSpeedLimitPage::LoadPage()
 {
-    m_download.type = Owner().GetSettingNumber(kDownloadType);
-    m_upload.type = Owner().GetSettingNumber(kUploadType);
-    m_download.limit = static_cast<std::uint32_t>(Owner().GetSettingNumber(kDownloadLimit));
-    m_upload.limit = static_cast<std::uint32_t>(Owner().GetSettingNumber(kUploadLimit));
+    m_download.type = Owner().GetSettingNumber(Setting::DownloadSpeedLimitType);
+    m_upload.type = Owner().GetSettingNumber(Setting::UploadSpeedLimitType);
+    m_download.limit = static_cast<std::uint32_t>(Owner().GetSettingNumber(Setting::DownloadSpeedLimit));
+    m_upload.limit = static_cast<std::uint32_t>(Owner().GetSettingNumber(Setting::UploadSpeedLimit));
     m_download.rules = Owner().DownloadRules();
     m_upload.rules = Owner().UploadRules();
 }
 
 void COptionsSpeedLimitPage::StorePage()
 {
-    Owner().SetSettingNumber(kDownloadType, m_download.type);
-    Owner().SetSettingNumber(kDownloadLimit, m_download.limit);
-    Owner().SetSettingNumber(kUploadType, m_upload.type);
-    Owner().SetSettingNumber(kUploadLimit, m_upload.limit);
+    Owner().SetSettingNumber(Setting::DownloadSpeedLimitType, m_download.type);
+    Owner().SetSettingNumber(Setting::DownloadSpeedLimit, m_download.limit);
+    Owner().SetSettingNumber(Setting::UploadSpeedLimitType, m_upload.type);
+    Owner().SetSettingNumber(Setting::UploadSpeedLimit, m_upload.limit);
     Owner().DownloadRules() = m_download.rules;
     Owner().UploadRules() = m_upload.rules;
 }

@@ -19,17 +19,6 @@
 
 namespace {
 
-enum Setting {
-    kEnable = 43,
-    kAllowExplicit = 44,
-    kKeyFile = 45,
-    kCertificateFile = 46,
-    kImplicitPorts = 47,
-    kForceExplicit = 48,
-    kForceProtP = 50,
-    kKeyPassword = 51,
-};
-
 QCheckBox* checkBox(const QString& text, const char* name, QWidget* parent)
 {
     auto* box = new QCheckBox(text, parent);
@@ -174,26 +163,26 @@ void COptionsSslPage::generateCertificate()
 
 void COptionsSslPage::LoadPage()
 {
-    m_enable = Owner().GetSettingNumber(kEnable) != 0 ? 1 : 0;
-    m_keyFile = Owner().GetSettingText(kKeyFile);
-    m_password = Owner().GetSettingText(kKeyPassword);
-    m_certificateFile = Owner().GetSettingText(kCertificateFile);
-    m_implicitPorts = Owner().GetSettingText(kImplicitPorts);
-    m_allowExplicit = Owner().GetSettingNumber(kAllowExplicit) != 0 ? 1 : 0;
-    m_forceExplicit = Owner().GetSettingNumber(kForceExplicit) != 0 ? 1 : 0;
-    m_forceProtP = Owner().GetSettingNumber(kForceProtP) != 0 ? 1 : 0;
+    m_enable = Owner().GetSettingNumber(Setting::EnableSsl) != 0 ? 1 : 0;
+    m_keyFile = Owner().GetSettingText(Setting::SslKeyFile);
+    m_password = Owner().GetSettingText(Setting::SslKeyPassword);
+    m_certificateFile = Owner().GetSettingText(Setting::SslCertificateFile);
+    m_implicitPorts = Owner().GetSettingText(Setting::ImplicitSslPorts);
+    m_allowExplicit = Owner().GetSettingNumber(Setting::AllowExplicitSsl) != 0 ? 1 : 0;
+    m_forceExplicit = Owner().GetSettingNumber(Setting::ForceExplicitSsl) != 0 ? 1 : 0;
+    m_forceProtP = Owner().GetSettingNumber(Setting::ForceProtP) != 0 ? 1 : 0;
 }
 
 void COptionsSslPage::StorePage()
 {
-    Owner().SetSettingNumber(kEnable, m_enable != 0 ? 1 : 0);
-    Owner().SetSettingText(kKeyFile, m_keyFile);
-    Owner().SetSettingText(kKeyPassword, m_password);
-    Owner().SetSettingText(kCertificateFile, m_certificateFile);
-    Owner().SetSettingText(kImplicitPorts, m_implicitPorts);
-    Owner().SetSettingNumber(kAllowExplicit, m_allowExplicit != 0 ? 1 : 0);
-    Owner().SetSettingNumber(kForceExplicit, m_forceExplicit != 0 ? 1 : 0);
-    Owner().SetSettingNumber(kForceProtP, m_forceProtP != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::EnableSsl, m_enable != 0 ? 1 : 0);
+    Owner().SetSettingText(Setting::SslKeyFile, m_keyFile);
+    Owner().SetSettingText(Setting::SslKeyPassword, m_password);
+    Owner().SetSettingText(Setting::SslCertificateFile, m_certificateFile);
+    Owner().SetSettingText(Setting::ImplicitSslPorts, m_implicitPorts);
+    Owner().SetSettingNumber(Setting::AllowExplicitSsl, m_allowExplicit != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::ForceExplicitSsl, m_forceExplicit != 0 ? 1 : 0);
+    Owner().SetSettingNumber(Setting::ForceProtP, m_forceProtP != 0 ? 1 : 0);
 }
 
 bool COptionsSslPage::ValidatePage()
