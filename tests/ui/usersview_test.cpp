@@ -142,6 +142,50 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 0);
     }
 
+    // After a kick the server ends the session; the row that takes its place is selected, so the
+    // next kick is ready (the last row hands it to the one above).
+    void theNextRowIsSelectedWhenTheKickedSessionLeaves()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        Payload full = Payload().u8(0).be16(4);
+        for (int id = 1; id <= 4; ++id) {
+            full.record(id, "10.0.0." + std::to_string(id), "user");
+        }
+        QVERIFY(apply(list, full));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto selectedIds = [&] {
+            QList<int> ids;
+            for (int row : view->SelectedRows()) {
+                ids << list.ConnectionAt(row)->id;
+            }
+            return ids;
+        };
+        view->selectionModel()->setCurrentIndex(
+            view->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->KickSelected();
+        QCOMPARE(m_sent.size(), std::size_t{1});
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(2)));
+        QCOMPARE(selectedIds(), QList<int>{3});
+        QCOMPARE(view->currentIndex().row(), 1);
+
+        // Two selected: the selection moves on only when both have gone.
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(selectedIds(), (QList<int>{3, 4}));
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(4)));
+        QCOMPARE(selectedIds(), QList<int>{3});
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(3)));
+        QCOMPARE(selectedIds(), QList<int>{1});
+        // A session that leaves unselected changes nothing.
+        QVERIFY(apply(list, Payload().u8(1).u8(0).le32(9).text("10.0.0.9").le32(21)));
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(9)));
+        QCOMPARE(selectedIds(), QList<int>{1});
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(1)));
+        QVERIFY(selectedIds().isEmpty());
+    }
+
     // A tick or a progress batch over thousands of sessions signals the rows on screen only: a
     // change signal over every row makes the view walk each of them (a frozen window).
     void changesReachOnlyTheRowsOnScreen()

@@ -99,6 +99,7 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
       m_filter(new UsersListFilterModel(m_model, this)), m_send(std::move(send))
 {
     setObjectName(QStringLiteral("usersView"));
+    setAccessibleName(QStringLiteral("连接列表"));
     setHeader(new SortMarkHeader(Qt::Horizontal, this));
     setModel(m_filter);
     setRootIsDecorated(false);
@@ -151,6 +152,7 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { SetSortColumn(section, -1); });
     updateSortMark();
     m_model->SetVisibleRows([this] { return VisibleListRows(); });
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &CUsersView::selectAfterRemoval);
     m_speedTimer.start(CUsersListCtrl::kSpeedTimerIntervalMs, this);
 }
 
@@ -433,6 +435,30 @@ void CUsersView::contextMenuEvent(QContextMenuEvent* event)
     m_kick->setEnabled(true);
     m_copyRows->setEnabled(true);
     m_copyAddress->setEnabled(true);
+}
+
+void CUsersView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // A selected session that leaves (after a kick, most often) hands the selection to the row
+    // that takes its place, so the next kick or ban is one key away.
+    for (int row = start; row <= end; ++row) {
+        if (selectionModel()->isRowSelected(row, parent)) {
+            m_selectAfterRemoval = start;
+            break;
+        }
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void CUsersView::selectAfterRemoval()
+{
+    const int wanted = std::exchange(m_selectAfterRemoval, -1);
+    const int rows = model()->rowCount();
+    if (wanted < 0 || rows == 0 || !selectionModel()->selectedRows().isEmpty()) {
+        return;
+    }
+    const QModelIndex next = model()->index(qMin(wanted, rows - 1), 0);
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool CUsersView::viewportEvent(QEvent* event)

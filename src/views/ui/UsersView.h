@@ -78,11 +78,13 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     void updateSortMark();
+    void selectAfterRemoval();
     void showColumnMenu(const QPoint& pos);
     // Asks, then sends the operation for the sessions captured when the command started.
     void actOn(const CSessionSelection& selection, std::uint8_t operation, const QString& question);
@@ -96,5 +98,6 @@ private:
     CommandSender m_send;
     FailureNotifier m_notifyFailure;
     StatusReporter m_report;
-    QBasicTimer m_speedTimer; // the list's one-second speed window
+    QBasicTimer m_speedTimer;      // the list's one-second speed window
+    int m_selectAfterRemoval = -1; // the shown row a leaving selected session hands its selection to
 };
