@@ -122,6 +122,22 @@ QVariant UsersListFilterModel::headerData(int section, Qt::Orientation orientati
     return m_source->headerData(section, orientation, role);
 }
 
+Qt::ItemFlags UsersListFilterModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                           : Qt::ItemFlags();
+}
+
+bool UsersListFilterModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
+}
+
+QModelIndex UsersListFilterModel::sibling(int row, int column, const QModelIndex& index) const
+{
+    return index.isValid() ? this->index(row, column) : QModelIndex();
+}
+
 void UsersListFilterModel::rebuild()
 {
     m_shown.clear();
