@@ -5,6 +5,7 @@
 // byte counters. It reaches the window only through MainWindowInterface.
 
 #include "platform/MessageLoop.h"
+#include "protocol/AdminProtocol.h"
 #include "session/AdminSocketOwner.h"
 #include "session/DataDialog.h"
 #include "session/SpeedText.h"
@@ -43,11 +44,11 @@ public:
     static constexpr int kMaxRefusedLogins = 2;
 
     // Server state bits.
-    static constexpr std::uint16_t kStateActive = 0x01;
-    static constexpr std::uint16_t kStateGoingOfflineNow = 0x02;
-    static constexpr std::uint16_t kStateOfflineAfterUsers = 0x04;
-    static constexpr std::uint16_t kStateOfflineAfterTransfers = 0x08;
-    static constexpr std::uint16_t kStateLocked = 0x10;
+    static constexpr std::uint16_t kStateActive = ServerStateBit::Active;
+    static constexpr std::uint16_t kStateGoingOfflineNow = ServerStateBit::OfflineNow;
+    static constexpr std::uint16_t kStateOfflineAfterUsers = ServerStateBit::OfflineAfterUsers;
+    static constexpr std::uint16_t kStateOfflineAfterTransfers = ServerStateBit::OfflineAfterTransfers;
+    static constexpr std::uint16_t kStateLocked = ServerStateBit::Locked;
 
     // Pending exchange bits.
     static constexpr int kPendingUsers = 0x01;
@@ -94,8 +95,8 @@ public:
     // --- sending ---
     // False when there is no socket, or when the send lost the connection (the connection is
     // then given up with reconnect).
-    bool SendCommand(int id);
-    bool SendCommand(int id, const void* data, std::size_t length);
+    bool SendCommand(AdminMessageId id);
+    bool SendCommand(AdminMessageId id, const void* data, std::size_t length);
 
     // Deletes the socket (without a closed notice), clears the pending exchange, and arms or
     // stops the reconnect.
@@ -120,6 +121,8 @@ public:
     void SetPendingDialogForTesting(int bits) { m_pendingDialog = bits; }
 
 private:
+    // The connect dialog, or the last server at once, when the saved password is to hand.
+    void ConnectAtStart();
     void StartConnection(bool reconnecting);
     void OnClosedNotice();
     void OnDialogReadyNotice();
@@ -130,7 +133,7 @@ private:
     void OnCounterTextTimer();
     void ShowCounterTexts();
     bool SendServerState(std::uint16_t state);
-    void RequestExchange(int pending, int command, const char* line);
+    void RequestExchange(int pending, AdminMessageId command, const char* line);
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
     // What settings and accounts replies share: a one-byte answer to what we sent, or the block
