@@ -95,6 +95,8 @@ public:
 
     // Timer 232, once a second: moves every transferring session's speed window on.
     void OnSpeedTimer();
+    // A session's average speed now (its window moved on by every tick so far); 0 when not listed.
+    std::uint32_t SpeedOf(std::int32_t id);
 
     // direction -1 toggles when `column` is the current one and sorts ascending otherwise.
     void SetSortColumn(int column, int direction);
@@ -160,6 +162,7 @@ private:
     void MarkChanged(t_connection& connection);
     void MarkAllChanged();
     void NotifyMatchText(const t_connection& connection);
+    void CatchUpSpeed(t_connection& connection) const;
     void ReportError(const char* text);
     void UpdateTexts(const t_connection& connection) const;
     std::vector<t_usercontrolcommand> Payloads(UserControlOp operation, std::vector<int> rows) const;
@@ -184,5 +187,6 @@ private:
     bool m_rowNumbersValid = false;
     std::uint64_t m_changeMark = 1;
     bool m_allChanged = false;
+    std::uint64_t m_speedTicks = 0; // one-second ticks since the list was made
     mutable std::uint64_t m_textFormatCount = 0;
 };

@@ -265,7 +265,12 @@ private slots:
         QVERIFY(apply(list, Payload().u8(1).u8(4).le32(9).le64(4000)));
         const CSpeedRing& ring = list.ConnectionAt(0)->speedRing;
         QCOMPARE(ring.Cursor(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ring.Cursor() >= 1, 3000);
+        // The session's window catches up with the ticks when it is next read.
+        const auto movedOn = [&] {
+            list.SpeedOf(9);
+            return ring.Cursor() >= 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(movedOn(), 3000);
     }
 
     void headerClicksToggleAndMoveTheMark()
