@@ -2,6 +2,8 @@
 
 #include "platform/TextConv.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -77,4 +79,12 @@ std::string ForStdout(std::string_view text)
 std::string ForStderr(std::string_view text)
 {
     return StderrIsTerminal() ? VisibleControls(text) : std::string(text);
+}
+
+bool ColourWanted(bool asked)
+{
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return asked && StdoutIsTerminal() && (noColour == nullptr || *noColour == '\0') &&
+           (term == nullptr || std::strcmp(term, "dumb") != 0);
 }

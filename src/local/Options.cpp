@@ -4,6 +4,7 @@
 #include "local/OptionsLocation.h"
 #include "platform/TextConv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <tinyxml2.h>
@@ -402,7 +403,35 @@ void COptions::SetOptionNumber(int index, std::int64_t value)
     WriteItem(index, OptionKind::Number, std::to_string(value));
 }
 
+void COptions::BeginWrites()
+{
+    ++m_batchDepth;
+}
+
+void COptions::EndWrites()
+{
+    if (--m_batchDepth > 0 || m_pendingWrites.empty()) {
+        return;
+    }
+    const auto pending = std::exchange(m_pendingWrites, {});
+    SaveItems(pending);
+}
+
 void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
+{
+    if (m_batchDepth > 0) {
+        const auto same = std::find_if(m_pendingWrites.begin(), m_pendingWrites.end(),
+                                       [index](const t_pendingwrite& write) { return write.index == index; });
+        if (same != m_pendingWrites.end()) {
+            m_pendingWrites.erase(same);
+        }
+        m_pendingWrites.push_back({index, kind, value});
+        return;
+    }
+    SaveItems({{index, kind, value}});
+}
+
+void COptions::SaveItems(const std::vector<t_pendingwrite>& items)
 {
     int error = 0;
     const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
@@ -420,6 +449,18 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
         ReportSaveFailure(kUnreadable, "文件内容无法读取 (缺少 QuarrowServer 根元素)");
         return;
     }
-    WriteOptionItem(doc, index, kind, value);
+    for (const t_pendingwrite& item : items) {
+        WriteOptionItem(doc, item.index, item.kind, item.value);
+    }
     SaveDocument(doc);
+}
+
+COptionsWriteBatch::COptionsWriteBatch(COptions& options) : m_options(options)
+{
+    m_options.BeginWrites();
+}
+
+COptionsWriteBatch::~COptionsWriteBatch()
+{
+    m_options.EndWrites();
 }

@@ -460,6 +460,27 @@ TEST_F(OptionsFile, AFailedSaveIsReportedOncePerKindUntilASaveWorks)
     EXPECT_EQ(reported.lines.size(), 2u);
 }
 
+TEST_F(OptionsFile, WritesOfABatchGoToTheFileTogetherAtItsEnd)
+{
+    COptions options = open();
+    options.SetOptionNumber(COptions::StartMinimized, 1);
+    const std::string before = ReadText(file());
+    {
+        COptionsWriteBatch batch(options);
+        options.SetOptionNumber(COptions::UserSorting, 2);
+        options.SetOptionText(COptions::MainWindowGeometry, "first");
+        {
+            COptionsWriteBatch inner(options);
+            options.SetOptionText(COptions::MainWindowGeometry, "second");
+        }
+        EXPECT_EQ(options.GetOptionText(COptions::MainWindowGeometry), "second");
+        EXPECT_EQ(ReadText(file()), before) << "nothing saved before the batch ends";
+    }
+    EXPECT_EQ(ItemsInFile(file()), (std::vector<ItemSeen>{{"Start Minimized", "numeric", "1"},
+                                                          {"User Sorting", "numeric", "2"},
+                                                          {"Main Window Geometry", "string", "second"}}));
+}
+
 TEST_F(OptionsFile, ARemovedFileIsStartedAgainOnTheNextSave)
 {
     COptions options = open();
