@@ -1,6 +1,6 @@
 #include "TerminalText.h"
 
-#include "platform/TextConv.h"
+#include "TextForm.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -15,17 +15,6 @@ void AppendEscape(std::string& out, const char* prefix, unsigned value)
     out += prefix;
     out += kHexDigits[(value >> 4) & 0xF];
     out += kHexDigits[value & 0xF];
-}
-
-// Length of the valid UTF-8 sequence of 2 to 4 bytes at text[pos], 0 when none starts there.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || pos + length > text.size()) {
-        return 0;
-    }
-    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
 }
 
 } // namespace

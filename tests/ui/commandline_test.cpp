@@ -1,7 +1,12 @@
 // The program's command line, run as a real process: "/adminport", options, help and version.
+#include "views/ProgramRelease.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// The program names itself and its release, not the version line it shows the server.
+const QString kVersionLine = QStringLiteral("quarrow-server-interface ") + QLatin1String(kReleaseVersion);
 
 class CommandLineTest : public QObject
 {
@@ -158,7 +163,7 @@ private slots:
                 QVERIFY2(out.contains(part), part);
             }
         } else {
-            QCOMPARE(out.trimmed(), QStringLiteral("Quarrow Server v0.9.33 beta"));
+            QCOMPARE(out.trimmed(), kVersionLine);
         }
     }
 
@@ -169,7 +174,7 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY(help.contains("/adminport PORT"));
         QVERIFY(help.contains(settingsFile()));
-        QCOMPARE(run({"--version"}, &code).trimmed(), QStringLiteral("Quarrow Server v0.9.33 beta"));
+        QCOMPARE(run({"--version"}, &code).trimmed(), kVersionLine);
     }
 };
 
