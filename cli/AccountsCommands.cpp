@@ -181,9 +181,11 @@ bool TakesOption(const std::string& what, const std::string& option)
 {
     static const std::map<std::string, std::set<std::string>> kOptions = {
         {"users list", {"--json"}},
+        {"users show", {"--json"}},
         {"users add", {"--group", "--password-file", "--home"}},
         {"users passwd", {"--password-file"}},
         {"groups list", {"--json"}},
+        {"groups show", {"--json"}},
         {"groups remove", {"--delete-users", "--move-users-to"}},
     };
     const auto found = kOptions.find(what);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CSessionSelection;
@@ -82,14 +83,19 @@ public:
     void CopySelectedAddresses();
     // Shown columns of list rows, in the header's order, as copying writes them.
     QString RowsText(const std::vector<int>& rows) const;
+    // The first and last list rows on screen (first > last for none); only they are redrawn
+    // when cells change.
+    std::pair<int, int> VisibleListRows() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
     void timerEvent(QTimerEvent* event) override;
     bool viewportEvent(QEvent* event) override;
 
 private:
     void updateSortMark();
+    void selectAfterRemoval();
     void showColumnMenu(const QPoint& pos);
     // Asks, then sends the operation for the sessions captured when the command started.
     void actOn(const CSessionSelection& selection, UserControlOp operation, const QString& question);
@@ -105,5 +111,6 @@ private:
     int m_checkMs = kUserControlCheckMs;
     FailureNotifier m_notifyFailure;
     StatusReporter m_report;
-    QBasicTimer m_speedTimer; // the list's one-second speed window
+    QBasicTimer m_speedTimer;      // the list's one-second speed window
+    int m_selectAfterRemoval = -1; // the shown row a leaving selected session hands its selection to
 };
