@@ -44,14 +44,16 @@ public:
         UsersListColumns = 11,
         // The kinds of desktop notification turned off, one bit each (0: all on).
         NotificationsOff = 12,
+        // Whether the traffic graph pane is shown (0: hidden, as it starts).
+        TrafficGraphShown = 13,
         // Each page-tree dialog's size ("width height") and splitter (base64 of the window
         // layer's own bytes) as the administrator left them.
-        UsersDialogGeometry = 13,
-        UsersDialogSplitter = 14,
-        GroupsDialogGeometry = 15,
-        GroupsDialogSplitter = 16,
-        SettingsDialogGeometry = 17,
-        SettingsDialogSplitter = 18,
+        UsersDialogGeometry = 14,
+        UsersDialogSplitter = 15,
+        GroupsDialogGeometry = 16,
+        GroupsDialogSplitter = 17,
+        SettingsDialogGeometry = 18,
+        SettingsDialogSplitter = 19,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

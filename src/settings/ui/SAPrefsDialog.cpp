@@ -1,7 +1,9 @@
 #include "settings/ui/SAPrefsDialog.h"
 
 #include "local/Options.h"
+#include "platform/qt/MessageBoxes.h"
 #include "platform/qt/ScreenFit.h"
+#include "protocol/AdminProtocol.h"
 #include "settings/ui/SAPrefsStatic.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 
@@ -396,7 +398,9 @@ void CSAPrefsDialog::OnOK()
         }
     }
     if (const std::optional<std::string> problem = BlockProblem()) {
-        ReportStatus(*problem, 1); // the edits stay in the open dialog
+        // The edits stay in the open dialog, and the refusal shows there, not only behind it.
+        ReportStatus(*problem, LogLineType::Error);
+        messageboxes::Warning(this, QString::fromStdString(*problem));
         return;
     }
     QDialog::accept();
