@@ -2,6 +2,7 @@
 
 #include "local/OptionsFileIo.h"
 #include "local/OptionsLocation.h"
+#include "platform/Secret.h"
 #include "platform/TextConv.h"
 
 #include <cerrno>
@@ -78,6 +79,7 @@ void COptions::EnsureRead()
 {
     if (!m_read) {
         ReadFile();
+        WipeStackBelow(); // the opened password passed through the frames below
     }
 }
 
@@ -119,6 +121,7 @@ void COptions::ReadFile()
     // Marked first, so that a file that fails to read is not retried on every access.
     m_read = true;
     m_values = OptionValues();
+    m_password = CSecret();
     // Saves that a kill -9 cut short may have left a named copy (holding the sealed password).
     RemoveStaleTemporaries(m_settingsFile);
     RemoveStaleTemporaries(m_cipher.KeyFile());
@@ -152,8 +155,13 @@ void COptions::ReadFile()
         }
         if (index == LastServerPassword) {
             m_passwordInClearText = !value.text.empty() && !value.text.starts_with(kSealedPasswordPrefix);
-            value.text = m_cipher.Unprotect(value.text);
-            m_passwordToMove = !value.text.empty();
+            std::string clear = m_cipher.Unprotect(value.text);
+            WipeString(value.text);
+            std::string converted = ConvFromNetwork(clear);
+            WipeString(clear);
+            m_password = CSecret::Take(converted);
+            m_passwordToMove = !m_password.Empty();
+            continue;
         }
         // Files of earlier versions may hold text in the local code page.
         value.text = ConvFromNetwork(value.text);
@@ -197,7 +205,18 @@ std::string COptions::GetOptionText(int index)
     } else if (index == LastServerPassword && m_passwordToMove && !m_passwordInClearText) {
         ReportPasswordPlace(false);
     }
-    return CachedValue(index).text;
+    return index == LastServerPassword ? std::string(m_password.View()) : CachedValue(index).text;
+}
+
+CSecret COptions::GetPassword()
+{
+    EnsureRead();
+    if (m_passwordInStore) {
+        FetchStoredPassword();
+    } else if (m_passwordToMove && !m_passwordInClearText) {
+        ReportPasswordPlace(false);
+    }
+    return m_password;
 }
 
 std::int64_t COptions::GetOptionNumber(int index)
@@ -215,7 +234,7 @@ void COptions::SetOptionText(int index, std::string_view text)
         return;
     }
     EnsureRead();
-    m_values[index - 1] = {true, OptionKind::Text, std::string(text), 0};
+    m_values[index - 1] = {true, OptionKind::Text, index == LastServerPassword ? "" : std::string(text), 0};
     if (index != LastServerPassword) {
         WriteItem(index, OptionKind::Text, std::string(text));
         return;
@@ -229,10 +248,10 @@ void COptions::SetOptionText(int index, std::string_view text)
         WriteItem(index, OptionKind::Text, std::string());
         return;
     }
-    const std::string password(text);
+    m_password = CSecret(text);
     WriteItem(index, OptionKind::Text,
-              StorePassword(password, false) ? std::string(kPasswordInStoreMarker)
-                                             : SealedPasswordItem(password));
+              StorePassword(m_password.View(), false) ? std::string(kPasswordInStoreMarker)
+                                                      : SealedPasswordItem(m_password.View()));
 }
 
 void COptions::SetPasswordStore(std::unique_ptr<CPasswordStore> store)
@@ -257,10 +276,10 @@ void COptions::FetchStoredPassword()
         Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, 1);
         return;
     }
-    const t_storedpassword stored = m_store->Read(PasswordStoreKey());
+    t_storedpassword stored = m_store->Read(PasswordStoreKey());
     switch (stored.outcome) {
     case t_storedpassword::Outcome::Found:
-        m_values[LastServerPassword - 1] = {true, OptionKind::Text, stored.password, 0};
+        m_password = CSecret::Take(stored.password);
         ReportPasswordPlace(true);
         break;
     case t_storedpassword::Outcome::NotFound:
@@ -273,7 +292,7 @@ void COptions::FetchStoredPassword()
     }
 }
 
-bool COptions::StorePassword(const std::string& password, bool fromFile)
+bool COptions::StorePassword(std::string_view password, bool fromFile)
 {
     if (!m_store || !m_storeAnswers) {
         return false;
@@ -349,7 +368,7 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
         m_passwordInClearText = false;
         m_passwordToMove = false;
     } else if (m_passwordToMove) {
-        const std::string& password = m_values[LastServerPassword - 1].text;
+        const std::string_view password = m_password.View();
         if (StorePassword(password, true)) {
             WriteOptionItem(doc, LastServerPassword, OptionKind::Text, std::string(kPasswordInStoreMarker));
             m_passwordToMove = m_passwordInClearText = false;

@@ -6,6 +6,7 @@
 #include "local/OptionsPasswordCipher.h"
 #include "local/PasswordStore.h"
 #include "local/SavedServers.h"
+#include "platform/Secret.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -53,6 +54,8 @@ public:
     // The file is read on the first call of any of these and never again during the run.
     // Indexes outside the table read as empty text or 0 and are not stored.
     std::string GetOptionText(int index);
+    // The administration password, kept out of core files (GetOptionText gives a plain copy).
+    CSecret GetPassword();
     std::int64_t GetOptionNumber(int index);
     void SetOptionText(int index, std::string_view text);
     void SetOptionNumber(int index, std::int64_t value);
@@ -92,7 +95,7 @@ private:
     void FetchStoredPassword();
     // Puts the password into the store; false when there is none or it did not take it.
     // fromFile: it was kept in the file until now.
-    bool StorePassword(const std::string& password, bool fromFile);
+    bool StorePassword(std::string_view password, bool fromFile);
     // The form of the password for the file when no store takes it (empty when it cannot be
     // sealed, which is then reported).
     std::string SealedPasswordItem(std::string_view password);
@@ -100,7 +103,8 @@ private:
 
     std::filesystem::path m_settingsFile;
     COptionsPasswordCipher m_cipher;
-    OptionValues m_values;
+    OptionValues m_values; // all but the password, which is in m_password
+    CSecret m_password;
     OptionsReporter m_reporter;
     std::vector<std::pair<std::string, int>> m_unreported;
     std::set<int> m_reportedFailures; // kinds of save failure already reported

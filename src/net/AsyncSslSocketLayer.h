@@ -6,6 +6,7 @@
 
 #include "net/AsyncSocketExLayer.h"
 #include "net/TlsLibrary.h"
+#include "platform/Secret.h"
 
 #include <optional>
 #include <string>
@@ -48,5 +49,5 @@ private:
 
     bool m_libraryHeld = false;
     SSL_CTX* m_context = nullptr;
-    std::optional<std::string> m_keyPassword;
+    std::optional<CSecret> m_keyPassword;
 };

@@ -89,7 +89,7 @@ void CMainFrame::StartConnection(bool reconnecting)
 {
     m_socket = std::make_unique<CAdminSocket>(*this);
     ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", kInfo);
-    std::string password = m_options->GetOptionText(COptions::LastServerPassword);
+    CSecret password = m_options->GetPassword();
     if (password != m_attemptPassword) {
         m_refusedLogins = 0;
         m_attemptPassword = password;
