@@ -2,16 +2,19 @@
 #include "AccountsText.h"
 #include "Commands.h"
 #include "ExportFile.h"
+#include "InputFiles.h"
 #include "PasswordInput.h"
+#include "TerminalText.h"
 #include "TextForm.h"
 #include "accounts/AccountEdits.h"
 #include "accounts/AccountLimits.h"
+#include "accounts/AccountNameOrder.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/FolderRules.h"
-#include "local/OptionsFileIo.h"
 #include "session/MD5.h"
 
 #include <iostream>
+#include <unordered_set>
 
 namespace {
 
@@ -35,18 +38,18 @@ t_accounts FetchAccounts(CCliContext& context)
     return accounts;
 }
 
-// The checks of the account pages on OK, for every record.
+// The checks of the account pages on OK, for every record. Names are looked up folded in a hash
+// set, so a block of 65,535 groups and users is checked in moments.
 void CheckAccounts(const t_accounts& accounts)
 {
-    std::vector<std::string> groupNames;
+    std::unordered_set<std::string> groupNames;
     for (const t_group& group : accounts.groups) {
         if (group.groupName.empty()) {
             FailOperation("组名不能为空");
         }
-        if (IsAccountNameTaken(groupNames, group.groupName)) {
+        if (!groupNames.insert(FoldAccountName(group.groupName)).second) {
             FailOperation("组 " + group.groupName + ": 名称已存在");
         }
-        groupNames.push_back(group.groupName);
         const LimitCheck limits = CheckConnectionLimits(group.maxConnections, group.maxConnectionsPerAddress);
         if (limits != LimitCheck::Ok) {
             FailOperation("组 " + group.groupName + ": " + LimitCheckMessage(limits));
@@ -59,16 +62,15 @@ void CheckAccounts(const t_accounts& accounts)
             FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
         }
     }
-    std::vector<std::string> userNames;
+    std::unordered_set<std::string> userNames;
     for (const t_user& user : accounts.users) {
         if (user.userName.empty()) {
             FailOperation("用户名不能为空");
         }
-        if (IsAccountNameTaken(userNames, user.userName)) {
+        if (!userNames.insert(FoldAccountName(user.userName)).second) {
             FailOperation("用户 " + user.userName + ": 名称已存在");
         }
-        userNames.push_back(user.userName);
-        if (!user.groupName.empty() && !IsAccountNameTaken(groupNames, user.groupName)) {
+        if (!user.groupName.empty() && groupNames.count(FoldAccountName(user.groupName)) == 0) {
             FailOperation("用户 " + user.userName + ": 没有名为 " + user.groupName + " 的组");
         }
         const LimitCheck limits = CheckConnectionLimits(user.maxConnections, user.maxConnectionsPerAddress);
@@ -193,7 +195,8 @@ int List(CCliContext& context, bool users, bool json)
                           << ",\"enabled\":" << user.accessEnabled << ",\"folders\":" << user.folders.size()
                           << "}\n";
             } else {
-                std::cout << user.userName << (user.groupName.empty() ? "" : "\t" + user.groupName) << "\n";
+                std::cout << ForStdout(user.userName)
+                          << (user.groupName.empty() ? "" : "\t" + ForStdout(user.groupName)) << "\n";
             }
         }
     } else {
@@ -203,7 +206,7 @@ int List(CCliContext& context, bool users, bool json)
                           << ",\"enabled\":" << group.accessEnabled << ",\"folders\":" << group.folders.size()
                           << "}\n";
             } else {
-                std::cout << group.groupName << "\n";
+                std::cout << ForStdout(group.groupName) << "\n";
             }
         }
     }
@@ -340,9 +343,10 @@ int AccountsFile(CCliContext& context, const std::string& verb, const t_args& re
     if (verb != "import") {
         FailUsage("accounts: 未知的子命令 " + verb);
     }
-    const auto text = ReadWholeFile(rest[0]);
+    std::string reason;
+    const auto text = ReadInputFile(rest[0], kMaxImportFileBytes, reason);
     if (!text) {
-        FailOperation("无法读取 " + rest[0]);
+        FailOperation("无法读取 " + rest[0] + ": " + reason);
     }
     t_accounts accounts;
     std::string error;

@@ -1,9 +1,13 @@
 #include "AccountsText.h"
 
 #include "TextForm.h"
+#include "accounts/AccountWireLimits.h"
 #include "accounts/RuleList.h"
+#include "accounts/WireString.h"
+#include "session/AdminSocketParser.h"
 
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -64,15 +68,29 @@ void WriteRecordFields(std::string& out, const t_group& record)
     }
 }
 
+// Bytes a list of texts takes in the block: each behind its 16-bit count.
+std::size_t WireBytes(const std::vector<std::string>& texts)
+{
+    std::size_t bytes = 0;
+    for (const std::string& text : texts) {
+        bytes += 2 + text.size();
+    }
+    return bytes;
+}
+
+// Reads the fields of records and keeps the bytes they would take in the block, so that a file
+// holding more than one block can carry is refused at the line that passes the limit, before
+// it costs more memory or time.
 class CRecordReader
 {
 public:
     explicit CRecordReader(std::string& error) : m_error(error) {}
 
+    void At(int lineNumber) { m_where = "line " + std::to_string(lineNumber) + ": "; }
+
     // One field line into the record; false with the reason in the error.
     bool Read(const t_formline& line, t_group& record)
     {
-        m_where = "line " + std::to_string(line.lineNumber) + ": ";
         const std::string& key = line.key;
         const auto& v = line.values;
         if (key == "description") {
@@ -114,6 +132,26 @@ public:
         return Fail("unknown field \"" + key + "\"");
     }
 
+    // A new record of this name, or false when the block would hold too many of its kind.
+    template <typename Record>
+    bool StartRecord(std::vector<Record>& records, const char* kind, std::string name)
+    {
+        if (!FitsWireCount(records.size() + 1)) {
+            return Fail(std::string("more than ") + std::to_string(wire::kMaxCount) + " " + kind +
+                        "s: a block carries no more");
+        }
+        if (!Text(name) || !Grow(2 + name.size())) {
+            return false;
+        }
+        records.emplace_back();
+        if constexpr (std::is_same_v<Record, t_user>) {
+            records.back().userName = std::move(name);
+        } else {
+            records.back().groupName = std::move(name);
+        }
+        return true;
+    }
+
     bool Fail(const std::string& reason)
     {
         m_error = m_where + reason;
@@ -125,11 +163,35 @@ public:
         if (v.size() != 1 || !v[0].quoted) {
             return Fail("one quoted text expected");
         }
+        if (!Text(v[0].text) || !Grow(v[0].text.size(), out.size())) {
+            return false;
+        }
         out = v[0].text;
         return true;
     }
 
 private:
+    bool Text(const std::string& text)
+    {
+        return FitsWireText(text) || Fail("a text of more than " + std::to_string(wire::kMaxCount) +
+                                          " bytes: a block carries no more");
+    }
+
+    bool Count(std::size_t count)
+    {
+        return FitsWireCount(count) || Fail("a list of more than " + std::to_string(wire::kMaxCount) +
+                                            " entries: a block carries no more");
+    }
+
+    // The block grows by `added` bytes in place of `removed`.
+    bool Grow(std::size_t added, std::size_t removed = 0)
+    {
+        m_blockBytes = m_blockBytes + added - removed;
+        return m_blockBytes <= CAdminSocketParser::kMaxPayload ||
+               Fail("the accounts take more than the " + std::to_string(CAdminSocketParser::kMaxPayload) +
+                    " bytes of one block");
+    }
+
     bool NumbersInto(const std::vector<t_formvalue>& v, std::initializer_list<int*> targets)
     {
         if (v.size() != targets.size()) {
@@ -148,13 +210,24 @@ private:
 
     bool TextsInto(const std::vector<t_formvalue>& v, std::vector<std::string>& out)
     {
-        out.clear();
+        if (!Count(v.size())) {
+            return false;
+        }
+        std::vector<std::string> texts;
+        texts.reserve(v.size());
         for (const t_formvalue& value : v) {
             if (!value.quoted) {
                 return Fail("quoted texts expected");
             }
-            out.push_back(value.text);
+            if (!Text(value.text)) {
+                return false;
+            }
+            texts.push_back(value.text);
         }
+        if (!Grow(WireBytes(texts), WireBytes(out))) {
+            return false;
+        }
+        out = std::move(texts);
         return true;
     }
 
@@ -166,6 +239,9 @@ private:
             rule.Decode(bytes->data(), bytes->size()) == nullptr) {
             return Fail("a rule is its 13-byte wire form in hexadecimal");
         }
+        if (!Count(rules.size() + 1) || !Grow(CSpeedLimit::kEncodedSize)) {
+            return false;
+        }
         rules.push_back(rule);
         return true;
     }
@@ -175,6 +251,9 @@ private:
         constexpr std::size_t kRights = 10;
         if (v.size() < 1 + kRights || !v[0].quoted) {
             return Fail("folder = \"PATH\" and ten rights expected");
+        }
+        if (!Count(folders.size() + 1) || !Count(v.size() - 1 - kRights) || !Text(v[0].text)) {
+            return false;
         }
         t_sharedfolder folder;
         folder.path = v[0].text;
@@ -193,7 +272,13 @@ private:
             if (!v[i].quoted) {
                 return Fail("aliases are quoted texts");
             }
+            if (!Text(v[i].text)) {
+                return false;
+            }
             folder.aliases.push_back(v[i].text);
+        }
+        if (!Grow(2 + folder.path.size() + WireBytes(folder.aliases))) {
+            return false;
         }
         folders.push_back(std::move(folder));
         return true;
@@ -201,6 +286,7 @@ private:
 
     std::string& m_error;
     std::string m_where;
+    std::size_t m_blockBytes = 0; // at least what the records read so far take in the block
 };
 
 } // namespace
@@ -245,51 +331,38 @@ std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vec
 bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
                       std::string& error)
 {
-    const auto lines = ReadTextForm(text, error);
-    if (!lines) {
-        return false;
-    }
     std::vector<t_group> newGroups;
     std::vector<t_user> newUsers;
-    t_group* record = nullptr;
-    t_user* user = nullptr;
+    // The record the fields go to: the last group or user; user is set for a user.
+    bool inRecord = false;
+    bool inUser = false;
     CRecordReader reader(error);
-    for (const t_formline& line : *lines) {
+    const auto onLine = [&](const t_formline& line) {
+        reader.At(line.lineNumber);
         if (line.section) {
             if ((line.key != "group" && line.key != "user") || line.values.size() != 1 ||
                 !line.values[0].quoted) {
-                error = "line " + std::to_string(line.lineNumber) +
-                        ": [group \"NAME\"] or [user \"NAME\"] expected";
-                return false;
+                return reader.Fail("[group \"NAME\"] or [user \"NAME\"] expected");
             }
-            if (line.key == "group") {
-                newGroups.emplace_back();
-                newGroups.back().groupName = line.values[0].text;
-                record = &newGroups.back();
-                user = nullptr;
-            } else {
-                newUsers.emplace_back();
-                newUsers.back().userName = line.values[0].text;
-                user = &newUsers.back();
-                record = user;
-            }
-            continue;
+            inRecord = true;
+            inUser = line.key == "user";
+            return inUser ? reader.StartRecord(newUsers, "user", line.values[0].text)
+                          : reader.StartRecord(newGroups, "group", line.values[0].text);
         }
-        if (record == nullptr) {
-            error =
-                "line " + std::to_string(line.lineNumber) + ": a field before the first [group] or [user]";
-            return false;
+        if (!inRecord) {
+            return reader.Fail("a field before the first [group] or [user]");
         }
-        if (user != nullptr && (line.key == "group" || line.key == "password")) {
-            if (!reader.OneText(line.values, line.key == "group" ? user->groupName : user->password)) {
-                error = "line " + std::to_string(line.lineNumber) + ": one quoted text expected";
-                return false;
-            }
-            continue;
+        if (!inUser) {
+            return reader.Read(line, newGroups.back());
         }
-        if (!reader.Read(line, *record)) {
-            return false;
+        t_user& user = newUsers.back();
+        if (line.key == "group" || line.key == "password") {
+            return reader.OneText(line.values, line.key == "group" ? user.groupName : user.password);
         }
+        return reader.Read(line, user);
+    };
+    if (!ForEachFormLine(text, onLine, error)) {
+        return false;
     }
     groups = std::move(newGroups);
     users = std::move(newUsers);

@@ -1,5 +1,6 @@
 #include "AdminClient.h"
 
+#include "TerminalText.h"
 #include "net/AsyncSocketEx.h"
 #include "platform/SocketErrors.h"
 #include "session/AdminSocket.h"
@@ -31,7 +32,7 @@ int millisecondsUntil(std::chrono::steady_clock::time_point deadline)
 
 CAdminClient::CAdminClient()
     : m_loop(CMessageLoop::ForThread()),
-      m_sink([](const std::string& text, int) { std::cerr << text << '\n'; })
+      m_sink([](const std::string& text, int) { std::cerr << ForStderr(text) << '\n'; })
 {}
 
 CAdminClient::~CAdminClient()

@@ -22,7 +22,7 @@ struct t_servermessage
     std::vector<std::uint8_t> payload;
 };
 
-class CAdminClient : public CAdminSocketOwner, public IMessageTarget
+class CAdminClient final : public CAdminSocketOwner, public IMessageTarget
 {
 public:
     // Every line the connection reports (greeting, version warning, faults) goes here; type 1 is

@@ -2,6 +2,9 @@
 
 #include "PasswordInput.h"
 
+#include <charconv>
+#include <cmath>
+
 CAdminClient& CCliContext::Client()
 {
     if (m_client) {
@@ -40,6 +43,18 @@ t_servermessage CCliContext::AwaitReply(int commandId)
                                                               : "错误: 服务器没有在时限内回答"};
     }
     return std::move(*reply);
+}
+
+std::optional<int> SecondsToMs(std::string_view text)
+{
+    double seconds = 0;
+    const char* last = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), last, seconds);
+    if (text.empty() || ec != std::errc() || ptr != last || !std::isfinite(seconds) || seconds < 0 ||
+        seconds > kMaxOptionSeconds) {
+        return std::nullopt;
+    }
+    return static_cast<int>(std::lround(seconds * 1000));
 }
 
 void FailUsage(const std::string& message)

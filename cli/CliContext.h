@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum ExitCode : int {
@@ -53,6 +54,11 @@ private:
     t_globaloptions m_options;
     std::unique_ptr<CAdminClient> m_client;
 };
+
+// A number of seconds as the options take it ("2", "0.25"; the same in every locale) in
+// milliseconds; nullopt for anything else, a negative number or more than kMaxOptionSeconds.
+inline constexpr double kMaxOptionSeconds = 1000000;
+std::optional<int> SecondsToMs(std::string_view text);
 
 [[noreturn]] void FailUsage(const std::string& message);
 [[noreturn]] void FailOperation(const std::string& message);

@@ -1,5 +1,6 @@
 // log: the server's log lines as they come, coloured as the interface colours them.
 #include "Commands.h"
+#include "TerminalText.h"
 #include "TextForm.h"
 #include "platform/TextConv.h"
 #include "session/TimestampedLine.h"
@@ -60,8 +61,8 @@ int RunLog(CCliContext& context, const t_args& args)
 {
     bool json = false;
     bool follow = false;
-    bool colour = context.Options().color && isatty(STDOUT_FILENO) != 0;
-    int seconds = 3;
+    bool colour = context.Options().color && StdoutIsTerminal();
+    int durationMs = 3000;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
             json = true;
@@ -70,11 +71,11 @@ int RunLog(CCliContext& context, const t_args& args)
         } else if (args[i] == "--no-color") {
             colour = false;
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
-            try {
-                seconds = std::stoi(args[++i]);
-            } catch (const std::exception&) {
+            const std::optional<int> ms = SecondsToMs(args[++i]);
+            if (!ms) {
                 FailUsage("--seconds 需要秒数");
             }
+            durationMs = *ms;
         } else {
             FailUsage("log: 未知参数 " + args[i]);
         }
@@ -89,9 +90,9 @@ int RunLog(CCliContext& context, const t_args& args)
     while (!g_stop) {
         const int left =
             follow ? 1000
-                   : seconds * 1000 - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                           std::chrono::steady_clock::now() - start)
-                                                           .count());
+                   : durationMs - static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                       std::chrono::steady_clock::now() - start)
+                                                       .count());
         if (left <= 0) {
             break;
         }
@@ -104,9 +105,9 @@ int RunLog(CCliContext& context, const t_args& args)
             if (json) {
                 std::cout << "{\"type\":" << line->first << ",\"text\":" << JsonString(line->second) << "}\n";
             } else if (const char* code = colour ? AnsiColour(line->first) : nullptr) {
-                std::cout << code << line->second << "\x1b[0m\n";
+                std::cout << code << ForStdout(line->second) << "\x1b[0m\n";
             } else {
-                std::cout << line->second << "\n";
+                std::cout << ForStdout(line->second) << "\n";
             }
         }
         std::cout.flush();

@@ -1,21 +1,22 @@
 #include "PasswordInput.h"
 
+#include "InputFiles.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <termios.h>
 #include <unistd.h>
 
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "无法读取密码文件 " + path;
+    std::string reason;
+    const std::optional<std::string> content = ReadInputFile(path, kMaxPasswordFileBytes, reason);
+    if (!content) {
+        error = "无法读取密码文件 " + path + ": " + reason;
         return std::nullopt;
     }
-    std::string line;
-    std::getline(in, line);
+    std::string line = content->substr(0, content->find('\n'));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }

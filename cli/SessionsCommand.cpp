@@ -1,6 +1,7 @@
 // sessions, kick and ban: the connection list as the interface keeps it.
 #include "Commands.h"
 #include "SessionsFormat.h"
+#include "TerminalText.h"
 #include "views/UsersListCtrl.h"
 
 #include <algorithm>
@@ -41,7 +42,7 @@ void FetchList(CCliContext& context, CUsersListCtrl& users)
 
 void PrintList(const CUsersListCtrl& users, bool json)
 {
-    std::cout << (json ? SessionsJsonLines(users) : SessionsTable(users));
+    std::cout << (json ? SessionsJsonLines(users) : SessionsTable(users, StdoutIsTerminal()));
     std::cout.flush();
 }
 
@@ -92,7 +93,7 @@ int RunSessions(CCliContext& context, const t_args& args)
     std::signal(SIGTERM, OnInterrupt);
     CAdminClient& client = context.Client();
     client.StartKeepAlive();
-    const bool terminal = isatty(STDOUT_FILENO) != 0;
+    const bool terminal = StdoutIsTerminal();
     while (!g_interrupted && !client.IsClosed()) {
         ApplyEvents(client, users);
         if (terminal && !json) {

@@ -1,5 +1,6 @@
 #include "SessionsFormat.h"
 
+#include "TerminalText.h"
 #include "TextForm.h"
 #include "views/UsersListColumns.h"
 #include "views/UsersListCtrl.h"
@@ -36,7 +37,7 @@ std::size_t DisplayWidth(const std::string& text)
     return width;
 }
 
-std::string TableOf(const CUsersListCtrl& users)
+std::string TableOf(const CUsersListCtrl& users, bool visibleControls)
 {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header;
@@ -47,7 +48,8 @@ std::string TableOf(const CUsersListCtrl& users)
     for (int row = 0; row < users.RowCount(); ++row) {
         std::vector<std::string> cells;
         for (int column = 0; column < kColumnCount; ++column) {
-            cells.push_back(users.CellText(row, column));
+            const std::string text = users.CellText(row, column);
+            cells.push_back(visibleControls ? VisibleControls(text) : text);
         }
         rows.push_back(std::move(cells));
     }
@@ -77,9 +79,9 @@ std::string TableOf(const CUsersListCtrl& users)
 
 } // namespace
 
-std::string SessionsTable(const CUsersListCtrl& users)
+std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls)
 {
-    return TableOf(users);
+    return TableOf(users, visibleControls);
 }
 
 std::string SessionsJsonLines(const CUsersListCtrl& users)

@@ -6,5 +6,6 @@
 
 class CUsersListCtrl;
 
-std::string SessionsTable(const CUsersListCtrl& users);
+// visibleControls: every cell through VisibleControls, for a terminal.
+std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls);
 std::string SessionsJsonLines(const CUsersListCtrl& users);

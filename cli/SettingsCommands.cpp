@@ -1,9 +1,9 @@
 // settings get, set, export and import.
 #include "Commands.h"
 #include "ExportFile.h"
+#include "InputFiles.h"
 #include "SettingsText.h"
 #include "TextForm.h"
-#include "local/OptionsFileIo.h"
 #include "settings/AdminInterfaceSettings.h"
 #include "settings/PortList.h"
 #include "settings/SettingsCheck.h"
@@ -143,9 +143,10 @@ int Import(CCliContext& context, const t_args& args)
     if (args.size() != 1) {
         FailUsage("settings import: 需要一个文件名");
     }
-    const auto text = ReadWholeFile(args[0]);
+    std::string reason;
+    const auto text = ReadInputFile(args[0], kMaxImportFileBytes, reason);
     if (!text) {
-        FailOperation("无法读取 " + args[0]);
+        FailOperation("无法读取 " + args[0] + ": " + reason);
     }
     // Check the file before connecting, so that a bad file costs no login.
     CServerSettings probe;

@@ -2,6 +2,7 @@
 
 #include "TextForm.h"
 #include "accounts/RuleList.h"
+#include "session/AdminSocketParser.h"
 #include "settings/SettingsTable.h"
 
 #include <charconv>
@@ -102,46 +103,57 @@ std::string WriteSettingsText(const CServerSettings& settings, std::string_view 
 
 bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::string& error)
 {
-    const auto lines = ReadTextForm(text, error);
-    if (!lines) {
-        return false;
-    }
     CServerSettings result = settings;
     std::string section;
     std::vector<CSpeedLimit>* rules = nullptr;
-    for (const t_formline& line : *lines) {
+    // At least what the block will take: its texts and rules. Kept as lines come, so that a file
+    // no block can carry is refused at the line that passes the limit.
+    std::size_t blockBytes =
+        (result.DownloadRules().size() + result.UploadRules().size()) * CSpeedLimit::kEncodedSize;
+    for (const Setting n : kAllSettings) {
+        if (SettingDef(n).kind == SettingKind::Text) {
+            blockBytes += result.GetSettingText(n).size();
+        }
+    }
+    const auto onLine = [&](const t_formline& line) {
         const std::string where = "line " + std::to_string(line.lineNumber) + ": ";
+        const auto fail = [&](const std::string& reason) {
+            error = where + reason;
+            return false;
+        };
         if (line.section) {
             section = line.key;
             if (section == "download-rules" || section == "upload-rules") {
                 rules = section == "download-rules" ? &result.DownloadRules() : &result.UploadRules();
+                blockBytes -= rules->size() * CSpeedLimit::kEncodedSize;
                 rules->clear();
             } else if (section != "settings") {
-                error = where + "unknown section [" + section + "]";
-                return false;
+                return fail("unknown section [" + section + "]");
             }
-            continue;
+            return true;
         }
         if (section == "settings") {
             // NUMBER "NAME" = VALUE: the number decides; the name must match it.
             const auto found = FindSetting(line.key.substr(0, line.key.find(' ')));
             if (!found || line.values.size() != 1) {
-                error = where + "NUMBER \"NAME\" = VALUE expected";
-                return false;
+                return fail("NUMBER \"NAME\" = VALUE expected");
             }
             const Setting n = *found;
             const t_formvalue& value = line.values[0];
             if (SettingDef(n).kind == SettingKind::Text) {
                 if (!value.quoted) {
-                    error = where + SettingDef(n).name + " takes a quoted text";
-                    return false;
+                    return fail(std::string(SettingDef(n).name) + " takes a quoted text");
                 }
+                if (value.text.size() > CServerSettings::kMaxTextBytes) {
+                    return fail(std::string(SettingDef(n).name) + " takes at most " +
+                                std::to_string(CServerSettings::kMaxTextBytes) + " bytes");
+                }
+                blockBytes = blockBytes - result.GetSettingText(n).size() + value.text.size();
                 result.SetSettingText(n, value.text);
             } else {
                 const auto number = FormNumber(value);
                 if (!number) {
-                    error = where + SettingDef(n).name + " takes a number";
-                    return false;
+                    return fail(std::string(SettingDef(n).name) + " takes a number");
                 }
                 result.SetSettingNumber(n, *number);
             }
@@ -150,11 +162,21 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
             if (!ReadRule(line, rule, error)) {
                 return false;
             }
+            if (rules->size() >= CServerSettings::kMaxRules) {
+                return fail("more than " + std::to_string(CServerSettings::kMaxRules) + " rules in [" +
+                            section + "]: a block carries no more");
+            }
+            blockBytes += CSpeedLimit::kEncodedSize;
             rules->push_back(rule);
         } else {
-            error = where + "unexpected \"" + line.key + "\"";
-            return false;
+            return fail("unexpected \"" + line.key + "\"");
         }
+        return blockBytes <= CAdminSocketParser::kMaxPayload ||
+               fail("the settings take more than the " + std::to_string(CAdminSocketParser::kMaxPayload) +
+                    " bytes of one block");
+    };
+    if (!ForEachFormLine(text, onLine, error)) {
+        return false;
     }
     settings = std::move(result);
     return true;

@@ -63,11 +63,11 @@ int RunStatus(CCliContext& context, const t_args& args)
         if (args[i] == "--json") {
             json = true;
         } else if (args[i] == "--sample" && i + 1 < args.size()) {
-            try {
-                sampleMs = static_cast<int>(std::stod(args[++i]) * 1000);
-            } catch (const std::exception&) {
+            const std::optional<int> ms = SecondsToMs(args[++i]);
+            if (!ms) {
                 FailUsage("--sample 需要秒数");
             }
+            sampleMs = *ms;
         } else {
             FailUsage("status: 未知参数 " + args[i]);
         }

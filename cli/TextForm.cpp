@@ -2,6 +2,7 @@
 
 #include "platform/TextConv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -95,21 +96,23 @@ bool ReadQuoted(std::string_view line, std::size_t& pos, std::string& out, std::
     return false;
 }
 
+// Reads the values from pos to the line's end, or, for a section header (closing set), to that
+// character. Every pass of the loop takes at least one byte, whatever the bytes are.
 bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>& values, std::string& error,
-                char end = '\0')
+                std::optional<char> closing = std::nullopt)
 {
     for (;;) {
         while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
             ++pos;
         }
         if (pos >= line.size() || line[pos] == '#') {
-            if (end != '\0') {
-                error = std::string("missing ") + end;
+            if (closing) {
+                error = std::string("missing ") + *closing;
                 return false;
             }
             return true;
         }
-        if (end != '\0' && line[pos] == end) {
+        if (closing && line[pos] == *closing) {
             ++pos;
             while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t')) {
                 ++pos;
@@ -119,6 +122,10 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
                 return false;
             }
             return true;
+        }
+        if (values.size() >= kMaxFormValues) {
+            error = "more than " + std::to_string(kMaxFormValues) + " values";
+            return false;
         }
         t_formvalue value;
         if (line[pos] == '"') {
@@ -130,7 +137,7 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
         } else {
             const std::size_t start = pos;
             while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '#' &&
-                   line[pos] != end && line[pos] != '"') {
+                   line[pos] != '"' && (!closing || line[pos] != *closing)) {
                 ++pos;
             }
             value.text.assign(line.substr(start, pos - start));
@@ -177,12 +184,13 @@ std::string QuoteText(std::string_view text)
     return out;
 }
 
-std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, std::string& error)
+bool ForEachFormLine(std::string_view document, const std::function<bool(t_formline&)>& onLine,
+                     std::string& error)
 {
-    std::vector<t_formline> lines;
     int number = 0;
     std::size_t pos = 0;
-    while (pos <= document.size()) {
+    t_formline formLine;
+    while (pos < document.size()) {
         const std::size_t end = std::min(document.find('\n', pos), document.size());
         std::string_view line = document.substr(pos, end - pos);
         pos = end + 1;
@@ -195,13 +203,11 @@ std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, s
             ++start;
         }
         if (start >= line.size() || line[start] == '#') {
-            if (end == document.size()) {
-                break;
-            }
             continue;
         }
-        t_formline formLine;
         formLine.lineNumber = number;
+        formLine.key.clear();
+        formLine.values.clear();
         std::string reason;
         if (line[start] == '[') {
             formLine.section = true;
@@ -212,13 +218,14 @@ std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, s
             formLine.key.assign(line.substr(start + 1, keyEnd - start - 1));
             if (!ReadValues(line, keyEnd, formLine.values, reason, ']')) {
                 error = "line " + std::to_string(number) + ": " + reason;
-                return std::nullopt;
+                return false;
             }
         } else {
+            formLine.section = false;
             const std::size_t equals = line.find('=', start);
             if (equals == std::string_view::npos) {
                 error = "line " + std::to_string(number) + ": \"key = value\" expected";
-                return std::nullopt;
+                return false;
             }
             std::string_view key = line.substr(start, equals - start);
             while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) {
@@ -227,13 +234,28 @@ std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, s
             formLine.key.assign(key);
             if (!ReadValues(line, equals + 1, formLine.values, reason)) {
                 error = "line " + std::to_string(number) + ": " + reason;
-                return std::nullopt;
+                return false;
             }
         }
-        lines.push_back(std::move(formLine));
-        if (end == document.size()) {
-            break;
+        if (!onLine(formLine)) {
+            return false;
         }
+    }
+    return true;
+}
+
+std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, std::string& error)
+{
+    std::vector<t_formline> lines;
+    const bool read = ForEachFormLine(
+        document,
+        [&](t_formline& line) {
+            lines.push_back(std::move(line));
+            return true;
+        },
+        error);
+    if (!read) {
+        return std::nullopt;
     }
     return lines;
 }

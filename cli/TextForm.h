@@ -8,7 +8,9 @@
 //     description = "first line\r\nsecond"
 //     speedLimitMode = 1 3
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,8 +35,17 @@ struct t_formline
     std::vector<t_formvalue> values;
 };
 
-// The lines of a document without comments and blank lines; nullopt with the line number and
-// reason in error for a line that does not read.
+// The most values one line holds: the longest list a block carries (65,535 entries) after a
+// folder's path and ten rights. A longer line cannot come from an export.
+inline constexpr std::size_t kMaxFormValues = 65535 + 11;
+
+// Hands each line of a document to onLine in turn, without comments and blank lines, so memory
+// follows the longest line and not the document. False with the line number and reason in error
+// for a line that does not read, or when onLine returns false (it then sets error).
+bool ForEachFormLine(std::string_view document, const std::function<bool(t_formline&)>& onLine,
+                     std::string& error);
+
+// All the lines at once, for small documents; nullopt as ForEachFormLine fails.
 std::optional<std::vector<t_formline>> ReadTextForm(std::string_view document, std::string& error);
 
 // A bare word as a signed 64-bit decimal number.

@@ -1,7 +1,7 @@
 // quarrow-admin: the administration of a Quarrow server from the shell, on the interface's own
 // logic and without any window system.
-#include "CliContext.h"
-#include "Commands.h"
+#include "CommandLine.h"
+#include "TerminalText.h"
 #include "views/VersionText.h"
 
 #include <clocale>
@@ -41,116 +41,6 @@ const char* const kUsage =
     "\n"
     "退出码: 0 成功，1 服务器拒绝或操作失败，2 用法错误，3 连接或登录失败。\n";
 
-struct t_parsed
-{
-    t_globaloptions options;
-    std::string command;
-    t_args args;
-    bool help = false;
-    bool version = false;
-};
-
-unsigned ReadPort(const std::string& text)
-{
-    std::size_t used = 0;
-    long port = 0;
-    try {
-        port = std::stol(text, &used);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (used != text.size() || port < 1 || port > 65535) {
-        FailUsage("--port 必须在 1 - 65535 之间: " + text);
-    }
-    return static_cast<unsigned>(port);
-}
-
-t_parsed ParseCommandLine(int argc, char** argv)
-{
-    t_parsed parsed;
-    int i = 1;
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--host" && hasValue) {
-            parsed.options.host = argv[++i];
-        } else if (arg == "--port" && hasValue) {
-            parsed.options.port = ReadPort(argv[++i]);
-        } else if (arg == "--password-file" && hasValue) {
-            parsed.options.passwordFile = argv[++i];
-        } else if (arg == "--timeout" && hasValue) {
-            try {
-                parsed.options.timeoutMs = static_cast<int>(std::stod(argv[++i]) * 1000);
-            } catch (const std::exception&) {
-                FailUsage("--timeout 需要秒数");
-            }
-            if (parsed.options.timeoutMs <= 0) {
-                FailUsage("--timeout 需要正的秒数");
-            }
-        } else if (arg == "--no-color") {
-            parsed.options.color = false;
-        } else if (arg == "-q" || arg == "--quiet") {
-            parsed.options.quiet = true;
-        } else if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
-        } else if (arg == "--version") {
-            parsed.version = true;
-        } else if (arg == "--password") {
-            FailUsage("密码不能在命令行上给出: 请用 --password-file 或环境变量 QUARROW_ADMIN_PASSWORD");
-        } else if (!arg.empty() && arg[0] == '-') {
-            FailUsage("未知选项 " + arg);
-        } else {
-            break;
-        }
-    }
-    if (i < argc) {
-        parsed.command = argv[i++];
-    }
-    for (; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--no-color") {
-            parsed.options.color = false;
-        }
-        if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
-        } else {
-            parsed.args.push_back(arg);
-        }
-    }
-    return parsed;
-}
-
-int Run(const t_parsed& parsed)
-{
-    CCliContext context(parsed.options);
-    const std::string& c = parsed.command;
-    if (c == "status") {
-        return RunStatus(context, parsed.args);
-    }
-    if (c == "online" || c == "offline" || c == "lock" || c == "unlock") {
-        return RunStateChange(context, c, parsed.args);
-    }
-    if (c == "sessions") {
-        return RunSessions(context, parsed.args);
-    }
-    if (c == "log") {
-        return RunLog(context, parsed.args);
-    }
-    if (c == "kick" || c == "ban") {
-        return RunUserControl(context, c, parsed.args);
-    }
-    if (c == "settings") {
-        return RunSettings(context, parsed.args);
-    }
-    if (c == "users" || c == "groups" || c == "accounts") {
-        return RunAccounts(context, c, parsed.args);
-    }
-    if (c == "gencert") {
-        return RunGenCert(parsed.args);
-    }
-    FailUsage("未知命令 " + c);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -172,9 +62,9 @@ int main(int argc, char** argv)
             std::cout << (help.empty() ? kUsage : help);
             return kExitOk;
         }
-        return Run(parsed);
+        return RunCommand(parsed);
     } catch (const CliFailure& failure) {
-        std::cerr << "quarrow-admin: " << failure.message << "\n";
+        std::cerr << "quarrow-admin: " << ForStderr(failure.message) << "\n";
         if (failure.code == kExitUsage) {
             std::cerr << "请用 quarrow-admin --help 查看用法。\n";
         }

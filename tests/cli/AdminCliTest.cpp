@@ -3,10 +3,12 @@
 #include "cli/CliRun.h"
 #include "standin/StandinProcess.h"
 
+#include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -181,6 +183,50 @@ TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
     EXPECT_NE(broken.err.find("line 2"), std::string::npos) << broken.err;
 }
 
+// A FIFO once held an import for ever; a device or a folder is no import file either. Each is
+// refused at once with the reason after the message, as is a file that cannot be written.
+TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
+{
+    const std::string fifo = File("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = File("huge");
+    WriteTextFile(huge, "");
+    ASSERT_EQ(truncate(huge.c_str(), (off_t{256} << 20) + 1), 0);
+    const std::string missing = File("missing/out");
+    const struct
+    {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string says;
+    } cases[] = {
+        {{"settings", "import", fifo}, 1, "无法读取 " + fifo + ": 是一个命名管道 (FIFO)，不是普通文件"},
+        {{"accounts", "import", fifo}, 1, "无法读取 " + fifo + ": 是一个命名管道 (FIFO)，不是普通文件"},
+        {{"settings", "import", m_folder.Path()},
+         1,
+         "无法读取 " + m_folder.Path() + ": " + std::strerror(EISDIR)},
+        {{"accounts", "import", "/dev/zero"}, 1, "无法读取 /dev/zero: 是一个设备，不是普通文件"},
+        {{"settings", "import", huge}, 1, "无法读取 " + huge + ": 文件太大 (最多 268435456 字节)"},
+        {{"settings", "import", missing}, 1, "无法读取 " + missing + ": " + std::strerror(ENOENT)},
+        {{"users", "passwd", "x", "--password-file", fifo},
+         2,
+         "无法读取密码文件 " + fifo + ": 是一个命名管道 (FIFO)，不是普通文件"},
+        {{"settings", "export", missing}, 1, "无法写入 " + missing + ": " + std::strerror(ENOENT)},
+        {{"accounts", "export", missing}, 1, "无法写入 " + missing + ": " + std::strerror(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> all = {"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
+                                        PasswordFile()};
+        all.insert(all.end(), c.args.begin(), c.args.end());
+        const CliResult result = RunCli(all, {"LC_ALL=C.UTF-8"}, 5000);
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0] << " " << c.args[1] << ": " << result.err;
+        EXPECT_NE(result.err.find(c.says), std::string::npos) << result.err;
+    }
+    const CliResult device = RunCli({"--password-file", "/dev/zero", "status"}, {"LC_ALL=C.UTF-8"}, 5000);
+    EXPECT_EQ(device.exitCode, 3);
+    EXPECT_NE(device.err.find("无法读取密码文件 /dev/zero: 是一个设备，不是普通文件"), std::string::npos)
+        << device.err;
+}
+
 TEST_F(AdminCli, UsersAndGroupsEdits)
 {
     WriteTextFile(File("userpw"), "hunter22\n");
@@ -231,7 +277,12 @@ TEST_F(AdminCli, ConnectionAndUsageFailures)
                                                 {"nosuchcommand"},
                                                 {"--bogus"},
                                                 {},
-                                                {"--password", "x", "status"}}) {
+                                                {"--password", "x", "status"},
+                                                {"--timeout", "1e300", "status"},
+                                                {"--timeout", "nan", "status"},
+                                                {"--timeout", "-1", "status"},
+                                                {"status", "--sample", "inf"},
+                                                {"log", "--seconds", "99999999999"}}) {
         const CliResult usage = RunCli(bad);
         EXPECT_EQ(usage.exitCode, 2) << (bad.empty() ? "(nothing)" : bad[0]);
     }

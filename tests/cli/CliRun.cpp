@@ -2,37 +2,80 @@
 
 #include "standin/StandinProcess.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+namespace {
+
+// The program's argv and environment as execve takes them.
+class CChildCommand
+{
+public:
+    CChildCommand(const std::vector<std::string>& args, const std::vector<std::string>& env)
+    {
+        m_argv = {QUARROW_ADMIN_PATH};
+        m_argv.insert(m_argv.end(), args.begin(), args.end());
+        for (char** e = environ; *e != nullptr; ++e) {
+            if (std::strncmp(*e, "QUARROW_ADMIN_PASSWORD=", 23) != 0) {
+                m_env.emplace_back(*e);
+            }
+        }
+        m_env.insert(m_env.end(), env.begin(), env.end());
+        for (auto& a : m_argv) {
+            m_argp.push_back(a.data());
+        }
+        m_argp.push_back(nullptr);
+        for (auto& e : m_env) {
+            m_envp.push_back(e.data());
+        }
+        m_envp.push_back(nullptr);
+    }
+
+    [[noreturn]] void Exec()
+    {
+        execve(m_argp[0], m_argp.data(), m_envp.data());
+        _exit(127);
+    }
+
+private:
+    std::vector<std::string> m_argv;
+    std::vector<std::string> m_env;
+    std::vector<char*> m_argp;
+    std::vector<char*> m_envp;
+};
+
+// The child's exit code (128 + signal), or -1 after killing it at the deadline.
+int WaitUntil(pid_t pid, std::chrono::steady_clock::time_point deadline)
+{
+    int status = 0;
+    for (;;) {
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(5000);
+    }
+}
+
+} // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env, int timeoutMs)
 {
     TempFolder folder;
     const std::string outFile = folder.File("stdout");
     const std::string errFile = folder.File("stderr");
-    std::vector<std::string> argv = {QUARROW_ADMIN_PATH};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<std::string> envStrings;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "QUARROW_ADMIN_PASSWORD=", 23) != 0) {
-            envStrings.emplace_back(*e);
-        }
-    }
-    envStrings.insert(envStrings.end(), env.begin(), env.end());
-    std::vector<char*> argp;
-    for (auto& a : argv) {
-        argp.push_back(a.data());
-    }
-    argp.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : envStrings) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
+    CChildCommand command(args, env);
     CliResult result;
     const pid_t pid = fork();
     if (pid == 0) {
@@ -43,24 +86,50 @@ CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::st
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
         dup2(err, STDERR_FILENO);
-        execve(argp[0], argp.data(), envp.data());
-        _exit(127);
+        command.Exec();
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    int status = 0;
-    for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            break;
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            break;
-        }
-        usleep(5000);
-    }
+    result.exitCode = WaitUntil(pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
     result.out = ReadTextFile(outFile);
     result.err = ReadTextFile(errFile);
+    return result;
+}
+
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                           int timeoutMs)
+{
+    CChildCommand command(args, env);
+    winsize size{};
+    size.ws_row = 40;
+    size.ws_col = 160;
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+    if (pid == 0) {
+        command.Exec();
+    }
+    CliResult result;
+    if (pid < 0) {
+        return result;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Read until the terminal's last writer has gone (EIO), so nothing written is lost.
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{master, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    result.exitCode = WaitUntil(pid, deadline);
+    close(master);
     return result;
 }

@@ -15,3 +15,8 @@ struct CliResult
 // ones; QUARROW_ADMIN_PASSWORD is never inherited) and no terminal; kills it after timeoutMs.
 CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                  int timeoutMs = 20000);
+
+// The same on a new pseudo-terminal, which is its controlling terminal, stdin, stdout and stderr:
+// out holds everything that reached the terminal (with its \r\n line ends), err stays empty.
+CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                           int timeoutMs = 20000);

@@ -5,6 +5,7 @@
 #include "AccountsText.h"
 #include "SettingsText.h"
 #include "accounts/AccountsBlock.h"
+#include "accounts/WireString.h"
 #include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,39 @@ TEST(TextForm, BrokenLinesSayWhere)
     }
 }
 
+TEST(TextForm, EveryByteAfterTheEqualsSignEndsTheLine)
+{
+    // "=\0" once held the value loop at the NUL, growing the value list without end.
+    for (int byte = 0; byte < 256; ++byte) {
+        for (const std::string& prefix : {std::string("="), std::string("k = 1 "), std::string("[user ")}) {
+            const std::string document = prefix + static_cast<char>(byte) + "\nnext = 2";
+            std::string error;
+            const auto lines = ReadTextForm(document, error);
+            if (lines) {
+                EXPECT_LE(lines->front().values.size(), 3u) << prefix << byte;
+            } else {
+                EXPECT_EQ(error.rfind("line 1: ", 0), 0u) << error;
+            }
+        }
+    }
+    std::string error;
+    const auto lines = ReadTextForm(std::string("=\0", 2), error);
+    ASSERT_TRUE(lines) << error;
+    ASSERT_EQ(lines->front().values.size(), 1u);
+    EXPECT_EQ(lines->front().values[0].text, std::string(1, '\0'));
+}
+
+TEST(TextForm, ALineHoldsNoMoreValuesThanAnyExport)
+{
+    std::string line = "k =";
+    for (std::size_t i = 0; i <= kMaxFormValues; ++i) {
+        line += " 1";
+    }
+    std::string error;
+    EXPECT_FALSE(ReadTextForm(line, error));
+    EXPECT_NE(error.find("line 1: more than 65546 values"), std::string::npos) << error;
+}
+
 TEST(SettingsText, EveryValueAndRuleRoundTrips)
 {
     std::mt19937 random(5);
@@ -132,6 +166,96 @@ TEST(SettingsText, NamesAndNumbersFindTheirSetting)
     EXPECT_EQ(FindSetting("0"), std::nullopt);
     EXPECT_EQ(FindSetting("61"), std::nullopt);
     EXPECT_EQ(FindSetting("Threads"), std::nullopt);
+}
+
+TEST(SettingsText, MoreThanABlockCarriesIsRefusedAtItsLine)
+{
+    const std::string rule = "rule = " + std::string(26, '0') + "\n";
+    std::string rules = "[download-rules]\n";
+    for (std::size_t i = 0; i < CServerSettings::kMaxRules; ++i) {
+        rules += rule;
+    }
+    const std::string longText =
+        "[settings]\n16 = \"" + std::string(CServerSettings::kMaxTextBytes + 1, 'x') + "\"\n";
+    std::string fullBlock = "[settings]\n";
+    for (int n : {13, 16}) {
+        fullBlock +=
+            std::to_string(n) + " = \"" + std::string(CServerSettings::kMaxTextBytes / 2 + 1, 'x') + "\"\n";
+    }
+    const struct
+    {
+        std::string document;
+        const char* says; // nullptr: it reads
+    } cases[] = {
+        {rules, nullptr},
+        {rules + rule, "line 65537: more than 65535 rules in [download-rules]: a block carries no more"},
+        {longText, "line 2: Initial Welcome Message takes at most 16777215 bytes"},
+        {fullBlock, "line 3: the settings take more than the 16777215 bytes of one block"},
+    };
+    for (const auto& c : cases) {
+        CServerSettings settings;
+        std::string error;
+        EXPECT_EQ(ReadSettingsText(c.document, settings, error), c.says == nullptr) << error;
+        if (c.says != nullptr) {
+            EXPECT_EQ(error, c.says);
+        }
+    }
+}
+
+// Documents of many records, and of records with long lists and texts, each one line past what
+// an accounts block carries: refused at that line, before the rest is read or checked.
+TEST(AccountsText, MoreThanABlockCarriesIsRefusedAtItsLine)
+{
+    const auto records = [](const char* kind, std::size_t count) {
+        std::string out;
+        for (std::size_t i = 0; i < count; ++i) {
+            out += std::string("[") + kind + " \"" + std::to_string(i) + "\"]\n";
+        }
+        return out;
+    };
+    const auto list = [](const char* key, std::size_t count) {
+        std::string out = std::string(key) + " =";
+        for (std::size_t i = 0; i < count; ++i) {
+            out += " \"\"";
+        }
+        return out + "\n";
+    };
+    std::string rules;
+    for (std::size_t i = 0; i <= wire::kMaxCount; ++i) {
+        rules += "uploadRule = " + std::string(26, '0') + "\n";
+    }
+    std::string bulky;
+    for (int i = 0; i < 260; ++i) {
+        bulky += "[group \"" + std::to_string(i) + "\"]\ndescription = \"" + std::string(65000, 'd') + "\"\n";
+    }
+    const std::string folder = "folder = \"/srv\" 1 1 1 1 1 1 1 1 1 1";
+    const struct
+    {
+        std::string document;
+        const char* says; // nullptr: it reads
+    } cases[] = {
+        {records("group", 65535) + records("user", 65535), nullptr},
+        {records("group", 65536), "line 65536: more than 65535 groups: a block carries no more"},
+        {records("user", 65536), "line 65536: more than 65535 users: a block carries no more"},
+        {"[group \"g\"]\n" + list("allowedAddresses", 65535), nullptr},
+        {"[group \"g\"]\n" + list("deniedAddresses", 65536),
+         "line 2: a list of more than 65535 entries: a block carries no more"},
+        {"[user \"u\"]\n" + folder + list("", 65535).substr(2), nullptr},
+        {"[user \"u\"]\n" + folder + list("", 65536).substr(2), "line 2: more than 65546 values"},
+        {"[user \"u\"]\n" + rules, "line 65537: a list of more than 65535 entries: a block carries no more"},
+        {"[user \"u\"]\npassword = \"" + std::string(65536, 'p') + "\"",
+         "line 2: a text of more than 65535 bytes: a block carries no more"},
+        {bulky, "line 518: the accounts take more than the 16777215 bytes of one block"},
+    };
+    for (const auto& c : cases) {
+        std::vector<t_group> groups;
+        std::vector<t_user> users;
+        std::string error;
+        EXPECT_EQ(ReadAccountsText(c.document, groups, users, error), c.says == nullptr) << error;
+        if (c.says != nullptr) {
+            EXPECT_EQ(error, c.says);
+        }
+    }
 }
 
 TEST(AccountsText, WholeBlocksRoundTripByteForByte)

@@ -1,0 +1,104 @@
+// Server text on a terminal: account names, file names and log lines chosen by FTP clients can
+// carry escape sequences. On a pseudo-terminal every command that prints server text shows them
+// as visible escapes; into a pipe the bytes stay as the server sent them.
+#include "TextForm.h"
+#include "cli/CliRun.h"
+#include "standin/StandinProcess.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <unistd.h>
+
+namespace {
+
+// Sets the window title, clears the screen, turns text red, and clears again through the C1
+// control CSI (U+009B).
+const std::string kHostile = "evil\x1b]0;pwned\x07\x1b[2J\x1b[31m\xc2\x9b"
+                             "2J";
+const std::string kHostileShown = "evil\\x1b]0;pwned\\x07\\x1b[2J\\x1b[31m\\u009b2J";
+
+class TerminalOutput : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        WriteTextFile(File("password"), "admin-secret\n");
+        ASSERT_TRUE(m_standin.Start({"--password-file", File("password"), "--no-state-file", "--seed", "3",
+                                     "--sessions-per-second", "20", "--session-seconds", "1",
+                                     "--max-sessions", "6", "--log-lines-per-second", "20"}))
+            << m_standin.StartError();
+        // One group and one user, both named to attack the terminal, the user's home folder too.
+        WriteTextFile(File("accounts"), "[group " + QuoteText(kHostile) + "]\n[user " + QuoteText(kHostile) +
+                                            "]\ngroup = " + QuoteText(kHostile) + "\naccessEnabled = 1\n" +
+                                            "folder = " + QuoteText("/srv/" + kHostile) +
+                                            " 1 1 1 1 1 1 1 1 1 0\n");
+        const CliResult imported = Run(false, {"accounts", "import", File("accounts")});
+        ASSERT_EQ(imported.exitCode, 0) << imported.err;
+    }
+
+    std::string File(const std::string& name) const { return m_folder.File(name); }
+
+    CliResult Run(bool terminal, std::vector<std::string> args)
+    {
+        std::vector<std::string> all = {
+            "-q",        "--port", std::to_string(m_standin.Port()), "--password-file", File("password"),
+            "--timeout", "5"};
+        all.insert(all.end(), args.begin(), args.end());
+        return terminal ? RunCliOnTerminal(all) : RunCli(all);
+    }
+
+    // Waits until a session of the hostile user is in the list.
+    bool HostileSessionListed()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (Run(false, {"sessions", "--json"}).out.find("\"account\":\"evil\\u001b") !=
+                std::string::npos) {
+                return true;
+            }
+            usleep(50000);
+        }
+        return false;
+    }
+
+    TempFolder m_folder;
+    StandinProcess m_standin;
+};
+
+// No byte of the hostile sequences reaches the terminal raw: no ESC but the log's own colours,
+// no BEL, no C1 control; the name is there in its visible form.
+void ExpectShownSafely(const std::string& shown, const std::string& what)
+{
+    const std::string withoutColours = std::regex_replace(shown, std::regex("\x1b\\[(0|3[124])m"), "");
+    EXPECT_EQ(withoutColours.find('\x1b'), std::string::npos) << what << ": " << shown;
+    EXPECT_EQ(shown.find('\x07'), std::string::npos) << what;
+    EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos) << what;
+    EXPECT_NE(shown.find(kHostileShown), std::string::npos) << what << ": " << shown;
+}
+
+TEST_F(TerminalOutput, EveryCommandShowsControlCharactersAsEscapes)
+{
+    ASSERT_TRUE(HostileSessionListed());
+    const std::vector<std::vector<std::string>> commands = {
+        {"users", "list"}, {"groups", "list"}, {"sessions"}, {"log", "--seconds", "1.5"}};
+    for (const auto& command : commands) {
+        const CliResult result = Run(true, command);
+        EXPECT_EQ(result.exitCode, 0) << command[0] << ": " << result.out;
+        ExpectShownSafely(result.out, command[0]);
+    }
+    // A message naming a record, from a file this time.
+    WriteTextFile(File("twice"),
+                  "[group " + QuoteText(kHostile) + "]\n[group " + QuoteText(kHostile) + "]\n");
+    const CliResult refused = Run(true, {"accounts", "import", File("twice")});
+    EXPECT_EQ(refused.exitCode, 1);
+    ExpectShownSafely(refused.out, "accounts import");
+}
+
+TEST_F(TerminalOutput, PipesGetTheServersBytes)
+{
+    const CliResult users = Run(false, {"users", "list"});
+    EXPECT_EQ(users.out, kHostile + "\t" + kHostile + "\n");
+    const CliResult groups = Run(false, {"groups", "list"});
+    EXPECT_EQ(groups.out, kHostile + "\n");
+}
+
+} // namespace
