@@ -11,14 +11,17 @@
 #include "accounts/AccountNameOrder.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/FolderRules.h"
+#include "accounts/GroupNameIndex.h"
 #include "session/MD5.h"
 
+#include <algorithm>
 #include <iostream>
+#include <optional>
 #include <unordered_set>
 
 namespace {
 
-constexpr int kAccountsCommand = 6;
+constexpr AdminMessageId kAccountsCommand = AdminMessageId::Accounts;
 
 struct t_accounts
 {
@@ -38,8 +41,8 @@ t_accounts FetchAccounts(CCliContext& context)
     return accounts;
 }
 
-// The checks of the account pages on OK, for every record. Names are looked up folded in a hash
-// set, so a block of 65,535 groups and users is checked in moments.
+// The checks of the account pages on OK, for every record. Names are looked up in hash sets, so
+// a block of 65,535 groups and users is checked in moments.
 void CheckAccounts(const t_accounts& accounts)
 {
     std::unordered_set<std::string> groupNames;
@@ -47,7 +50,9 @@ void CheckAccounts(const t_accounts& accounts)
         if (group.groupName.empty()) {
             FailOperation("组名不能为空");
         }
-        if (!groupNames.insert(FoldAccountName(group.groupName)).second) {
+        // Groups differing only in letter case are distinct groups (a user's group name picks its
+        // own first): only the same bytes twice are one name too many.
+        if (!groupNames.insert(group.groupName).second) {
             FailOperation("组 " + group.groupName + ": 名称已存在");
         }
         const LimitCheck limits = CheckConnectionLimits(group.maxConnections, group.maxConnectionsPerAddress);
@@ -62,15 +67,16 @@ void CheckAccounts(const t_accounts& accounts)
             FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
         }
     }
+    const CGroupNameIndex named(accounts.groups);
     std::unordered_set<std::string> userNames;
     for (const t_user& user : accounts.users) {
         if (user.userName.empty()) {
             FailOperation("用户名不能为空");
         }
-        if (!userNames.insert(FoldAccountName(user.userName)).second) {
+        if (!userNames.insert(LowerAccountName(user.userName)).second) {
             FailOperation("用户 " + user.userName + ": 名称已存在");
         }
-        if (!user.groupName.empty() && groupNames.count(FoldAccountName(user.groupName)) == 0) {
+        if (!user.groupName.empty() && !named.Find(user.groupName)) {
             FailOperation("用户 " + user.userName + ": 没有名为 " + user.groupName + " 的组");
         }
         const LimitCheck limits = CheckConnectionLimits(user.maxConnections, user.maxConnectionsPerAddress);
@@ -100,21 +106,25 @@ void SendAccounts(CCliContext& context, t_accounts& accounts)
     std::cerr << "成功发送帐户设置\n";
 }
 
-template <typename Record> Record* FindByName(std::vector<Record>& records, std::string_view name)
+// The group a name given on the command line names, as a user's group name would.
+t_group* FindGroup(std::vector<t_group>& groups, std::string_view name)
 {
-    for (Record& record : records) {
-        const std::string& own = [&]() -> const std::string& {
-            if constexpr (std::is_same_v<Record, t_user>) {
-                return record.userName;
-            } else {
-                return record.groupName;
-            }
-        }();
-        if (AccountNamesEqual(own, name)) {
-            return &record;
-        }
+    const std::optional<std::size_t> index = CGroupNameIndex(groups).Find(name);
+    return index ? &groups[*index] : nullptr;
+}
+
+// The user of that name: the same bytes first, else in other letter case.
+t_user* FindUser(std::vector<t_user>& users, std::string_view name)
+{
+    const auto exact =
+        std::find_if(users.begin(), users.end(), [&](const t_user& user) { return user.userName == name; });
+    if (exact != users.end()) {
+        return &*exact;
     }
-    return nullptr;
+    const auto other = std::find_if(users.begin(), users.end(), [&](const t_user& user) {
+        return AccountNamesEqual(user.userName, name);
+    });
+    return other != users.end() ? &*other : nullptr;
 }
 
 std::string PasswordDigest(const std::string& passwordFile, const std::string& name)
@@ -227,7 +237,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         digest = PasswordDigest(a.passwordFile, a.name);
     }
     t_accounts accounts = FetchAccounts(context);
-    t_user* user = FindByName(accounts.users, a.name);
+    t_user* user = FindUser(accounts.users, a.name);
     if (verb == "show") {
         if (user == nullptr) {
             FailOperation("没有名为 " + a.name + " 的用户");
@@ -241,7 +251,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         }
         std::string groupName;
         if (!a.group.empty()) {
-            const t_group* group = FindByName(accounts.groups, a.group);
+            const t_group* group = FindGroup(accounts.groups, a.group);
             if (group == nullptr) {
                 FailOperation("没有名为 " + a.group + " 的组");
             }
@@ -281,7 +291,7 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     t_accounts accounts = FetchAccounts(context);
-    t_group* group = FindByName(accounts.groups, a.name);
+    t_group* group = FindGroup(accounts.groups, a.name);
     if (verb == "show") {
         if (group == nullptr) {
             FailOperation("没有名为 " + a.name + " 的组");
@@ -299,25 +309,23 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
             FailOperation("没有名为 " + a.name + " 的组");
         }
         if (verb == "remove") {
-            const std::string name = group->groupName;
-            if (IsGroupInUse(accounts.users, name)) {
+            const auto index = static_cast<std::size_t>(group - accounts.groups.data());
+            if (IsGroupInUse(accounts.users, accounts.groups, index)) {
                 if (a.deleteUsers) {
-                    DeleteUsersOfGroup(accounts.users, name);
+                    DeleteUsersOfGroup(accounts.users, accounts.groups, index);
                 } else if (a.moveUsers) {
-                    const t_group* target =
-                        a.moveTo.empty() ? nullptr : FindByName(accounts.groups, a.moveTo);
-                    if (!a.moveTo.empty() &&
-                        (target == nullptr || AccountNamesEqual(target->groupName, name))) {
+                    const t_group* target = a.moveTo.empty() ? nullptr : FindGroup(accounts.groups, a.moveTo);
+                    if (!a.moveTo.empty() && (target == nullptr || target == group)) {
                         FailOperation("没有可以接收用户的组 " + a.moveTo);
                     }
-                    AssignUsersOfGroup(accounts.users, name,
+                    AssignUsersOfGroup(accounts.users, accounts.groups, index,
                                        target == nullptr ? std::string() : target->groupName);
                 } else {
-                    FailOperation("组 " + name + " 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP");
+                    FailOperation("组 " + group->groupName +
+                                  " 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP");
                 }
             }
-            accounts.groups.erase(accounts.groups.begin() +
-                                  (FindByName(accounts.groups, name) - accounts.groups.data()));
+            accounts.groups.erase(accounts.groups.begin() + static_cast<std::ptrdiff_t>(index));
         } else if (verb == "enable" || verb == "disable") {
             group->accessEnabled = verb == "enable" ? 1 : 0;
         } else {

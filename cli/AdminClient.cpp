@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kLoggedOnReply = 0;
-constexpr int kKeepAliveCommand = 8;
 constexpr unsigned kKeepAliveTimer = 7777;
 constexpr unsigned kKeepAliveMs = 10000;
 
@@ -51,27 +49,27 @@ bool CAdminClient::Connect(const std::string& host, unsigned port, std::string p
     m_socket->SetPassword(CSecret::Take(password));
     m_socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, AF_INET, false);
     if (!m_socket->Connect(host.c_str(), port) && WSAGetLastError() != WSAEWOULDBLOCK) {
-        ShowStatus("错误，无法连接到服务器", 1);
+        ShowStatus("错误，无法连接到服务器", LogLineType::Error);
         m_closed = true;
         return false;
     }
     const bool done = m_loop.RunUntil([this] { return m_loggedOn || m_closed; }, timeoutMs);
     if (!done) {
-        ShowStatus("错误: 连接超时", 1);
+        ShowStatus("错误: 连接超时", LogLineType::Error);
         m_closed = true;
         return false;
     }
     return IsLoggedOn();
 }
 
-bool CAdminClient::Send(int commandId, const std::vector<std::uint8_t>& payload)
+bool CAdminClient::Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload)
 {
     if (!m_socket || m_closed) {
         return false;
     }
-    return payload.empty()
-               ? m_socket->SendCommand(commandId)
-               : m_socket->SendCommand(commandId, payload.data(), static_cast<std::uint32_t>(payload.size()));
+    return payload.empty() ? m_socket->SendCommand(IdOf(commandId))
+                           : m_socket->SendCommand(IdOf(commandId), payload.data(),
+                                                   static_cast<std::uint32_t>(payload.size()));
 }
 
 std::optional<t_servermessage>
@@ -96,10 +94,13 @@ CAdminClient::WaitFor(const std::function<bool(const t_servermessage&)>& wanted,
     }
 }
 
-std::optional<t_servermessage> CAdminClient::WaitForReply(int id, int timeoutMs)
+std::optional<t_servermessage> CAdminClient::WaitForReply(AdminMessageId id, int timeoutMs)
 {
-    return WaitFor([id](const t_servermessage& message) { return message.kind == 1 && message.id == id; },
-                   timeoutMs);
+    return WaitFor(
+        [id](const t_servermessage& message) {
+            return message.kind == AdminMessageType::Reply && message.id == IdOf(id);
+        },
+        timeoutMs);
 }
 
 std::deque<t_servermessage> CAdminClient::TakeAll()
@@ -122,7 +123,7 @@ void CAdminClient::StartKeepAlive()
 
 void CAdminClient::ShowStatus(const std::string& text, int type)
 {
-    if (type == 1) {
+    if (type == LogLineType::Error) {
         m_lastError = text;
     }
     if (m_sink) {
@@ -132,22 +133,22 @@ void CAdminClient::ShowStatus(const std::string& text, int type)
 
 void CAdminClient::ParseReply(int commandId, const unsigned char* payload, std::size_t length)
 {
-    if (commandId == kLoggedOnReply && !m_loggedOn) {
+    if (commandId == IdOf(AdminMessageId::Login) && !m_loggedOn) {
         m_loggedOn = true;
         return;
     }
-    if (commandId == kKeepAliveCommand && m_keepAlive) {
+    if (commandId == IdOf(AdminMessageId::KeepAlive) && m_keepAlive) {
         return;
     }
-    Queue(1, commandId, payload, length);
+    Queue(AdminMessageType::Reply, commandId, payload, length);
 }
 
 void CAdminClient::ParseStatus(int commandId, const unsigned char* payload, std::size_t length)
 {
-    Queue(2, commandId, payload, length);
+    Queue(AdminMessageType::Status, commandId, payload, length);
 }
 
-void CAdminClient::Queue(int kind, int id, const unsigned char* payload, std::size_t length)
+void CAdminClient::Queue(AdminMessageType kind, int id, const unsigned char* payload, std::size_t length)
 {
     t_servermessage message;
     message.kind = kind;
@@ -161,7 +162,7 @@ void CAdminClient::Queue(int kind, int id, const unsigned char* payload, std::si
 void CAdminClient::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t)
 {
     if (msg == WM_TIMER && wparam == kKeepAliveTimer) {
-        Send(kKeepAliveCommand);
+        Send(AdminMessageId::KeepAlive);
         return;
     }
     if (msg == kAdminSocketClosedNotice && m_socket && m_socket->ClosedNoticeFlag()) {

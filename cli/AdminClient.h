@@ -3,6 +3,7 @@
 // for the server's answers on the calling thread's message loop, without any window.
 
 #include "platform/MessageLoop.h"
+#include "protocol/AdminProtocol.h"
 #include "session/AdminSocketOwner.h"
 
 #include <cstdint>
@@ -17,7 +18,7 @@ class CAdminSocket;
 
 struct t_servermessage
 {
-    int kind = 0; // 1 reply, 2 status
+    AdminMessageType kind = AdminMessageType::Reply;
     int id = 0;
     std::vector<std::uint8_t> payload;
 };
@@ -45,14 +46,14 @@ public:
     bool IsClosed() const { return m_closed; }
     const std::string& LastError() const { return m_lastError; }
 
-    bool Send(int commandId, const std::vector<std::uint8_t>& payload = {});
+    bool Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload = {});
 
     // Runs the loop until a message matching `wanted` arrives (it is taken out of the queue and
     // returned), the connection closes or the time is up. Messages that do not match stay queued
     // for later calls, in order.
     std::optional<t_servermessage> WaitFor(const std::function<bool(const t_servermessage&)>& wanted,
                                            int timeoutMs);
-    std::optional<t_servermessage> WaitForReply(int id, int timeoutMs);
+    std::optional<t_servermessage> WaitForReply(AdminMessageId id, int timeoutMs);
     // Every queued message in arrival order; then the queue is empty.
     std::deque<t_servermessage> TakeAll();
     // Runs the loop for up to timeoutMs or until stop() holds; messages queue up meanwhile.
@@ -69,7 +70,7 @@ public:
     void OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) override;
 
 private:
-    void Queue(int kind, int id, const unsigned char* payload, std::size_t length);
+    void Queue(AdminMessageType kind, int id, const unsigned char* payload, std::size_t length);
 
     CMessageLoop& m_loop;
     std::unique_ptr<CAdminSocket> m_socket;

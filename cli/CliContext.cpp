@@ -28,14 +28,14 @@ CAdminClient& CCliContext::Client()
     return *m_client;
 }
 
-void CCliContext::Send(int commandId, const std::vector<std::uint8_t>& payload)
+void CCliContext::Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload)
 {
     if (!Client().Send(commandId, payload)) {
         throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
     }
 }
 
-t_servermessage CCliContext::AwaitReply(int commandId)
+t_servermessage CCliContext::AwaitReply(AdminMessageId commandId)
 {
     std::optional<t_servermessage> reply = Client().WaitForReply(commandId, m_options.timeoutMs);
     if (!reply) {

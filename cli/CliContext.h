@@ -45,10 +45,10 @@ public:
     CAdminClient& Client();
 
     // Sends a command; throws CliFailure (code 3) when the connection is gone.
-    void Send(int commandId, const std::vector<std::uint8_t>& payload = {});
+    void Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload = {});
     // Waits for a reply of this ID; throws CliFailure (code 3) when the connection closes or
     // the time runs out first.
-    t_servermessage AwaitReply(int commandId);
+    t_servermessage AwaitReply(AdminMessageId commandId);
 
 private:
     t_globaloptions m_options;

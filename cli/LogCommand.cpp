@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr int kLogLine = 1;
-constexpr int kTimestampedLine = 4;
-
 std::atomic<bool> g_stop{false};
 
 void OnStop(int)
@@ -26,11 +23,11 @@ void OnStop(int)
 const char* AnsiColour(int type)
 {
     switch (type) {
-    case 1:
+    case LogLineType::Error:
         return "\x1b[31m";
-    case 2:
+    case LogLineType::Command:
         return "\x1b[34m";
-    case 3:
+    case LogLineType::Reply:
         return "\x1b[32m";
     default:
         return nullptr;
@@ -41,11 +38,12 @@ const char* AnsiColour(int type)
 std::optional<std::pair<int, std::string>> LogLineOf(const t_servermessage& message)
 {
     const auto& p = message.payload;
-    if (message.id == kLogLine && !p.empty()) {
+    if (message.id == IdOf(AdminMessageId::LogLine) && !p.empty()) {
         return std::pair{int(p[0]), ConvFromNetwork(std::string_view(
                                         reinterpret_cast<const char*>(p.data()) + 1, p.size() - 1))};
     }
-    if (message.kind == 2 && message.id == kTimestampedLine && p.size() >= 10) {
+    if (message.kind == AdminMessageType::Status && message.id == IdOf(AdminMessageId::TimestampedLine) &&
+        p.size() >= 10) {
         const std::string line =
             BuildTimestampedLine(std::string_view(reinterpret_cast<const char*>(p.data()), p.size()));
         if (!line.empty()) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kUserControlCommand = 3;
+constexpr AdminMessageId kUserControlCommand = AdminMessageId::UserControl;
 
 std::atomic<bool> g_interrupted{false};
 
@@ -25,7 +25,7 @@ void OnInterrupt(int)
 void ApplyEvents(CAdminClient& client, CUsersListCtrl& users)
 {
     for (const t_servermessage& message : client.TakeAll()) {
-        if (message.kind == 2 && message.id == kUserControlCommand) {
+        if (message.kind == AdminMessageType::Status && message.id == IdOf(kUserControlCommand)) {
             users.ParseUserControl(message.payload.data(), message.payload.size());
         }
     }
@@ -33,7 +33,7 @@ void ApplyEvents(CAdminClient& client, CUsersListCtrl& users)
 
 void FetchList(CCliContext& context, CUsersListCtrl& users)
 {
-    context.Send(kUserControlCommand, {0});
+    context.Send(kUserControlCommand, {static_cast<std::uint8_t>(UserControlOp::FullList)});
     const t_servermessage list = context.AwaitReply(kUserControlCommand);
     if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
         FailOperation("协议错误: 无效的数据");

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kSettingsCommand = 5;
+constexpr AdminMessageId kSettingsCommand = AdminMessageId::Settings;
 
 CServerSettings FetchSettings(CCliContext& context)
 {

@@ -10,11 +10,11 @@
 namespace {
 namespace serverstate {
 
-constexpr std::uint16_t kActive = 0x01;
-constexpr std::uint16_t kOfflineNow = 0x02;
-constexpr std::uint16_t kOfflineAfterUsers = 0x04;
-constexpr std::uint16_t kOfflineAfterTransfers = 0x08;
-constexpr std::uint16_t kLocked = 0x10;
+constexpr std::uint16_t kActive = ServerStateBit::Active;
+constexpr std::uint16_t kOfflineNow = ServerStateBit::OfflineNow;
+constexpr std::uint16_t kOfflineAfterUsers = ServerStateBit::OfflineAfterUsers;
+constexpr std::uint16_t kOfflineAfterTransfers = ServerStateBit::OfflineAfterTransfers;
+constexpr std::uint16_t kLocked = ServerStateBit::Locked;
 
 // Online in the sense of the lock command: active and not going offline, locked or not.
 bool IsOnline(std::uint16_t word)
@@ -35,9 +35,8 @@ std::string Keyword(std::uint16_t word)
 
 } // namespace serverstate
 
-constexpr int kStateCommand = 2;
-constexpr int kUserControlCommand = 3;
-constexpr int kTransferStatus = 7;
+constexpr AdminMessageId kStateCommand = AdminMessageId::ServerState;
+constexpr AdminMessageId kUserControlCommand = AdminMessageId::UserControl;
 
 std::uint16_t ReadStateWord(const t_servermessage& reply)
 {
@@ -73,7 +72,7 @@ int RunStatus(CCliContext& context, const t_args& args)
         }
     }
     const std::uint16_t word = FetchState(context);
-    context.Send(kUserControlCommand, {0});
+    context.Send(kUserControlCommand, {static_cast<std::uint8_t>(UserControlOp::FullList)});
     const t_servermessage list = context.AwaitReply(kUserControlCommand);
     CUsersListCtrl users;
     if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
@@ -84,14 +83,15 @@ int RunStatus(CCliContext& context, const t_args& args)
     std::int64_t sent = 0;
     context.Client().RunFor(sampleMs);
     for (const t_servermessage& message : context.Client().TakeAll()) {
-        if (message.kind == 2 && message.id == kTransferStatus && message.payload.size() == 5) {
+        if (message.kind == AdminMessageType::Status && message.id == IdOf(AdminMessageId::TransferCount) &&
+            message.payload.size() == 5) {
             const std::int64_t count =
                 static_cast<std::int32_t>(static_cast<std::uint32_t>(message.payload[1]) |
                                           static_cast<std::uint32_t>(message.payload[2]) << 8 |
                                           static_cast<std::uint32_t>(message.payload[3]) << 16 |
                                           static_cast<std::uint32_t>(message.payload[4]) << 24);
-            (message.payload[0] == 0 ? received : sent) += count;
-        } else if (message.kind == 2 && message.id == kUserControlCommand) {
+            (message.payload[0] == kTransferReceivedByServer ? received : sent) += count;
+        } else if (message.kind == AdminMessageType::Status && message.id == IdOf(kUserControlCommand)) {
             users.ParseUserControl(message.payload.data(), message.payload.size());
         }
     }

@@ -18,10 +18,12 @@ public:
         sink += text.size();
         parser->SetState(CAdminSocketParser::NotConnected);
     }
-    void Deliver(int type, int commandId, const unsigned char* payload, std::size_t length) override
+    void Deliver(AdminMessageType type, int commandId, const unsigned char* payload,
+                 std::size_t length) override
     {
-        if ((type != 1 && type != 2) || commandId < 0 || commandId > 31 ||
-            length > CAdminSocketParser::kMaxPayload || (length != 0 && payload == nullptr)) {
+        if ((type != AdminMessageType::Reply && type != AdminMessageType::Status) || commandId < 0 ||
+            commandId > 31 || length > CAdminSocketParser::kMaxPayload ||
+            (length != 0 && payload == nullptr)) {
             __builtin_trap();
         }
         for (std::size_t i = 0; i < length; ++i) { // let the sanitizer see every byte

@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         const std::string header =
-            FrameHeader(static_cast<MessageType>(a.type), a.id, static_cast<std::uint32_t>(a.payload.size()));
+            FrameHeader(static_cast<AdminMessageType>(a.type), static_cast<AdminMessageId>(a.id),
+                        static_cast<std::uint32_t>(a.payload.size()));
         if (header.size() != kHeaderSize ||
             header.compare(1, 4, reinterpret_cast<const char*>(data + pos + 1), 4) != 0 ||
             a.payload.compare(0, std::string::npos, reinterpret_cast<const char*>(data + pos + kHeaderSize),

@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int kLoginId = 0;
-constexpr int kKeepAliveId = 8;
 constexpr std::size_t kReadChunk = 65536;
 constexpr std::size_t kSendChunk = 1 << 20;
 
@@ -78,9 +76,9 @@ void AdminConnection::Greet()
         std::string payload = ChallengePayload(m_prefix, m_suffix);
         payload[0] = '\x7F';
         payload[1] = '\xFF';
-        Queue(MessageType::Command, kLoginId, payload);
+        Queue(AdminMessageType::Command, AdminMessageId::Login, payload);
     } else {
-        Queue(MessageType::Command, kLoginId, ChallengePayload(m_prefix, m_suffix));
+        Queue(AdminMessageType::Command, AdminMessageId::Login, ChallengePayload(m_prefix, m_suffix));
     }
     m_phase = Phase::AwaitingDigest;
     FlushOutput();
@@ -89,7 +87,7 @@ void AdminConnection::Greet()
 void AdminConnection::SendLogOn()
 {
     m_phase = Phase::LoggedOn;
-    Queue(MessageType::Reply, kLoginId, {});
+    Queue(AdminMessageType::Reply, AdminMessageId::Login, {});
     m_server.OnLoggedOn(*this);
     InjectLogOnFault();
 }
@@ -98,14 +96,15 @@ void AdminConnection::InjectLogOnFault()
 {
     switch (m_server.GetFault()) {
     case Fault::DropMidMessage: {
-        std::string message = Message(MessageType::Status, 1, payload::LogLine(0, "this line is cut short"));
+        std::string message = Message(AdminMessageType::Status, AdminMessageId::LogLine,
+                                      payload::LogLine(LogLineType::Information, "this line is cut short"));
         QueueRaw(std::string_view(message).substr(0, message.size() / 2));
         CloseAfterOutput();
         break;
     }
     case Fault::HugeLength:
-        QueueRaw(FrameHeader(MessageType::Status, 1, kHugeLength));
-        QueueRaw(payload::LogLine(0, "the rest of a very long line"));
+        QueueRaw(FrameHeader(AdminMessageType::Status, AdminMessageId::LogLine, kHugeLength));
+        QueueRaw(payload::LogLine(LogLineType::Information, "the rest of a very long line"));
         break;
     case Fault::GarbageAfterLogon:
         QueueRaw("\xFF\xFF\xFF\xFF\xFFgarbage");
@@ -115,7 +114,7 @@ void AdminConnection::InjectLogOnFault()
     }
 }
 
-void AdminConnection::Queue(MessageType type, int id, std::string_view payload)
+void AdminConnection::Queue(AdminMessageType type, AdminMessageId id, std::string_view payload)
 {
     if (m_phase == Phase::Closed) {
         return;
@@ -238,17 +237,17 @@ void AdminConnection::OnReceive(int nErrorCode)
 
 void AdminConnection::HandleMessage(const IncomingMessage& message)
 {
-    if (message.type != static_cast<int>(MessageType::Command)) {
+    if (message.type != static_cast<int>(AdminMessageType::Command)) {
         m_server.Note(m_peer + ": message of type " + std::to_string(message.type) +
                       " where only commands may come; closing the connection");
         Drop();
         return;
     }
     if (m_phase == Phase::AwaitingDigest) {
-        if (message.id == kKeepAliveId) {
+        if (message.id == IdOf(AdminMessageId::KeepAlive)) {
             return; // allowed while logging on; there is nothing to answer yet
         }
-        if (message.id != kLoginId) {
+        if (message.id != IdOf(AdminMessageId::Login)) {
             m_server.Note(m_peer + ": command " + std::to_string(message.id) + " before logging on; closing");
             Drop();
             return;
@@ -264,8 +263,8 @@ void AdminConnection::CheckDigest(const std::string& digest)
     if (!IsRightLoginDigest(m_prefix, m_server.Password().Password(), m_suffix, digest)) {
         m_server.Note(m_peer + ": wrong administration password; closing the connection");
         // The interface takes itself as logged on once it has answered, so it shows this line.
-        Queue(MessageType::Status, 1,
-              payload::LogLine(payload::kError, "Wrong password, closing the connection"));
+        Queue(AdminMessageType::Status, AdminMessageId::LogLine,
+              payload::LogLine(LogLineType::Error, "Wrong password, closing the connection"));
         CloseAfterOutput();
         return;
     }

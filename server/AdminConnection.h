@@ -31,7 +31,7 @@ public:
     const std::string& PeerAddress() const { return m_peer; }
 
     // Queues a message; FlushOutput sends what the socket takes.
-    void Queue(MessageType type, int id, std::string_view payload);
+    void Queue(AdminMessageType type, AdminMessageId id, std::string_view payload);
     void QueueRaw(std::string_view bytes);
     void FlushOutput();
     std::size_t PendingOutput() const { return m_out.size() - m_outSent; }

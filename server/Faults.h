@@ -1,6 +1,8 @@
 #pragma once
 // Deliberate misbehaviour for end-to-end tests of the interface's error handling.
 
+#include "protocol/AdminProtocol.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +28,8 @@ std::string FaultHelpLines();
 // What the greeting announces with a given fault.
 inline constexpr char kProtocolId[3] = {'Q', 'S', 'V'};
 inline constexpr char kWrongProtocolId[3] = {'Q', 'S', 'X'};
-inline constexpr unsigned kServerVersion = 0x00093320;
+inline constexpr unsigned kServerVersion = kAdminInterfaceVersion;
 inline constexpr unsigned kOtherServerVersion = 0x00093400;
-inline constexpr unsigned kProtocolVersion = 0x00010B00;
+inline constexpr unsigned kProtocolVersion = kAdminProtocolVersion;
 inline constexpr unsigned kOtherProtocolVersion = 0x00010C00;
 inline constexpr unsigned kHugeLength = 0x01000000;

@@ -3,6 +3,8 @@
 //   0x01 active, 0x02 going offline now, 0x04 going offline once the users have left,
 //   0x08 going offline once the transfers have finished, 0x10 locked (no new connections).
 
+#include "protocol/AdminProtocol.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -10,11 +12,11 @@ class OnlineState
 {
 public:
     enum : std::uint16_t {
-        kActive = 0x01,
-        kOfflineNow = 0x02,
-        kOfflineNoUsers = 0x04,
-        kOfflineNoTransfers = 0x08,
-        kLocked = 0x10
+        kActive = ServerStateBit::Active,
+        kOfflineNow = ServerStateBit::OfflineNow,
+        kOfflineNoUsers = ServerStateBit::OfflineAfterUsers,
+        kOfflineNoTransfers = ServerStateBit::OfflineAfterTransfers,
+        kLocked = ServerStateBit::Locked
     };
 
     std::uint16_t Word() const { return m_word; }

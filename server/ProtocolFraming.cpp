@@ -2,20 +2,20 @@
 
 #include "ByteWriter.h"
 
-std::string FrameHeader(MessageType type, int id, std::uint32_t length)
+std::string FrameHeader(AdminMessageType type, AdminMessageId id, std::uint32_t length)
 {
     ByteWriter w;
-    w.U8(static_cast<std::uint8_t>(((id & 0x1F) << 2) | static_cast<int>(type))).LE32(length);
+    w.U8(static_cast<std::uint8_t>(((IdOf(id) & 0x1F) << 2) | static_cast<int>(type))).LE32(length);
     return w.Take();
 }
 
-void AppendMessage(std::string& out, MessageType type, int id, std::string_view payload)
+void AppendMessage(std::string& out, AdminMessageType type, AdminMessageId id, std::string_view payload)
 {
     out += FrameHeader(type, id, static_cast<std::uint32_t>(payload.size()));
     out.append(payload);
 }
 
-std::string Message(MessageType type, int id, std::string_view payload)
+std::string Message(AdminMessageType type, AdminMessageId id, std::string_view payload)
 {
     std::string out;
     AppendMessage(out, type, id, payload);

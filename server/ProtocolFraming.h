@@ -4,22 +4,21 @@
 // 32-bit little-endian payload length).
 
 #include "Faults.h"
+#include "protocol/AdminProtocol.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-enum class MessageType : std::uint8_t { Command = 0, Reply = 1, Status = 2 };
-
-inline constexpr std::size_t kHeaderSize = 5;
-inline constexpr std::size_t kGreetingSize = 15;
+inline constexpr std::size_t kHeaderSize = kAdminHeaderSize;
+inline constexpr std::size_t kGreetingSize = kAdminGreetingSize;
 // Interfaces send blocks far below this; a longer announced payload ends the connection.
-inline constexpr std::uint32_t kMaxIncomingPayload = 0xFFFFFF;
+inline constexpr std::uint32_t kMaxIncomingPayload = kAdminMaxPayload;
 
-std::string FrameHeader(MessageType type, int id, std::uint32_t length);
-void AppendMessage(std::string& out, MessageType type, int id, std::string_view payload);
-std::string Message(MessageType type, int id, std::string_view payload);
+std::string FrameHeader(AdminMessageType type, AdminMessageId id, std::uint32_t length);
+void AppendMessage(std::string& out, AdminMessageType type, AdminMessageId id, std::string_view payload);
+std::string Message(AdminMessageType type, AdminMessageId id, std::string_view payload);
 
 // The 15-byte greeting; the greeting faults change its fields.
 std::string Greeting(Fault fault);

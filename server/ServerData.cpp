@@ -1,6 +1,8 @@
 #include "ServerData.h"
 
+#include "accounts/AccountNameOrder.h"
 #include "accounts/AccountsBlock.h"
+#include "accounts/GroupNameIndex.h"
 #include "local/AddressFilter.h"
 
 #include <algorithm>
@@ -24,19 +26,24 @@ std::string ToString(const std::vector<std::uint8_t>& bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// Login names and group names must be unique without regard to case, or logins are ambiguous.
-template <typename Record, typename Name> bool NamesUnique(const std::vector<Record>& records, Name name)
+// Login names must be unique without regard to case, or logins are ambiguous. Group names only
+// need to differ in their bytes: a user's group name picks the same bytes first.
+bool UserNamesUnique(const std::vector<t_user>& users)
 {
     std::set<std::string> seen;
-    for (const auto& record : records) {
-        if (!seen.insert(Lower(name(record))).second) {
+    for (const t_user& user : users) {
+        if (!seen.insert(LowerAccountName(user.userName)).second) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool GroupNamesUnique(const std::vector<t_group>& groups)
+{
+    std::set<std::string_view> seen;
+    for (const t_group& group : groups) {
+        if (!seen.insert(group.groupName).second) {
             return false;
         }
     }
@@ -149,8 +156,7 @@ bool ServerData::StoreAccountsBlock(std::string_view block)
     if (!ParseAccountsBlock(Bytes(block), block.size(), groups, users)) {
         return false;
     }
-    if (!NamesUnique(groups, [](const t_group& g) { return g.groupName; }) ||
-        !NamesUnique(users, [](const t_user& u) { return u.userName; })) {
+    if (!GroupNamesUnique(groups) || !UserNamesUnique(users)) {
         return false;
     }
     std::vector<std::uint8_t> check;
@@ -207,14 +213,10 @@ bool ServerData::Deserialize(std::string_view content, std::string& error)
 std::vector<SimAccount> ServerData::SimAccounts() const
 {
     std::vector<SimAccount> accounts;
+    const CGroupNameIndex named(m_groups);
     for (const t_user& user : m_users) {
-        const t_group* group = nullptr;
-        for (const t_group& candidate : m_groups) {
-            if (Lower(candidate.groupName) == Lower(user.groupName) && !user.groupName.empty()) {
-                group = &candidate;
-                break;
-            }
-        }
+        const std::optional<std::size_t> index = named.Find(user.groupName);
+        const t_group* group = index ? &m_groups[*index] : nullptr;
         t_user resolved = user;
         resolved.parentGroup = group;
         SimAccount account;

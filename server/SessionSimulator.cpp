@@ -119,8 +119,8 @@ void SessionSimulator::SpawnSession(double now)
     }
     std::string address = RandomAddress();
     if (m_policy.isBlocked && m_policy.isBlocked(address)) {
-        m_sink.ServerLog(payload::kError, "Connection from " + address +
-                                              " refused: the address is in the IP filter's blocked list");
+        m_sink.ServerLog(LogLineType::Error, "Connection from " + address +
+                                                 " refused: the address is in the IP filter's blocked list");
         return;
     }
     if (static_cast<int>(m_sessions.size()) >= SessionLimit()) {
@@ -139,8 +139,8 @@ void SessionSimulator::SpawnSession(double now)
     auto& stored = m_sessions.emplace(id, std::move(session)).first->second;
 
     m_sink.UserControl(usercontrol::Connected(id, stored.record.address, stored.record.port));
-    Line(stored, payload::kInfo, "Connected, sending welcome message...");
-    Line(stored, payload::kReply, "220 Quarrow Server stand-in ready");
+    Line(stored, LogLineType::Information, "Connected, sending welcome message...");
+    Line(stored, LogLineType::Reply, "220 Quarrow Server stand-in ready");
     m_due.push({now + StepDelay(stored), id, Step::LogOn});
     m_due.push({now + stored.lifetime, id, Step::Quit});
 }
@@ -175,8 +175,8 @@ void SessionSimulator::RunStep(Session& session, Step step, double now)
         if (session.record.transferMode != 0) {
             EndTransfer(session, false);
         }
-        Line(session, payload::kCommand, "QUIT");
-        Remove(session.record.id, "221 Goodbye", payload::kReply);
+        Line(session, LogLineType::Command, "QUIT");
+        Remove(session.record.id, "221 Goodbye", LogLineType::Reply);
         break;
     }
     }
@@ -185,23 +185,23 @@ void SessionSimulator::RunStep(Session& session, Step step, double now)
 void SessionSimulator::LogOn(Session& session)
 {
     if (m_accounts.empty()) {
-        Line(session, payload::kCommand, "USER anonymous");
-        Line(session, payload::kError, "530 Login or password incorrect!");
+        Line(session, LogLineType::Command, "USER anonymous");
+        Line(session, LogLineType::Error, "530 Login or password incorrect!");
         return;
     }
     const auto& account =
         m_accounts[std::uniform_int_distribution<std::size_t>(0, m_accounts.size() - 1)(m_random)];
-    Line(session, payload::kCommand, "USER " + account.name);
-    Line(session, payload::kReply, "331 Password required for " + account.name);
-    Line(session, payload::kCommand, "PASS ********");
+    Line(session, LogLineType::Command, "USER " + account.name);
+    Line(session, LogLineType::Reply, "331 Password required for " + account.name);
+    Line(session, LogLineType::Command, "PASS ********");
     if (!account.enabled) {
-        Line(session, payload::kError, "530 Login or password incorrect!");
+        Line(session, LogLineType::Error, "530 Login or password incorrect!");
         return;
     }
     session.record.account = account.name;
     session.homePath = account.homePath;
     m_sink.UserControl(usercontrol::AccountChanged(session.record.id, account.name));
-    Line(session, payload::kReply, "230 Logged on");
+    Line(session, LogLineType::Reply, "230 Logged on");
 }
 
 void SessionSimulator::StartTransfer(Session& session, double now)
@@ -223,8 +223,8 @@ void SessionSimulator::StartTransfer(Session& session, double now)
     const double left = session.started + session.lifetime - now;
     session.transferEnd = now + std::max(0.0, 0.8 * left);
     m_sink.UserControl(usercontrol::Transfer(r));
-    Line(session, payload::kCommand, std::string(upload ? "STOR " : "RETR ") + r.logicalFile);
-    Line(session, payload::kReply, "150 Opening data channel for file transfer.");
+    Line(session, LogLineType::Command, std::string(upload ? "STOR " : "RETR ") + r.logicalFile);
+    Line(session, LogLineType::Reply, "150 Opening data channel for file transfer.");
     m_due.push({session.transferEnd, r.id, Step::EndTransfer});
 }
 
@@ -241,7 +241,7 @@ void SessionSimulator::EndTransfer(Session& session, bool completed)
     r.offset = 0;
     r.totalSize = -1;
     m_sink.UserControl(usercontrol::Transfer(r));
-    Line(session, completed ? payload::kReply : payload::kError,
+    Line(session, completed ? LogLineType::Reply : LogLineType::Error,
          completed ? "226 Successfully transferred" : "426 Connection closed; transfer aborted.");
 }
 
@@ -252,7 +252,7 @@ void SessionSimulator::Remove(std::int32_t id, const std::string& lastLine, std:
         return;
     }
     Line(it->second, lineType, lastLine);
-    Line(it->second, payload::kInfo, "disconnected.");
+    Line(it->second, LogLineType::Information, "disconnected.");
     m_sessions.erase(it);
     m_sink.UserControl(usercontrol::Disconnected(id));
 }
@@ -266,7 +266,7 @@ bool SessionSimulator::Kick(std::int32_t id)
     if (it->second.record.transferMode != 0) {
         EndTransfer(it->second, false);
     }
-    Remove(id, "421 Kicked by the administrator", payload::kError);
+    Remove(id, "421 Kicked by the administrator", LogLineType::Error);
     return true;
 }
 
@@ -282,7 +282,7 @@ void SessionSimulator::DisconnectAll(const std::string& reason)
         if (session.record.transferMode != 0) {
             EndTransfer(session, false);
         }
-        Remove(id, "421 " + reason, payload::kError);
+        Remove(id, "421 " + reason, LogLineType::Error);
     }
 }
 
@@ -349,8 +349,8 @@ void SessionSimulator::ExtraLogLine()
     const Session& session = std::prev(m_sessions.end())->second;
     const auto& chatter =
         kChatter[std::uniform_int_distribution<std::size_t>(0, kChatter.size() - 1)(m_random)];
-    Line(session, payload::kCommand, chatter[0]);
-    Line(session, payload::kReply, chatter[1]);
+    Line(session, LogLineType::Command, chatter[0]);
+    Line(session, LogLineType::Reply, chatter[1]);
 }
 
 void SessionSimulator::Line(const Session& session, std::uint8_t type, const std::string& text)

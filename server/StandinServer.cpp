@@ -13,17 +13,6 @@
 
 namespace {
 
-enum : int {
-    kIdLogLine = 1,
-    kIdState = 2,
-    kIdUserControl = 3,
-    kIdTimestamped = 4,
-    kIdSettings = 5,
-    kIdAccounts = 6,
-    kIdTransferCount = 7,
-    kIdKeepAlive = 8
-};
-
 constexpr unsigned kTickTimer = 1;
 constexpr unsigned kTickMs = 10;
 constexpr unsigned kReapMessage = WM_USER + 1;
@@ -148,31 +137,32 @@ void StandinServer::OnLoggedOn(AdminConnection& connection)
         while (text.size() < m_options.longLogLine) {
             text.append(kWords.substr(0, std::min(kWords.size(), m_options.longLogLine - text.size())));
         }
-        connection.Queue(MessageType::Status, kIdLogLine, payload::LogLine(payload::kInfo, text));
+        connection.Queue(AdminMessageType::Status, AdminMessageId::LogLine,
+                         payload::LogLine(LogLineType::Information, text));
     }
 }
 
 void StandinServer::OnCommand(AdminConnection& connection, int id, const std::string& payload)
 {
-    switch (id) {
-    case kIdState:
+    switch (static_cast<AdminMessageId>(id)) {
+    case AdminMessageId::ServerState:
         HandleState(connection, payload);
         break;
-    case kIdUserControl:
+    case AdminMessageId::UserControl:
         HandleUserControl(connection, payload);
         break;
-    case kIdSettings:
+    case AdminMessageId::Settings:
         HandleSettings(connection, payload);
         break;
-    case kIdAccounts:
+    case AdminMessageId::Accounts:
         HandleAccounts(connection, payload);
         break;
-    case kIdKeepAlive:
-        connection.Queue(MessageType::Reply, kIdKeepAlive, {});
+    case AdminMessageId::KeepAlive:
+        connection.Queue(AdminMessageType::Reply, AdminMessageId::KeepAlive, {});
         break;
     default:
-        connection.Queue(MessageType::Status, kIdLogLine,
-                         payload::LogLine(payload::kError, "Unknown command ID " + std::to_string(id)));
+        connection.Queue(AdminMessageType::Status, AdminMessageId::LogLine,
+                         payload::LogLine(LogLineType::Error, "Unknown command ID " + std::to_string(id)));
         break;
     }
     FlushAll();
@@ -198,12 +188,13 @@ void StandinServer::PrintBacklog()
 void StandinServer::HandleState(AdminConnection& connection, const std::string& payload)
 {
     if (payload.empty()) {
-        connection.Queue(MessageType::Reply, kIdState, payload::StateWord(m_state.Word()));
+        connection.Queue(AdminMessageType::Reply, AdminMessageId::ServerState,
+                         payload::StateWord(m_state.Word()));
         return;
     }
     if (payload.size() != 2) {
-        connection.Queue(MessageType::Status, kIdLogLine,
-                         payload::LogLine(payload::kError, "Invalid state command: 2 bytes expected"));
+        connection.Queue(AdminMessageType::Status, AdminMessageId::LogLine,
+                         payload::LogLine(LogLineType::Error, "Invalid state command: 2 bytes expected"));
         return;
     }
     const auto requested = static_cast<std::uint16_t>((static_cast<unsigned char>(payload[0]) << 8) |
@@ -225,7 +216,7 @@ void StandinServer::ApplyState(bool disconnectAll, const char* reason)
         m_simulator.DisconnectAll(reason);
     }
     if (m_state.Word() != before) {
-        ServerLine(payload::kInfo, "Server is offline");
+        ServerLine(LogLineType::Information, "Server is offline");
     }
     UpdatePolicy();
 }
@@ -235,31 +226,33 @@ void StandinServer::BroadcastState(AdminConnection* requester)
     const std::string word = payload::StateWord(m_state.Word());
     for (auto& connection : m_connections) {
         if (connection->IsLoggedOn()) {
-            connection->Queue(connection.get() == requester ? MessageType::Reply : MessageType::Status,
-                              kIdState, word);
+            connection->Queue(connection.get() == requester ? AdminMessageType::Reply
+                                                            : AdminMessageType::Status,
+                              AdminMessageId::ServerState, word);
         }
     }
 }
 
 void StandinServer::HandleUserControl(AdminConnection& connection, const std::string& payload)
 {
-    if (payload.size() == 1 && payload[0] == 0) {
-        connection.Queue(MessageType::Reply, kIdUserControl, usercontrol::FullList(m_simulator.Sessions()));
+    if (payload.size() == 1 && payload[0] == static_cast<char>(UserControlOp::FullList)) {
+        connection.Queue(AdminMessageType::Reply, AdminMessageId::UserControl,
+                         usercontrol::FullList(m_simulator.Sessions()));
         return;
     }
-    const bool kick = payload.size() == 5 && payload[0] == 2;
-    const bool ban = payload.size() == 5 && payload[0] == 3;
+    const bool kick = payload.size() == 5 && payload[0] == static_cast<char>(UserControlOp::Kick);
+    const bool ban = payload.size() == 5 && payload[0] == static_cast<char>(UserControlOp::Ban);
     if (!kick && !ban) {
-        connection.Queue(MessageType::Status, kIdLogLine,
-                         payload::LogLine(payload::kError, "Invalid user control command"));
+        connection.Queue(AdminMessageType::Status, AdminMessageId::LogLine,
+                         payload::LogLine(LogLineType::Error, "Invalid user control command"));
         return;
     }
     const std::int32_t id = ReadLE32(payload, 1);
     const SessionRecord* session = m_simulator.Find(id);
     if (session == nullptr) {
         connection.Queue(
-            MessageType::Status, kIdLogLine,
-            payload::LogLine(payload::kError, "Connection " + std::to_string(id) + " not found"));
+            AdminMessageType::Status, AdminMessageId::LogLine,
+            payload::LogLine(LogLineType::Error, "Connection " + std::to_string(id) + " not found"));
         return;
     }
     if (kick) {
@@ -267,7 +260,7 @@ void StandinServer::HandleUserControl(AdminConnection& connection, const std::st
     } else {
         const std::string address = session->address;
         if (m_data.Block(address)) {
-            ServerLine(payload::kInfo, "Added " + address + " to the IP filter's blocked list");
+            ServerLine(LogLineType::Information, "Added " + address + " to the IP filter's blocked list");
             SaveState();
         }
         for (const SessionRecord* other : m_simulator.Sessions()) {
@@ -283,12 +276,13 @@ void StandinServer::HandleUserControl(AdminConnection& connection, const std::st
 void StandinServer::HandleSettings(AdminConnection& connection, const std::string& payload)
 {
     if (payload.empty()) {
-        connection.Queue(MessageType::Reply, kIdSettings, m_data.SettingsBlock());
+        connection.Queue(AdminMessageType::Reply, AdminMessageId::Settings, m_data.SettingsBlock());
         return;
     }
     std::optional<std::string> newPassword;
     const bool stored = m_data.StoreSettingsBlock(payload, newPassword);
-    connection.Queue(MessageType::Reply, kIdSettings, std::string(1, stored ? '\0' : '\1'));
+    connection.Queue(AdminMessageType::Reply, AdminMessageId::Settings,
+                     std::string(1, static_cast<char>(stored ? BlockResult::Taken : BlockResult::Refused)));
     if (!stored) {
         Note(connection.PeerAddress() + ": refused a malformed settings block");
         return;
@@ -309,11 +303,12 @@ void StandinServer::HandleSettings(AdminConnection& connection, const std::strin
 void StandinServer::HandleAccounts(AdminConnection& connection, const std::string& payload)
 {
     if (payload.empty()) {
-        connection.Queue(MessageType::Reply, kIdAccounts, m_data.AccountsBlock());
+        connection.Queue(AdminMessageType::Reply, AdminMessageId::Accounts, m_data.AccountsBlock());
         return;
     }
     const bool stored = m_data.StoreAccountsBlock(payload);
-    connection.Queue(MessageType::Reply, kIdAccounts, std::string(1, stored ? '\0' : '\1'));
+    connection.Queue(AdminMessageType::Reply, AdminMessageId::Accounts,
+                     std::string(1, static_cast<char>(stored ? BlockResult::Taken : BlockResult::Refused)));
     if (!stored) {
         Note(connection.PeerAddress() + ": refused a malformed accounts block");
         return;
@@ -366,7 +361,7 @@ void StandinServer::Tick()
         m_simulator.DisconnectAll("Server is going offline");
     }
     if (m_state.Word() != before) {
-        ServerLine(payload::kInfo, "Server is offline");
+        ServerLine(LogLineType::Information, "Server is offline");
         UpdatePolicy();
         BroadcastState(nullptr);
     }
@@ -376,7 +371,7 @@ void StandinServer::Tick()
     }
 }
 
-void StandinServer::Broadcast(MessageType type, int id, const std::string& payload)
+void StandinServer::Broadcast(AdminMessageType type, AdminMessageId id, const std::string& payload)
 {
     for (auto& connection : m_connections) {
         if (connection->IsLoggedOn()) {
@@ -413,17 +408,17 @@ void StandinServer::ReapClosed()
 
 void StandinServer::ServerLine(std::uint8_t type, const std::string& text)
 {
-    Broadcast(MessageType::Status, kIdLogLine, payload::LogLine(type, text));
+    Broadcast(AdminMessageType::Status, AdminMessageId::LogLine, payload::LogLine(type, text));
 }
 
 void StandinServer::UserControl(const std::string& payload)
 {
-    Broadcast(MessageType::Status, kIdUserControl, payload);
+    Broadcast(AdminMessageType::Status, AdminMessageId::UserControl, payload);
 }
 
 void StandinServer::SessionLog(std::uint8_t type, const std::string& text)
 {
-    Broadcast(MessageType::Status, kIdTimestamped,
+    Broadcast(AdminMessageType::Status, AdminMessageId::TimestampedLine,
               payload::TimestampedLogLine(type, payload::LocalFileTime(std::time(nullptr)), text));
 }
 
@@ -436,7 +431,8 @@ void StandinServer::TransferBytes(bool sentByServer, std::int64_t bytes)
 {
     while (bytes > 0) {
         const std::int32_t chunk = static_cast<std::int32_t>(std::min<std::int64_t>(bytes, 0x7FFFFFFF));
-        Broadcast(MessageType::Status, kIdTransferCount, payload::TransferCount(sentByServer, chunk));
+        Broadcast(AdminMessageType::Status, AdminMessageId::TransferCount,
+                  payload::TransferCount(sentByServer, chunk));
         bytes -= chunk;
     }
 }

@@ -50,7 +50,7 @@ private:
     void SaveState();
     void Tick();
     void PrintBacklog();
-    void Broadcast(MessageType type, int id, const std::string& payload);
+    void Broadcast(AdminMessageType type, AdminMessageId id, const std::string& payload);
     void FlushAll();
     void ReapClosed();
     void ServerLine(std::uint8_t type, const std::string& text);

@@ -40,7 +40,8 @@ std::string StateWord(std::uint16_t state)
 std::string TransferCount(bool sentByServer, std::int32_t bytes)
 {
     ByteWriter w;
-    w.U8(sentByServer ? 1 : 0).LE32(static_cast<std::uint32_t>(bytes));
+    w.U8(sentByServer ? kTransferSentByServer : kTransferReceivedByServer)
+        .LE32(static_cast<std::uint32_t>(bytes));
     return w.Take();
 }
 

@@ -1,15 +1,14 @@
 #pragma once
 // Payloads of the log, state and transfer-count messages.
 
+#include "protocol/AdminProtocol.h"
+
 #include <cstdint>
 #include <ctime>
 #include <string>
 #include <string_view>
 
 namespace payload {
-
-// Log line types as the interface colours them.
-enum LineType : std::uint8_t { kInfo = 0, kError = 1, kCommand = 2, kReply = 3 };
 
 std::string LogLine(std::uint8_t type, std::string_view text);
 // Text with a "-" where the interface inserts the date and time of `when` (Windows FILETIME,

@@ -5,8 +5,13 @@
 namespace usercontrol {
 namespace {
 
-enum : std::uint8_t { kOpFullList = 0, kOpEvent = 1 };
-enum : std::uint8_t { kConnected = 0, kAccount = 1, kDisconnected = 2, kTransfer = 3, kProgress = 4 };
+constexpr auto kOpFullList = static_cast<std::uint8_t>(UserControlOp::FullList);
+constexpr auto kOpEvent = static_cast<std::uint8_t>(UserControlOp::Event);
+constexpr auto kConnected = static_cast<std::uint8_t>(UserControlEvent::Connected);
+constexpr auto kAccount = static_cast<std::uint8_t>(UserControlEvent::AccountChanged);
+constexpr auto kDisconnected = static_cast<std::uint8_t>(UserControlEvent::Disconnected);
+constexpr auto kTransfer = static_cast<std::uint8_t>(UserControlEvent::Transfer);
+constexpr auto kProgress = static_cast<std::uint8_t>(UserControlEvent::Progress);
 
 void TransferFields(ByteWriter& w, const SessionRecord& s)
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Payloads of the connection-list messages (reply and status 3) as the server writes them.
 
+#include "protocol/AdminProtocol.h"
+
 #include <cstdint>
 #include <string>
 #include <utility>

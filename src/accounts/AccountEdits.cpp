@@ -1,12 +1,13 @@
 #include "accounts/AccountEdits.h"
 
 #include <algorithm>
+#include <utility>
 
 bool IsAccountNameTaken(const std::vector<std::string>& names, std::string_view name, std::size_t skip)
 {
-    const std::string folded = FoldAccountName(name);
+    const std::string lower = LowerAccountName(name);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i != skip && FoldAccountName(names[i]) == folded) {
+        if (i != skip && LowerAccountName(names[i]) == lower) {
             return true;
         }
     }
@@ -88,30 +89,71 @@ t_group CopyGroupAccount(const t_group& source, const std::string& name)
     return group;
 }
 
-void RenameGroupInUsers(std::vector<t_user>& users, std::string_view oldName, const std::string& newName)
+namespace {
+
+std::vector<std::string> NamesOf(const std::vector<t_group>& groups)
 {
-    for (t_user& user : users) {
-        if (AccountNamesEqual(user.groupName, oldName)) {
-            user.groupName = newName;
+    std::vector<std::string> names;
+    names.reserve(groups.size());
+    for (const t_group& group : groups) {
+        names.push_back(group.groupName);
+    }
+    return names;
+}
+
+void MoveUsersOf(std::vector<t_user>& users, const std::vector<bool>& members, const std::string& newGroup)
+{
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        if (members[i]) {
+            users[i].groupName = newGroup;
         }
     }
 }
 
-bool IsGroupInUse(const std::vector<t_user>& users, std::string_view groupName)
+} // namespace
+
+std::vector<bool> UsersOfGroup(const std::vector<t_user>& users, const std::vector<std::string>& groupNames,
+                               std::size_t index)
 {
-    return std::any_of(users.begin(), users.end(),
-                       [&](const t_user& user) { return AccountNamesEqual(user.groupName, groupName); });
+    const CGroupNameIndex named(groupNames);
+    std::vector<bool> members(users.size(), false);
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        members[i] = named.Find(users[i].groupName) == index;
+    }
+    return members;
 }
 
-void DeleteUsersOfGroup(std::vector<t_user>& users, std::string_view groupName)
+bool IsGroupInUse(const std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index)
 {
-    users.erase(
-        std::remove_if(users.begin(), users.end(),
-                       [&](const t_user& user) { return AccountNamesEqual(user.groupName, groupName); }),
-        users.end());
+    const std::vector<bool> members = UsersOfGroup(users, NamesOf(groups), index);
+    return std::find(members.begin(), members.end(), true) != members.end();
 }
 
-void AssignUsersOfGroup(std::vector<t_user>& users, std::string_view groupName, const std::string& newGroup)
+void RenameGroupInUsers(std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index,
+                        const std::string& oldName)
 {
-    RenameGroupInUsers(users, groupName, newGroup);
+    std::vector<std::string> before = NamesOf(groups);
+    const std::string newName = std::exchange(before.at(index), oldName);
+    MoveUsersOf(users, UsersOfGroup(users, before, index), newName);
+}
+
+void DeleteUsersOfGroup(std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index)
+{
+    const std::vector<bool> members = UsersOfGroup(users, NamesOf(groups), index);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        if (!members[i]) {
+            if (kept != i) {
+                users[kept] = std::move(users[i]);
+            }
+            ++kept;
+        }
+    }
+    users.resize(kept);
+}
+
+void AssignUsersOfGroup(std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index,
+                        const std::string& newGroup)
+{
+    MoveUsersOf(users, UsersOfGroup(users, NamesOf(groups), index), newGroup);
 }

@@ -5,6 +5,7 @@
 
 #include "accounts/AccountNameOrder.h"
 #include "accounts/Group.h"
+#include "accounts/GroupNameIndex.h"
 #include "accounts/User.h"
 
 #include <cstddef>
@@ -32,11 +33,16 @@ t_user CopyUserAccount(const t_user& source, const std::string& name);
 t_group NewGroupAccount(const std::string& name);
 t_group CopyGroupAccount(const t_group& source, const std::string& name);
 
-// Every user whose group is `oldName` (in any letter case) moves to `newName`.
-void RenameGroupInUsers(std::vector<t_user>& users, std::string_view oldName, const std::string& newName);
-// Whether some user belongs to the group (in any letter case).
-bool IsGroupInUse(const std::vector<t_user>& users, std::string_view groupName);
+// The users whose group is groups[index], as CGroupNameIndex resolves each user's group name.
+// Renaming or removing a group reaches these users only.
+std::vector<bool> UsersOfGroup(const std::vector<t_user>& users, const std::vector<std::string>& groupNames,
+                               std::size_t index);
+bool IsGroupInUse(const std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index);
+// After groups[index] was renamed from `oldName`: its users move to the new name.
+void RenameGroupInUsers(std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index,
+                        const std::string& oldName);
 // Removing a group that users belong to: either its users are deleted (the others keep their
 // order) or they move to `newGroup` ("" for none), keeping every other value.
-void DeleteUsersOfGroup(std::vector<t_user>& users, std::string_view groupName);
-void AssignUsersOfGroup(std::vector<t_user>& users, std::string_view groupName, const std::string& newGroup);
+void DeleteUsersOfGroup(std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index);
+void AssignUsersOfGroup(std::vector<t_user>& users, const std::vector<t_group>& groups, std::size_t index,
+                        const std::string& newGroup);

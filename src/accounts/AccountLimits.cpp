@@ -1,8 +1,10 @@
 #include "accounts/AccountLimits.h"
 
 #include "accounts/AccountNameOrder.h"
+#include "accounts/GroupNameIndex.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -77,6 +79,9 @@ int FindGroupChoice(const std::vector<std::string>& names, std::string_view grou
 {
     if (groupName.empty()) {
         return -1;
+    }
+    if (const std::optional<std::size_t> named = CGroupNameIndex(names).Find(groupName)) {
+        return static_cast<int>(*named);
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
         if (AccountNameStartsWith(names[i], groupName)) {

@@ -30,6 +30,7 @@ enum class TriStateKind {
 };
 int ShownTriState(int stored, bool asGroupAvailable, TriStateKind kind);
 
-// The index of the first name that begins with groupName (as AccountNameStartsWith compares),
-// -1 when none does or groupName is empty.
+// The entry the group box shows for a stored group name: the group it names (CGroupNameIndex),
+// else the first name that begins with it in lower case; -1 when none does or groupName is
+// empty. Only what it shows: the stored name goes back unchanged unless another is chosen.
 int FindGroupChoice(const std::vector<std::string>& names, std::string_view groupName);

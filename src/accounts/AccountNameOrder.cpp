@@ -6,11 +6,11 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <unicode/bytestream.h>
-#include <unicode/casemap.h>
 #include <unicode/coll.h>
 #include <unicode/locid.h>
+#include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 #include <vector>
 
 namespace {
@@ -89,26 +89,36 @@ icu::StringPiece Piece(std::string_view text)
 
 } // namespace
 
-std::string FoldAccountName(std::string_view name)
+std::string LowerAccountName(std::string_view name)
 {
+    std::string lower(name);
     if (IsAscii(name)) {
-        std::string folded(name);
-        for (char& c : folded) {
+        for (char& c : lower) {
             if (c >= 'A' && c <= 'Z') {
                 c = static_cast<char>(c - 'A' + 'a');
             }
         }
-        return folded;
+        return lower;
     }
-    // Ill-formed sequences pass through unchanged, so distinct bytes stay distinct.
-    std::string folded;
-    icu::StringByteSink<std::string> sink(&folded, static_cast<int32_t>(name.size()));
-    UErrorCode status = U_ZERO_ERROR;
-    icu::CaseMap::utf8Fold(0, Piece(name), sink, nullptr, status);
-    if (U_FAILURE(status)) {
-        return std::string(name);
+    // One code point for one: simple mapping never changes a character's count. Ill-formed
+    // sequences pass through unchanged, so distinct bytes stay distinct.
+    lower.clear();
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
+    const auto length = static_cast<int32_t>(name.size());
+    for (int32_t at = 0; at < length;) {
+        const int32_t start = at;
+        UChar32 c = 0;
+        U8_NEXT(bytes, at, length, c);
+        if (c < 0) {
+            lower.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(at - start)));
+            continue;
+        }
+        char encoded[U8_MAX_LENGTH];
+        int32_t size = 0;
+        U8_APPEND_UNSAFE(reinterpret_cast<std::uint8_t*>(encoded), size, u_tolower(c)); // a valid code point
+        lower.append(encoded, static_cast<std::size_t>(size));
     }
-    return folded;
+    return lower;
 }
 
 bool AccountNamesEqual(std::string_view a, std::string_view b)
@@ -116,14 +126,14 @@ bool AccountNamesEqual(std::string_view a, std::string_view b)
     if (a.size() == b.size() && a == b) {
         return true;
     }
-    return FoldAccountName(a) == FoldAccountName(b);
+    return LowerAccountName(a) == LowerAccountName(b);
 }
 
 bool AccountNameStartsWith(std::string_view name, std::string_view prefix)
 {
-    const std::string folded = FoldAccountName(name);
-    const std::string foldedPrefix = FoldAccountName(prefix);
-    return folded.compare(0, foldedPrefix.size(), foldedPrefix) == 0;
+    const std::string lower = LowerAccountName(name);
+    const std::string lowerPrefix = LowerAccountName(prefix);
+    return lower.compare(0, lowerPrefix.size(), lowerPrefix) == 0;
 }
 
 int CollateAccountTexts(std::string_view a, std::string_view b)
@@ -135,7 +145,7 @@ int CollateAccountTexts(std::string_view a, std::string_view b)
             return order == UCOL_LESS ? -1 : (order == UCOL_GREATER ? 1 : 0);
         }
     }
-    return CompareBytes(FoldAccountName(a), FoldAccountName(b));
+    return CompareBytes(LowerAccountName(a), LowerAccountName(b));
 }
 
 int CompareAccountTexts(std::string_view a, std::string_view b)
@@ -148,7 +158,7 @@ std::string AccountSortKey(std::string_view text)
 {
     icu::Collator* collator = Collator();
     if (collator == nullptr) {
-        return FoldAccountName(text); // the order CollateAccountTexts falls back to
+        return LowerAccountName(text); // the order CollateAccountTexts falls back to
     }
     const icu::UnicodeString utf16 = icu::UnicodeString::fromUTF8(Piece(text));
     std::uint8_t buffer[256];

@@ -1,20 +1,23 @@
 #pragma once
 // How account names compare, in one place for every list and check that holds them: two names
-// are the same account when they match under Unicode case folding, and lists sort by the user's
-// collation (ICU), so names in any script come in the order their readers expect.
+// are the same account when they are equal in lower case, character by character (Unicode's
+// simple mapping: "ß" stays "ß", "ﬁ" stays "ﬁ", so no two names of different length meet), and
+// lists sort by the user's collation (ICU), so names in any script come in the order their
+// readers expect.
 //
 // Names are UTF-8. Bytes that are not UTF-8 (they cannot come from a block, whose decoder
-// converts every string) fold only their ASCII letters and sort by their bytes.
+// converts every string) lower only their ASCII letters and sort by their bytes.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The name under full Unicode case folding ("Straße" and "STRASSE" fold alike).
-std::string FoldAccountName(std::string_view name);
+// The name with each character in lower case ("İnfo" gives "info", "STRASSE" "strasse", but
+// "Straße" stays "straße").
+std::string LowerAccountName(std::string_view name);
 bool AccountNamesEqual(std::string_view a, std::string_view b);
-// Whether `name` begins with `prefix`, both folded.
+// Whether `name` begins with `prefix`, both in lower case.
 bool AccountNameStartsWith(std::string_view name, std::string_view prefix);
 
 // Three-way comparison by the user's collation with letter case ignored: 0 for texts that

@@ -154,17 +154,35 @@ void COptions::ReadFile()
             continue;
         }
         if (index == LastServerPassword) {
-            m_passwordInClearText = !value.text.empty() && !value.text.starts_with(kSealedPasswordPrefix);
+            m_passwordSealed = value.text.starts_with(kSealedPasswordPrefix);
+            m_passwordInClearText = !value.text.empty() && !m_passwordSealed;
             std::string clear = m_cipher.Unprotect(value.text);
             WipeString(value.text);
             std::string converted = ConvFromNetwork(clear);
             WipeString(clear);
             m_password = CSecret::Take(converted);
-            m_passwordToMove = !m_password.Empty();
             continue;
         }
         // Files of earlier versions may hold text in the local code page.
         value.text = ConvFromNetwork(value.text);
+    }
+    if (m_passwordInClearText) {
+        SealClearTextPassword();
+    }
+}
+
+void COptions::SealClearTextPassword()
+{
+    // Not left readable in the file for the rest of the run, nor after a crash.
+    const std::string sealed = SealedPasswordItem(m_password.View());
+    WriteItem(LastServerPassword, OptionKind::Text, sealed);
+    m_passwordInClearText = false;
+    m_passwordSealed = !sealed.empty();
+    if (m_passwordSealed) {
+        m_passwordPlaceReported = true;
+        Report("设置文件中的管理密码原为明文，现已加密保存 (密钥文件 \"" + m_cipher.KeyFile().string() +
+                   "\")",
+               0);
     }
 }
 
@@ -200,10 +218,8 @@ std::string COptions::GetOptionText(int index)
         return {};
     }
     EnsureRead();
-    if (index == LastServerPassword && m_passwordInStore) {
-        FetchStoredPassword();
-    } else if (index == LastServerPassword && m_passwordToMove && !m_passwordInClearText) {
-        ReportPasswordPlace(false);
+    if (index == LastServerPassword && m_passwordSealed) {
+        ReportPasswordInFile({});
     }
     return index == LastServerPassword ? std::string(m_password.View()) : CachedValue(index).text;
 }
@@ -211,10 +227,8 @@ std::string COptions::GetOptionText(int index)
 CSecret COptions::GetPassword()
 {
     EnsureRead();
-    if (m_passwordInStore) {
-        FetchStoredPassword();
-    } else if (m_passwordToMove && !m_passwordInClearText) {
-        ReportPasswordPlace(false);
+    if (m_passwordSealed) {
+        ReportPasswordInFile({});
     }
     return m_password;
 }
@@ -239,7 +253,9 @@ void COptions::SetOptionText(int index, std::string_view text)
         WriteItem(index, OptionKind::Text, std::string(text));
         return;
     }
-    m_passwordInStore = false;
+    m_password = CSecret(text);
+    m_passwordInStore = m_passwordSealed = m_passwordInClearText = false;
+    ++m_passwordGeneration;
     if (text.empty()) {
         // Nothing to keep, anywhere.
         if (m_store && m_storeAnswers) {
@@ -248,10 +264,15 @@ void COptions::SetOptionText(int index, std::string_view text)
         WriteItem(index, OptionKind::Text, std::string());
         return;
     }
-    m_password = CSecret(text);
-    WriteItem(index, OptionKind::Text,
-              StorePassword(m_password.View(), false) ? std::string(kPasswordInStoreMarker)
-                                                      : SealedPasswordItem(m_password.View()));
+    // Sealed in the file first: the store may take its time, or the program may end before it
+    // answers.
+    const std::string sealed = SealedPasswordItem(text);
+    WriteItem(index, OptionKind::Text, sealed);
+    if (m_store && m_storeAnswers) {
+        StorePassword(m_password.View());
+    } else if (!sealed.empty()) {
+        ReportPasswordInFile(m_store ? std::string() : std::string("没有可用的桌面密钥环"));
+    }
 }
 
 void COptions::SetPasswordStore(std::unique_ptr<CPasswordStore> store)
@@ -268,47 +289,70 @@ std::string COptions::PasswordStoreKey() const
     return (error ? m_settingsFile : absolute).lexically_normal().string();
 }
 
-void COptions::FetchStoredPassword()
+void COptions::FetchPassword(std::function<void()> ready)
 {
-    m_passwordInStore = false;
-    const std::string retype = "，请在连接时重新输入管理密码";
-    if (!m_store) {
-        Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, 1);
+    EnsureRead();
+    if (!m_passwordInStore) {
+        ready();
         return;
     }
-    t_storedpassword stored = m_store->Read(PasswordStoreKey());
-    switch (stored.outcome) {
-    case t_storedpassword::Outcome::Found:
-        m_password = CSecret::Take(stored.password);
-        ReportPasswordPlace(true);
-        break;
-    case t_storedpassword::Outcome::NotFound:
-        Report("错误: 桌面密钥环中没有保存的管理密码" + retype, 1);
-        break;
-    case t_storedpassword::Outcome::NoAnswer:
-        m_storeAnswers = false;
-        Report("错误: 无法从桌面密钥环读取保存的管理密码 (" + stored.error + ")" + retype, 1);
-        break;
+    m_whenPasswordReady.push_back(std::move(ready));
+    if (!m_store) {
+        OnStoredPasswordRead({t_storedpassword::Outcome::NoAnswer, {}, {}});
+        return;
+    }
+    if (!std::exchange(m_fetching, true)) {
+        m_store->Read(PasswordStoreKey(),
+                      [this](const t_storedpassword& answer) { OnStoredPasswordRead(answer); });
     }
 }
 
-bool COptions::StorePassword(std::string_view password, bool fromFile)
+void COptions::OnStoredPasswordRead(const t_storedpassword& answer)
 {
-    if (!m_store || !m_storeAnswers) {
-        return false;
-    }
-    if (m_store->Write(PasswordStoreKey(), password)) {
-        if (fromFile) {
-            m_passwordPlaceReported = true;
-            Report("已将管理密码从设置文件移入桌面密钥环", 0);
+    m_fetching = false;
+    // A password saved in the meantime stands.
+    if (std::exchange(m_passwordInStore, false)) {
+        const std::string retype = "，请在连接时重新输入管理密码";
+        if (!m_store) {
+            Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, 1);
+        } else if (answer.outcome == t_storedpassword::Outcome::Found) {
+            m_password = CSecret(answer.password);
+            ReportPasswordInStore();
+        } else if (answer.outcome == t_storedpassword::Outcome::NotFound) {
+            Report("错误: 桌面密钥环中没有保存的管理密码" + retype, 1);
+        } else {
+            m_storeAnswers = false;
+            Report("错误: 无法从桌面密钥环读取保存的管理密码 (" + answer.error + ")" + retype, 1);
         }
-        ReportPasswordPlace(true);
-        return true;
     }
-    // Not tried again this run: each try may wait for a store that does not answer.
-    m_storeAnswers = false;
-    Report("错误: 桌面密钥环没有保存管理密码 (" + m_store->LastError() + ")", 1);
-    return false;
+    for (const auto& ready : std::exchange(m_whenPasswordReady, {})) {
+        ready();
+    }
+}
+
+void COptions::StorePassword(std::string_view password)
+{
+    const unsigned generation = m_passwordGeneration;
+    m_store->Write(PasswordStoreKey(), password, [this, generation](bool stored, const std::string& error) {
+        OnPasswordStored(generation, stored, error);
+    });
+}
+
+void COptions::OnPasswordStored(unsigned generation, bool stored, const std::string& error)
+{
+    if (!stored) {
+        // Not asked again this run: each try may wait for a store that does not answer. The
+        // password stays sealed in the file.
+        m_storeAnswers = false;
+        ReportPasswordInFile("桌面密钥环没有保存管理密码 (" +
+                             (error.empty() ? std::string("未知错误") : error) + ")");
+        return;
+    }
+    if (generation != m_passwordGeneration) {
+        return; // a later save has replaced this password
+    }
+    WriteItem(LastServerPassword, OptionKind::Text, std::string(kPasswordInStoreMarker));
+    ReportPasswordInStore();
 }
 
 std::string COptions::SealedPasswordItem(std::string_view password)
@@ -316,8 +360,10 @@ std::string COptions::SealedPasswordItem(std::string_view password)
     // Without a key the password stays in memory for this run only: never in clear text on disk,
     // and no earlier password stays behind to be used next time.
     if (const auto sealed = m_cipher.Protect(password)) {
-        ReportPasswordPlace(false);
         return *sealed;
+    }
+    if (std::exchange(m_sealFailureReported, true)) {
+        return {};
     }
     Report("错误: 无法保存管理密码，因为无法创建密钥文件 \"" + m_cipher.KeyFile().string() +
                "\": " + ErrorText(m_cipher.LastError()),
@@ -325,14 +371,22 @@ std::string COptions::SealedPasswordItem(std::string_view password)
     return {};
 }
 
-void COptions::ReportPasswordPlace(bool inStore)
+void COptions::ReportPasswordInStore()
+{
+    if (!std::exchange(m_passwordPlaceReported, true)) {
+        Report("管理密码保存在桌面密钥环中", 0);
+    }
+}
+
+void COptions::ReportPasswordInFile(const std::string& whyNotInStore)
 {
     if (std::exchange(m_passwordPlaceReported, true)) {
         return;
     }
-    Report(inStore ? std::string("管理密码保存在桌面密钥环中")
-                   : "管理密码未保存在桌面密钥环中，而是加密保存在设置文件中 (密钥文件 \"" +
-                         m_cipher.KeyFile().string() + "\")",
+    const std::string where = "加密保存在设置文件中 (密钥文件 \"" + m_cipher.KeyFile().string() + "\")";
+    // Information, not an error: the sealed file is the way without a store.
+    Report(whyNotInStore.empty() ? "管理密码未保存在桌面密钥环中，而是" + where
+                                 : whyNotInStore + "，管理密码" + where,
            0);
 }
 
@@ -362,22 +416,5 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
         return;
     }
     WriteOptionItem(doc, index, kind, value);
-    // A password of an earlier version moves into the store, or at least out of clear text,
-    // with the first save of any item.
-    if (index == LastServerPassword) {
-        m_passwordInClearText = false;
-        m_passwordToMove = false;
-    } else if (m_passwordToMove) {
-        const std::string_view password = m_password.View();
-        if (StorePassword(password, true)) {
-            WriteOptionItem(doc, LastServerPassword, OptionKind::Text, std::string(kPasswordInStoreMarker));
-            m_passwordToMove = m_passwordInClearText = false;
-        } else if (m_passwordInClearText) {
-            const auto sealed = m_cipher.Protect(password);
-            if (sealed && WriteOptionItem(doc, LastServerPassword, OptionKind::Text, *sealed)) {
-                m_passwordInClearText = false;
-            }
-        }
-    }
     SaveDocument(doc);
 }

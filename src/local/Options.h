@@ -64,9 +64,13 @@ public:
     void SetReporter(OptionsReporter reporter);
     void Report(const std::string& text, int type);
 
-    // From now on the password is kept in this store, and the settings file only notes that;
-    // without one, or when it does not answer, the password is sealed into the file.
+    // From now on a password the administrator saves goes into this store, and the settings file
+    // only notes that; until the store has taken it, and when it does not, the password is
+    // sealed in the file. Nothing else asks the store to keep anything.
     void SetPasswordStore(std::unique_ptr<CPasswordStore> store);
+    // Calls `ready` once the saved password can be read with GetOptionText: at once, or when the
+    // store that keeps it has answered (or failed to). Until then the password reads as empty.
+    void FetchPassword(std::function<void()> ready);
     // The password's name in the store: one per settings file.
     std::string PasswordStoreKey() const;
 
@@ -91,15 +95,18 @@ private:
     // kind: an errno value or one of the file's own failures (see Options.cpp).
     void ReportSaveFailure(int kind, const std::string& reason);
     void KeepDamagedFileAside(const std::string& why);
-    // The password the file notes as kept in the store, fetched on its first use.
-    void FetchStoredPassword();
-    // Puts the password into the store; false when there is none or it did not take it.
-    // fromFile: it was kept in the file until now.
-    bool StorePassword(std::string_view password, bool fromFile);
+    void OnStoredPasswordRead(const t_storedpassword& answer);
+    // A clear-text password of an earlier version is sealed in the file as soon as it is read.
+    void SealClearTextPassword();
+    // Hands the password to the store; the file's item becomes the store's note once it took it.
+    void StorePassword(std::string_view password);
+    void OnPasswordStored(unsigned generation, bool stored, const std::string& error);
     // The form of the password for the file when no store takes it (empty when it cannot be
     // sealed, which is then reported).
     std::string SealedPasswordItem(std::string_view password);
-    void ReportPasswordPlace(bool inStore);
+    // Said once per run: where the password is kept, and why not in the store.
+    void ReportPasswordInStore();
+    void ReportPasswordInFile(const std::string& whyNotInStore);
 
     std::filesystem::path m_settingsFile;
     COptionsPasswordCipher m_cipher;
@@ -110,9 +117,13 @@ private:
     std::set<int> m_reportedFailures; // kinds of save failure already reported
     bool m_read = false;
     bool m_passwordInClearText = false;
+    bool m_passwordSealed = false; // the file holds the password sealed (said when it is read)
     std::unique_ptr<CPasswordStore> m_store;
     bool m_storeAnswers = true;     // false after the store failed once this run
-    bool m_passwordInStore = false; // the file notes the password as kept in the store
-    bool m_passwordToMove = false;  // a password in the file, to go into the store at the first save
+    bool m_passwordInStore = false; // the file notes the password as kept in the store, not fetched yet
+    bool m_fetching = false;
+    std::vector<std::function<void()>> m_whenPasswordReady;
+    unsigned m_passwordGeneration = 0; // counts saves, so a late store answer for an older one is dropped
     bool m_passwordPlaceReported = false;
+    bool m_sealFailureReported = false;
 };

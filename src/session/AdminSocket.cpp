@@ -6,13 +6,6 @@
 #include <climits>
 #include <cstring>
 
-namespace {
-
-constexpr int kInfo = 0;
-constexpr int kError = 1;
-
-} // namespace
-
 CAdminSocket::CAdminSocket(CAdminSocketOwner& owner) : m_owner(owner), m_parser(*this) {}
 
 CAdminSocket::~CAdminSocket() = default;
@@ -83,7 +76,7 @@ void CAdminSocket::CloseWithoutNotice()
 void CAdminSocket::Close()
 {
     if (m_parser.GetState() != CAdminSocketParser::NotConnected) {
-        Report("与服务器的连接被关闭。", kError);
+        Report("与服务器的连接被关闭。", LogLineType::Error);
     }
     m_parser.SetState(CAdminSocketParser::NotConnected);
     if (!m_closedNotice) {
@@ -101,7 +94,7 @@ void CAdminSocket::OnClose(int /*nErrorCode*/)
 void CAdminSocket::EnterHandshakeIfNotConnected()
 {
     if (m_parser.GetState() == CAdminSocketParser::NotConnected) {
-        Report("已连接，正在等待验证", kInfo);
+        Report("已连接，正在等待验证", LogLineType::Information);
         m_parser.SetState(CAdminSocketParser::AwaitingHandshake);
     }
 }
@@ -112,7 +105,7 @@ void CAdminSocket::OnConnect(int nErrorCode)
         return; // closed for good
     }
     if (nErrorCode != 0) {
-        Report("错误，无法连接到服务器", kError);
+        Report("错误，无法连接到服务器", LogLineType::Error);
         Close();
         return;
     }
@@ -137,7 +130,7 @@ void CAdminSocket::OnReceive(int nErrorCode)
     // WSAESHUTDOWN: the peer has closed, but its last bytes still wait. They are read and
     // handled like any others; OnClose follows once they are drained.
     if (nErrorCode != 0 && nErrorCode != WSAESHUTDOWN) {
-        Report("OnReceive 方法失败，正在关闭连接", kError);
+        Report("OnReceive 方法失败，正在关闭连接", LogLineType::Error);
         Close();
         return;
     }
@@ -174,14 +167,15 @@ void CAdminSocket::Report(const std::string& text, int type)
 
 void CAdminSocket::Fail(const std::string& text)
 {
-    Report(text, kError);
+    Report(text, LogLineType::Error);
     Close();
 }
 
-void CAdminSocket::Deliver(int type, int commandId, const unsigned char* payload, std::size_t length)
+void CAdminSocket::Deliver(AdminMessageType type, int commandId, const unsigned char* payload,
+                           std::size_t length)
 {
-    if (type == 1) {
-        if (commandId == 0) {
+    if (type == AdminMessageType::Reply) {
+        if (commandId == IdOf(AdminMessageId::Login)) {
             m_logonConfirmed = true;
         }
         m_owner.ParseReply(commandId, payload, length);
@@ -193,5 +187,5 @@ void CAdminSocket::Deliver(int type, int commandId, const unsigned char* payload
 void CAdminSocket::SendLoginResponse(const MD5::Digest& digest)
 {
     m_loginAnswered = true;
-    SendCommand(0, digest.data(), static_cast<std::uint32_t>(digest.size()));
+    SendCommand(IdOf(AdminMessageId::Login), digest.data(), static_cast<std::uint32_t>(digest.size()));
 }

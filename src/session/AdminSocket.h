@@ -5,6 +5,7 @@
 // notice to its owner, which deletes it and makes a new one for the next attempt.
 
 #include "net/AsyncSocketEx.h"
+#include "protocol/AdminProtocol.h"
 #include "session/AdminSocketOwner.h"
 #include "session/AdminSocketParser.h"
 
@@ -70,7 +71,8 @@ private:
 
     void Report(const std::string& text, int type) override;
     void Fail(const std::string& text) override;
-    void Deliver(int type, int commandId, const unsigned char* payload, std::size_t length) override;
+    void Deliver(AdminMessageType type, int commandId, const unsigned char* payload,
+                 std::size_t length) override;
     void SendLoginResponse(const MD5::Digest& digest) override;
 
     // Sends queued bytes until the queue is empty or the system would block. False (after Close)

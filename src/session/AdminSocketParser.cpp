@@ -40,9 +40,9 @@ std::string versionText(std::uint32_t version)
                       version & 0xff);
 }
 
-int commandType(unsigned char header)
+AdminMessageType commandType(unsigned char header)
 {
-    return header & 0x03;
+    return static_cast<AdminMessageType>(header & 0x03);
 }
 int commandId(unsigned char header)
 {
@@ -150,7 +150,7 @@ bool CAdminSocketParser::ParseHandshake()
         m_versionWarned = true;
         m_host.Report("协议警告: 服务器版本不匹配: 服务器版本为 " + versionText(version) +
                           "，管理界面版本为 " + versionText(kInterfaceVersion),
-                      1);
+                      LogLineType::Error);
     }
     if (available < 11) {
         return false;
@@ -176,26 +176,27 @@ bool CAdminSocketParser::ParseLogin()
     if (BufferedBytes() < kHeaderSize) {
         return false;
     }
-    const int type = commandType(data[0]);
+    const AdminMessageType type = commandType(data[0]);
     const int id = commandId(data[0]);
-    if (type == 3) {
-        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", type));
+    if (type == AdminMessageType::Unused) {
+        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", static_cast<int>(type)));
     }
     const std::uint32_t length = readLittle32(data + 1);
     if (length > kMaxPayload) {
-        return FailWith(formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, type, id));
+        return FailWith(
+            formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, static_cast<int>(type), id));
     }
     if (BufferedBytes() < kHeaderSize + length) {
         m_awaited = kHeaderSize + length;
         return false;
     }
     const unsigned char* payload = data + kHeaderSize;
-    if (type == 0 && id == 0) {
+    if (type == AdminMessageType::Command && id == IdOf(AdminMessageId::Login)) {
         return AnswerChallenge(payload, length);
     }
-    if (type == 1 && id == 0) {
+    if (type == AdminMessageType::Reply && id == IdOf(AdminMessageId::Login)) {
         m_state = LoggedOn;
-        m_host.Deliver(1, 0, length != 0 ? payload : nullptr, length);
+        m_host.Deliver(type, id, length != 0 ? payload : nullptr, length);
         Consume(kHeaderSize + length);
         return true;
     }
@@ -251,14 +252,15 @@ bool CAdminSocketParser::ParseLoggedOn()
     if (BufferedBytes() < kHeaderSize) {
         return false;
     }
-    const int type = commandType(data[0]);
+    const AdminMessageType type = commandType(data[0]);
     const int id = commandId(data[0]);
-    if (type != 1 && type != 2) {
-        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", type));
+    if (type != AdminMessageType::Reply && type != AdminMessageType::Status) {
+        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", static_cast<int>(type)));
     }
     const std::uint32_t length = readLittle32(data + 1);
     if (length > kMaxPayload) {
-        return FailWith(formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, type, id));
+        return FailWith(
+            formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, static_cast<int>(type), id));
     }
     if (BufferedBytes() < kHeaderSize + length) {
         m_awaited = kHeaderSize + length;

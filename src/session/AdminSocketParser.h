@@ -5,6 +5,7 @@
 // through Feed() in the same way.
 
 #include "platform/Secret.h"
+#include "protocol/AdminProtocol.h"
 #include "session/MD5.h"
 
 #include <cstddef>
@@ -24,7 +25,8 @@ public:
         // Report the text as an error line and close the connection (which sets NotConnected).
         virtual void Fail(const std::string& text) = 0;
         // A complete message of command type 1 or 2; the payload is valid during the call only.
-        virtual void Deliver(int type, int commandId, const unsigned char* payload, std::size_t length) = 0;
+        virtual void Deliver(AdminMessageType type, int commandId, const unsigned char* payload,
+                             std::size_t length) = 0;
         // Send the 16-byte answer to the login challenge.
         virtual void SendLoginResponse(const MD5::Digest& digest) = 0;
 
@@ -34,11 +36,11 @@ public:
 
     static constexpr std::size_t kInitialCapacity = 4096;
     static constexpr std::size_t kMinimumFree = 1024;
-    static constexpr std::uint32_t kMaxPayload = 0xFFFFFF;
-    static constexpr std::uint32_t kInterfaceVersion = 0x00093320;
-    static constexpr std::uint32_t kProtocolVersion = 0x00010B00;
-    static constexpr std::size_t kGreetingSize = 15;
-    static constexpr std::size_t kHeaderSize = 5;
+    static constexpr std::uint32_t kMaxPayload = kAdminMaxPayload;
+    static constexpr std::uint32_t kInterfaceVersion = kAdminInterfaceVersion;
+    static constexpr std::uint32_t kProtocolVersion = kAdminProtocolVersion;
+    static constexpr std::size_t kGreetingSize = kAdminGreetingSize;
+    static constexpr std::size_t kHeaderSize = kAdminHeaderSize;
 
     explicit CAdminSocketParser(Host& host);
 

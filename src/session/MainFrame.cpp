@@ -11,13 +11,6 @@
 
 #include <chrono>
 
-namespace {
-
-constexpr int kInfo = 0;
-constexpr int kError = 1;
-
-} // namespace
-
 CMainFrame::CMainFrame(std::unique_ptr<COptions> options, CUsersListCtrl& users, MainWindowInterface& window)
     : m_options(std::move(options)), m_users(users), m_window(window), m_loop(CMessageLoop::ForThread())
 {
@@ -40,7 +33,7 @@ std::uint32_t CMainFrame::TickCount() const
 
 void CMainFrame::OnCreate(const std::string& versionLine)
 {
-    ShowStatus(versionLine, kInfo);
+    ShowStatus(versionLine, LogLineType::Information);
     m_loop.SetTimer(this, kKeepAliveTimer, kKeepAliveMs);
     m_loop.SetTimer(this, kSpeedTimer, kSpeedMs);
     m_window.SetPaneText(StatusPane::BytesSent, "已发送 0 字节");
@@ -48,6 +41,17 @@ void CMainFrame::OnCreate(const std::string& versionLine)
     m_window.SetPaneText(StatusPane::SendSpeed, "0 字节/秒");
     m_window.SetPaneText(StatusPane::ReceiveSpeed, "0 字节/秒");
     SetIconStatus();
+    // A password kept in the desktop's keyring may take a while (the keyring may ask for its own
+    // password first); the window stays usable and can be closed meanwhile.
+    m_options->FetchPassword([this] {
+        if (!m_destroyed) {
+            ConnectAtStart();
+        }
+    });
+}
+
+void CMainFrame::ConnectAtStart()
+{
     if (m_options->GetOptionNumber(COptions::AlwaysUseLastServer) != 0) {
         StartConnection(false);
     } else {
@@ -88,7 +92,7 @@ bool CMainFrame::IsServerActive() const
 void CMainFrame::StartConnection(bool reconnecting)
 {
     m_socket = std::make_unique<CAdminSocket>(*this);
-    ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", kInfo);
+    ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", LogLineType::Information);
     CSecret password = m_options->GetPassword();
     if (password != m_attemptPassword) {
         m_refusedLogins = 0;
@@ -101,7 +105,7 @@ void CMainFrame::StartConnection(bool reconnecting)
     // A port edited out of range in the settings file must not wrap around to another port.
     const unsigned connectPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 0;
     if (!m_socket->Connect(address.c_str(), connectPort) && WSAGetLastError() != WSAEWOULDBLOCK) {
-        ShowStatus("错误，无法连接到服务器", kError);
+        ShowStatus("错误，无法连接到服务器", LogLineType::Error);
         CloseAdminSocket(true);
     }
     m_window.UpdateCommands();
@@ -131,7 +135,7 @@ void CMainFrame::CloseAdminSocket(bool reconnect)
             m_reconnectCount = 0;
             m_window.Notify(NotifyKind::ConnectionLost, "与服务器的连接已断开，多次重新连接均未成功。");
         } else {
-            ShowStatus("在 5 秒后尝试重新连接", kInfo);
+            ShowStatus("在 5 秒后尝试重新连接", LogLineType::Information);
             m_loop.SetTimer(this, kReconnectTimer, m_reconnectMs);
             m_reconnectArmed = true;
         }
@@ -157,18 +161,18 @@ void CMainFrame::ShowStatus(const std::string& text, int type)
     m_window.AddStatusLine(text, type);
 }
 
-bool CMainFrame::SendCommand(int id)
+bool CMainFrame::SendCommand(AdminMessageId id)
 {
     return SendCommand(id, nullptr, 0);
 }
 
-bool CMainFrame::SendCommand(int id, const void* data, std::size_t length)
+bool CMainFrame::SendCommand(AdminMessageId id, const void* data, std::size_t length)
 {
     // A socket that has closed itself waits for its closed notice; nothing more goes out on it.
     if (!m_socket || m_socket->ClosedNoticeFlag()) {
         return false;
     }
-    if (length <= 0xFFFFFFFFu && m_socket->SendCommand(id, data, static_cast<std::uint32_t>(length))) {
+    if (length <= 0xFFFFFFFFu && m_socket->SendCommand(IdOf(id), data, static_cast<std::uint32_t>(length))) {
         return true;
     }
     if (m_socketCallbackDepth > 0) {
@@ -180,7 +184,7 @@ bool CMainFrame::SendCommand(int id, const void* data, std::size_t length)
     } else {
         CloseAdminSocket(true);
     }
-    ShowStatus("错误: 丢失与服务器的连接...", kError);
+    ShowStatus("错误: 丢失与服务器的连接...", LogLineType::Error);
     return false;
 }
 
@@ -229,7 +233,7 @@ void CMainFrame::OnClosedNotice()
     }
     m_refusedLogins = 0;
     CloseAdminSocket(false);
-    ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", kError);
+    ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", LogLineType::Error);
     m_window.Notify(NotifyKind::ConnectionLost, "服务器拒绝了管理密码，已停止重新连接。");
     CConnectDialog dialog(*m_options);
     dialog.initialFocus = CConnectDialog::Field::Password;
@@ -252,7 +256,7 @@ void CMainFrame::OnKeepAliveTimer()
     // Not before the TCP connection is up: a send on a pending connect would be queued and go
     // out ahead of the login answer.
     if (m_socket && m_socket->IsTcpConnected()) {
-        SendCommand(8);
+        SendCommand(AdminMessageId::KeepAlive);
     }
     m_window.RefreshTrayIcon();
 }
@@ -268,8 +272,8 @@ void CMainFrame::OnSpeedTimer()
 
 void CMainFrame::AddTransfer(std::uint8_t direction, std::int32_t count)
 {
-    m_window.AddTraffic(direction == 0 ? 0 : 1, count);
-    if (direction == 0) {
+    m_window.AddTraffic(direction == kTransferReceivedByServer ? 0 : 1, count);
+    if (direction == kTransferReceivedByServer) {
         m_received.Add(count);
         m_window.PulseLight(ActivityLight::Receive);
         m_receivedTextStale = true;

@@ -6,6 +6,7 @@
 
 #include "platform/MessageLoop.h"
 #include "platform/Secret.h"
+#include "protocol/AdminProtocol.h"
 #include "session/AdminSocketOwner.h"
 #include "session/DataDialog.h"
 #include "session/SpeedText.h"
@@ -44,11 +45,11 @@ public:
     static constexpr int kMaxRefusedLogins = 2;
 
     // Server state bits.
-    static constexpr std::uint16_t kStateActive = 0x01;
-    static constexpr std::uint16_t kStateGoingOfflineNow = 0x02;
-    static constexpr std::uint16_t kStateOfflineAfterUsers = 0x04;
-    static constexpr std::uint16_t kStateOfflineAfterTransfers = 0x08;
-    static constexpr std::uint16_t kStateLocked = 0x10;
+    static constexpr std::uint16_t kStateActive = ServerStateBit::Active;
+    static constexpr std::uint16_t kStateGoingOfflineNow = ServerStateBit::OfflineNow;
+    static constexpr std::uint16_t kStateOfflineAfterUsers = ServerStateBit::OfflineAfterUsers;
+    static constexpr std::uint16_t kStateOfflineAfterTransfers = ServerStateBit::OfflineAfterTransfers;
+    static constexpr std::uint16_t kStateLocked = ServerStateBit::Locked;
 
     // Pending exchange bits.
     static constexpr int kPendingUsers = 0x01;
@@ -95,8 +96,8 @@ public:
     // --- sending ---
     // False when there is no socket, or when the send lost the connection (the connection is
     // then given up with reconnect).
-    bool SendCommand(int id);
-    bool SendCommand(int id, const void* data, std::size_t length);
+    bool SendCommand(AdminMessageId id);
+    bool SendCommand(AdminMessageId id, const void* data, std::size_t length);
 
     // Deletes the socket (without a closed notice), clears the pending exchange, and arms or
     // stops the reconnect.
@@ -121,6 +122,8 @@ public:
     void SetPendingDialogForTesting(int bits) { m_pendingDialog = bits; }
 
 private:
+    // The connect dialog, or the last server at once, when the saved password is to hand.
+    void ConnectAtStart();
     void StartConnection(bool reconnecting);
     void OnClosedNotice();
     void OnDialogReadyNotice();
@@ -131,7 +134,7 @@ private:
     void OnCounterTextTimer();
     void ShowCounterTexts();
     bool SendServerState(std::uint16_t state);
-    void RequestExchange(int pending, int command, const char* line);
+    void RequestExchange(int pending, AdminMessageId command, const char* line);
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
     // What settings and accounts replies share: a one-byte answer to what we sent, or the block

@@ -8,13 +8,6 @@
 #include "session/OfflineAskDlg.h"
 #include "views/UsersListCtrl.h"
 
-namespace {
-
-constexpr int kInfo = 0;
-constexpr int kError = 1;
-
-} // namespace
-
 void CMainFrame::OnConnectCommand()
 {
     StopReconnectTimer();
@@ -39,7 +32,7 @@ bool CMainFrame::SendServerState(std::uint16_t state)
 {
     const unsigned char payload[2] = {static_cast<unsigned char>(state >> 8),
                                       static_cast<unsigned char>(state)};
-    return SendCommand(2, payload, sizeof(payload));
+    return SendCommand(AdminMessageId::ServerState, payload, sizeof(payload));
 }
 
 void CMainFrame::OnActiveCommand()
@@ -65,7 +58,7 @@ void CMainFrame::OnActiveCommand()
     }
     // The question ran a nested loop: send the state as it is now.
     if (SendServerState(static_cast<std::uint16_t>(m_serverState | offlineBit))) {
-        ShowStatus("服务器已切换为脱机状态...", kInfo);
+        ShowStatus("服务器已切换为脱机状态...", LogLineType::Information);
     }
 }
 
@@ -82,11 +75,11 @@ void CMainFrame::OnLockCommand()
         return;
     }
     if (SendServerState(static_cast<std::uint16_t>(m_serverState | kStateLocked))) {
-        ShowStatus("服务器已锁定", kInfo);
+        ShowStatus("服务器已锁定", LogLineType::Information);
     }
 }
 
-void CMainFrame::RequestExchange(int pending, int command, const char* line)
+void CMainFrame::RequestExchange(int pending, AdminMessageId command, const char* line)
 {
     if (!IsLoggedOn()) {
         return;
@@ -97,23 +90,23 @@ void CMainFrame::RequestExchange(int pending, int command, const char* line)
     }
     m_pendingDialog = pending;
     if (SendCommand(command)) {
-        ShowStatus(line, kInfo);
+        ShowStatus(line, LogLineType::Information);
     }
 }
 
 void CMainFrame::OnSettingsCommand()
 {
-    RequestExchange(kPendingSettings, 5, "正在检索设置，请稍等...");
+    RequestExchange(kPendingSettings, AdminMessageId::Settings, "正在检索设置，请稍等...");
 }
 
 void CMainFrame::OnUsersCommand()
 {
-    RequestExchange(kPendingUsers, 6, "正在检索帐户设置，请稍等...");
+    RequestExchange(kPendingUsers, AdminMessageId::Accounts, "正在检索帐户设置，请稍等...");
 }
 
 void CMainFrame::OnGroupsCommand()
 {
-    RequestExchange(kPendingGroups, 6, "正在检索帐户设置，请稍等...");
+    RequestExchange(kPendingGroups, AdminMessageId::Accounts, "正在检索帐户设置，请稍等...");
 }
 
 void CMainFrame::OnDialogReadyNotice()
@@ -141,14 +134,16 @@ void CMainFrame::OnDialogReadyNotice()
         const bool settings = kind == DataDialogKind::Settings;
         if (!block) {
             if (settings) {
-                ShowStatus("无法序列化设置，数据过多。", kError);
+                ShowStatus("无法序列化设置，数据过多。", LogLineType::Error);
             }
         } else if (!m_socket || m_socket->ClosedNoticeFlag() || !m_socket->LogonConfirmed()) {
             // The connection was lost while the dialog was open. A new one that the server has not
             // logged on yet would be closed by the server on the block, losing the edits with it.
-            ShowStatus("错误: 丢失与服务器的连接...", kError);
-        } else if (SendCommand(settings ? 5 : 6, block->data(), block->size())) {
-            ShowStatus(settings ? "正在发送设置，请稍等..." : "正在发送帐户设置，请稍等...", kInfo);
+            ShowStatus("错误: 丢失与服务器的连接...", LogLineType::Error);
+        } else if (SendCommand(settings ? AdminMessageId::Settings : AdminMessageId::Accounts, block->data(),
+                               block->size())) {
+            ShowStatus(settings ? "正在发送设置，请稍等..." : "正在发送帐户设置，请稍等...",
+                       LogLineType::Information);
         }
     }
     m_pendingDialog = 0;

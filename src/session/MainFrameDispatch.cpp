@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kInfo = 0;
-constexpr int kError = 1;
-
 constexpr const char* kBadLength = "协议错误: 数据长度异常";
 constexpr const char* kBadData = "协议错误: 无效的数据";
 
@@ -40,36 +37,36 @@ private:
 void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::size_t length)
 {
     CallbackScope scope(m_socketCallbackDepth);
-    switch (commandId) {
-    case 0: {
-        ShowStatus("已登录", kInfo);
-        const unsigned char fullList = 0;
-        if (SendCommand(2)) {
-            SendCommand(3, &fullList, 1);
+    switch (static_cast<AdminMessageId>(commandId)) {
+    case AdminMessageId::Login: {
+        ShowStatus("已登录", LogLineType::Information);
+        const auto fullList = static_cast<unsigned char>(UserControlOp::FullList);
+        if (SendCommand(AdminMessageId::ServerState)) {
+            SendCommand(AdminMessageId::UserControl, &fullList, 1);
         }
         SetIconStatus();
         m_window.UpdateCommands();
         break;
     }
-    case 1:
+    case AdminMessageId::LogLine:
         ShowLogLine(payload, length);
         break;
-    case 2:
+    case AdminMessageId::ServerState:
         StoreServerState(payload, length, false);
         break;
-    case 3:
+    case AdminMessageId::UserControl:
         ParseUserControl(payload, length);
         break;
-    case 5:
+    case AdminMessageId::Settings:
         ReceiveSettings(payload, length);
         break;
-    case 6:
+    case AdminMessageId::Accounts:
         ReceiveAccounts(payload, length);
         break;
-    case 8:
+    case AdminMessageId::KeepAlive:
         break;
     default:
-        ShowStatus("协议错误: 意外的响应 ID (" + std::to_string(commandId) + ")。", kError);
+        ShowStatus("协议错误: 意外的响应 ID (" + std::to_string(commandId) + ")。", LogLineType::Error);
         break;
     }
 }
@@ -77,22 +74,22 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
 void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::size_t length)
 {
     CallbackScope scope(m_socketCallbackDepth);
-    switch (commandId) {
-    case 1:
+    switch (static_cast<AdminMessageId>(commandId)) {
+    case AdminMessageId::LogLine:
         ShowLogLine(payload, length);
         break;
-    case 2:
+    case AdminMessageId::ServerState:
         StoreServerState(payload, length, true);
         break;
-    case 3:
+    case AdminMessageId::UserControl:
         ParseUserControl(payload, length);
         break;
-    case 4:
+    case AdminMessageId::TimestampedLine:
         ShowTimestampedLine(payload, length);
         break;
-    case 7:
+    case AdminMessageId::TransferCount:
         if (length != 5) {
-            ShowStatus(kBadData, kError);
+            ShowStatus(kBadData, LogLineType::Error);
             break;
         }
         AddTransfer(payload[0], static_cast<std::int32_t>(static_cast<std::uint32_t>(payload[1]) |
@@ -101,7 +98,7 @@ void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::s
                                                           static_cast<std::uint32_t>(payload[4]) << 24));
         break;
     default:
-        ShowStatus("协议错误: 状态 ID (" + std::to_string(commandId) + ") 异常。", kError);
+        ShowStatus("协议错误: 状态 ID (" + std::to_string(commandId) + ") 异常。", LogLineType::Error);
         break;
     }
 }
@@ -109,7 +106,7 @@ void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::s
 void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
 {
     if (length < 1) {
-        ShowStatus(kBadLength, kError);
+        ShowStatus(kBadLength, LogLineType::Error);
         return;
     }
     ShowStatus(ConvFromNetwork(bytesOf(payload + 1, length - 1)), payload[0]);
@@ -118,7 +115,7 @@ void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
 void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length, bool announced)
 {
     if (length < 2) {
-        ShowStatus(kBadLength, kError);
+        ShowStatus(kBadLength, LogLineType::Error);
         return;
     }
     const std::uint16_t before = m_serverState;
@@ -139,18 +136,18 @@ void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t leng
 void CMainFrame::ParseUserControl(const unsigned char* payload, std::size_t length)
 {
     if (length < 2) {
-        ShowStatus(kBadLength, kError);
+        ShowStatus(kBadLength, LogLineType::Error);
         return;
     }
     if (!m_users.ParseUserControl(payload, length)) {
-        ShowStatus(kBadData, kError);
+        ShowStatus(kBadData, LogLineType::Error);
     }
 }
 
 void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t length)
 {
     if (length < 10) {
-        ShowStatus(kBadLength, kError);
+        ShowStatus(kBadLength, LogLineType::Error);
         return;
     }
     const std::string line = BuildTimestampedLine(bytesOf(payload, length));
@@ -164,16 +161,16 @@ bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t lengt
                                  const char* refusedText, const char* receivedText)
 {
     if (length == 1) {
-        if (payload[0] == 0) {
-            ShowStatus(sentText, kInfo);
-        } else if (payload[0] == 1) {
-            ShowStatus(refusedText, kError);
+        if (payload[0] == BlockResult::Taken) {
+            ShowStatus(sentText, LogLineType::Information);
+        } else if (payload[0] == BlockResult::Refused) {
+            ShowStatus(refusedText, LogLineType::Error);
         }
         return false;
     }
-    ShowStatus(receivedText, kInfo);
+    ShowStatus(receivedText, LogLineType::Information);
     if (length == 0) {
-        ShowStatus(kBadLength, kError);
+        ShowStatus(kBadLength, LogLineType::Error);
         return false;
     }
     return true;
@@ -208,7 +205,7 @@ void CMainFrame::OpenDataDialog(DataDialogKind kind, const unsigned char* payloa
     std::unique_ptr<DataDialogInterface> dialog = m_window.CreateDataDialog(kind, isLocal);
     m_pendingDialog |= kPendingDataArrived;
     if (!dialog || !dialog->ParseBlock(payload, length)) {
-        ShowStatus(kBadData, kError);
+        ShowStatus(kBadData, LogLineType::Error);
         m_pendingDialog = 0;
         return;
     }
@@ -216,7 +213,7 @@ void CMainFrame::OpenDataDialog(DataDialogKind kind, const unsigned char* payloa
     m_dataDialog = std::move(dialog);
     m_dataDialogKind = kind;
     if (!m_loop.PostMessage(this, kDialogReadyNotice, 0, 0)) {
-        ShowStatus("无法发送窗口消息", kError);
+        ShowStatus("无法发送窗口消息", LogLineType::Error);
         m_dataDialog.reset();
         m_pendingDialog = 0;
     }

@@ -1,5 +1,7 @@
 #include "views/LogHistory.h"
 
+#include "protocol/AdminProtocol.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -65,13 +67,13 @@ t_logsession ParseLogSession(std::string_view text)
 LogKind KindOfType(int type)
 {
     switch (type) {
-    case 0:
+    case LogLineType::Information:
         return LogKind::Information;
-    case 1:
+    case LogLineType::Error:
         return LogKind::Error;
-    case 2:
+    case LogLineType::Command:
         return LogKind::Navy;
-    case 3:
+    case LogLineType::Reply:
         return LogKind::Green;
     default:
         return LogKind::Other;

@@ -1,10 +1,12 @@
 #include "views/ServerStatus.h"
 
+#include "protocol/AdminProtocol.h"
+
 namespace {
 
-constexpr std::uint16_t kActive = 0x01;
-constexpr std::uint16_t kGoingOffline = 0x02 | 0x04 | 0x08;
-constexpr std::uint16_t kLocked = 0x10;
+constexpr std::uint16_t kActive = ServerStateBit::Active;
+constexpr std::uint16_t kGoingOffline = ServerStateBit::GoingOffline;
+constexpr std::uint16_t kLocked = ServerStateBit::Locked;
 
 } // namespace
 

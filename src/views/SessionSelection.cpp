@@ -26,7 +26,7 @@ CSessionSelection CSessionSelection::OfSessions(const CUsersListCtrl& list,
 }
 
 CSessionSelection::t_commands CSessionSelection::Commands(const CUsersListCtrl& list,
-                                                          std::uint8_t operation) const
+                                                          UserControlOp operation) const
 {
     t_commands commands;
     for (std::int32_t id : m_ids) {
@@ -35,9 +35,10 @@ CSessionSelection::t_commands CSessionSelection::Commands(const CUsersListCtrl& 
             continue;
         }
         const auto raw = static_cast<std::uint32_t>(id);
-        commands.payloads.push_back(
-            {operation, static_cast<std::uint8_t>(raw), static_cast<std::uint8_t>(raw >> 8),
-             static_cast<std::uint8_t>(raw >> 16), static_cast<std::uint8_t>(raw >> 24)});
+        commands.payloads.push_back({static_cast<std::uint8_t>(operation), static_cast<std::uint8_t>(raw),
+                                     static_cast<std::uint8_t>(raw >> 8),
+                                     static_cast<std::uint8_t>(raw >> 16),
+                                     static_cast<std::uint8_t>(raw >> 24)});
     }
     return commands;
 }

@@ -25,7 +25,7 @@ public:
         std::vector<std::int32_t> gone;             // captured sessions that have left since
     };
     // Operation 2 kicks, 3 bans; checked against the list as it is now.
-    t_commands Commands(const CUsersListCtrl& list, std::uint8_t operation) const;
+    t_commands Commands(const CUsersListCtrl& list, UserControlOp operation) const;
 
     // The log line for a captured session that left before the command went out.
     static std::string GoneLine(std::int32_t id);

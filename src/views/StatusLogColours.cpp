@@ -1,5 +1,7 @@
 #include "views/StatusLogColours.h"
 
+#include "protocol/AdminProtocol.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -79,11 +81,11 @@ t_rgb fromHsl(Hsl hsl)
 int StatusColourIndex(int type)
 {
     switch (type) {
-    case 1:
+    case LogLineType::Error:
         return 5;
-    case 2:
+    case LogLineType::Command:
         return 3;
-    case 3:
+    case LogLineType::Reply:
         return 4;
     default:
         return 2;

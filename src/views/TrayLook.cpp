@@ -1,5 +1,7 @@
 #include "views/TrayLook.h"
 
+#include "protocol/AdminProtocol.h"
+
 namespace {
 
 TrayLook still(TrayIcon icon)
@@ -19,8 +21,9 @@ TrayLook ComputeTrayLook(bool loggedOn, std::uint16_t serverState, bool hasConne
     if (!loggedOn) {
         return still(TrayIcon::Disconnected);
     }
-    const bool active = (serverState & 0x01) != 0 && (serverState & 0x0E) == 0;
-    const bool locked = (serverState & 0x10) != 0;
+    const bool active =
+        (serverState & ServerStateBit::Active) != 0 && (serverState & ServerStateBit::GoingOffline) == 0;
+    const bool locked = (serverState & ServerStateBit::Locked) != 0;
     if (!active) {
         return hasConnections ? alternating(TrayIcon::Green, TrayIcon::Red, 500) : still(TrayIcon::Red);
     }

@@ -102,16 +102,16 @@ bool CUsersListCtrl::ParseUserControl(const std::uint8_t* data, std::size_t leng
     if (data == nullptr || length == 0) {
         return false;
     }
-    switch (data[0]) {
-    case 0:
+    switch (static_cast<UserControlOp>(data[0])) {
+    case UserControlOp::FullList:
         return ParseFullList(data, length);
-    case 1:
+    case UserControlOp::Event:
         return ParseEvent(data, length);
-    case 2:
-    case 3:
+    case UserControlOp::Kick:
+    case UserControlOp::Ban:
         // Our own kick and ban echoed back: nothing to apply.
         return true;
-    case 4:
+    case UserControlOp::NotImplemented:
         ReportError(UsersListTexts::kOptionNotImplemented);
         return false;
     default:
@@ -174,16 +174,16 @@ bool CUsersListCtrl::ParseEvent(const std::uint8_t* data, std::size_t length)
     if (length < 6) {
         return false;
     }
-    switch (data[1]) {
-    case 0:
+    switch (static_cast<UserControlEvent>(data[1])) {
+    case UserControlEvent::Connected:
         return OnConnected(data, length);
-    case 1:
+    case UserControlEvent::AccountChanged:
         return OnAccount(data, length);
-    case 2:
+    case UserControlEvent::Disconnected:
         return OnDisconnected(data, length);
-    case 3:
+    case UserControlEvent::Transfer:
         return OnTransfer(data, length);
-    case 4:
+    case UserControlEvent::Progress:
         return OnProgress(data, length);
     default:
         return false;
@@ -489,15 +489,15 @@ t_userslistchanges CUsersListCtrl::TakeChangedRows()
 
 std::vector<t_usercontrolcommand> CUsersListCtrl::KickPayloads(std::vector<int> rows) const
 {
-    return Payloads(2, std::move(rows));
+    return Payloads(UserControlOp::Kick, std::move(rows));
 }
 
 std::vector<t_usercontrolcommand> CUsersListCtrl::BanPayloads(std::vector<int> rows) const
 {
-    return Payloads(3, std::move(rows));
+    return Payloads(UserControlOp::Ban, std::move(rows));
 }
 
-std::vector<t_usercontrolcommand> CUsersListCtrl::Payloads(std::uint8_t operation,
+std::vector<t_usercontrolcommand> CUsersListCtrl::Payloads(UserControlOp operation,
                                                            std::vector<int> rows) const
 {
     std::sort(rows.begin(), rows.end());
@@ -509,8 +509,9 @@ std::vector<t_usercontrolcommand> CUsersListCtrl::Payloads(std::uint8_t operatio
             continue;
         }
         const auto id = static_cast<std::uint32_t>(connection->id);
-        payloads.push_back({operation, static_cast<std::uint8_t>(id), static_cast<std::uint8_t>(id >> 8),
-                            static_cast<std::uint8_t>(id >> 16), static_cast<std::uint8_t>(id >> 24)});
+        payloads.push_back({static_cast<std::uint8_t>(operation), static_cast<std::uint8_t>(id),
+                            static_cast<std::uint8_t>(id >> 8), static_cast<std::uint8_t>(id >> 16),
+                            static_cast<std::uint8_t>(id >> 24)});
     }
     return payloads;
 }
@@ -652,7 +653,7 @@ void CUsersListCtrl::MarkAllChanged()
 void CUsersListCtrl::ReportError(const char* text)
 {
     if (m_owner) {
-        m_owner->ShowStatus(text, 1);
+        m_owner->ShowStatus(text, LogLineType::Error);
     }
 }
 

@@ -2,6 +2,7 @@
 // The connection list: every FTP session connected to the server, kept current by the
 // server's user-control messages, in a sortable display order that a virtual list view reads.
 
+#include "protocol/AdminProtocol.h"
 #include "views/Connection.h"
 #include "views/RowOrder.h"
 #include "views/UsersListColumns.h"
@@ -155,7 +156,7 @@ private:
     void MarkAllChanged();
     void ReportError(const char* text);
     void UpdateTexts(const t_connection& connection) const;
-    std::vector<t_usercontrolcommand> Payloads(std::uint8_t operation, std::vector<int> rows) const;
+    std::vector<t_usercontrolcommand> Payloads(UserControlOp operation, std::vector<int> rows) const;
 
     CUsersListOwner* m_owner;
     CUsersListObserver* m_observer = nullptr;

@@ -31,7 +31,7 @@ public:
     ~CollationLocale() { SetAccountCollationLocale(""); }
 };
 
-TEST(AccountNames, EqualUnderUnicodeCaseFolding)
+TEST(AccountNames, EqualInLowerCaseCharacterByCharacter)
 {
     struct Case
     {
@@ -51,7 +51,11 @@ TEST(AccountNames, EqualUnderUnicodeCaseFolding)
         {"ÉCOLE", "école", true},           // mixed with ASCII
         {"ΣΟΦΊΑ", "σοφία", true},           // Greek, final sigma included
         {"МАША", "маша", true},             // Cyrillic
-        {"Straße", "STRASSE", true},        // full folding: ß is ss
+        {"Straße", "STRASSE", false},       // no folding of one character into two: ß is not ss
+        {"ﬁnance", "finance", false},       // nor of a ligature into its letters
+        {"İnfo", "info", true},             // İ lowers to i, character for character
+        {"ΣΟΦΟΣ", "σοφοσ", true},           // every capital sigma lowers to σ,
+        {"ΣΟΦΟΣ", "σοφος", false},          // never to the final ς
         {"ǅemal", "ǆemal", true},           // title case digraph
         {"Ａｄｍｉｎ", "ａｄｍｉｎ", true}, // full-width letters
         {"ä", "a", false},                  // accents are not case
@@ -129,7 +133,8 @@ TEST(AccountNames, OnlyEqualBytesCompareEqual)
     EXPECT_EQ(CompareAccountTexts(composed, composed), 0);
     // Bytes that are not UTF-8 still order totally and fold only their ASCII letters.
     EXPECT_NE(CompareAccountTexts("a\xFF", "a\xFE"), 0);
-    EXPECT_EQ(FoldAccountName("AB\xFF"), "ab\xFF");
+    EXPECT_EQ(LowerAccountName("AB\xFF"), "ab\xFF");
+    EXPECT_EQ(LowerAccountName("Ä\xFFÉ\xC3"), "ä\xFFé\xC3");
     EXPECT_FALSE(AccountNamesEqual("\xFF", "\xFE"));
 }
 
@@ -227,38 +232,113 @@ TEST(NewAccounts, GroupNewAndCompleteCopy)
     EXPECT_EQ(copy, source);
 }
 
-TEST(GroupEdits, RenameReachesUsersInAnyCase)
+std::vector<t_group> GroupsNamed(const std::vector<std::string>& names)
 {
-    std::vector<t_user> users = {UserOf("a", "Staff"), UserOf("b", "staff"), UserOf("c", "staffers"),
-                                 UserOf("d", ""), UserOf("e", "STAFF")};
-    RenameGroupInUsers(users, "staff", "Crew");
-    EXPECT_EQ(NamesOf(users), (std::vector<std::string>{"a:Crew", "b:Crew", "c:staffers", "d:", "e:Crew"}));
+    std::vector<t_group> groups(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        groups[i].groupName = names[i];
+    }
+    return groups;
+}
 
-    std::vector<t_user> unicode = {UserOf("a", "ÉQUIPE"), UserOf("b", "équipe"), UserOf("c", "equipe")};
-    RenameGroupInUsers(unicode, "Équipe", "Team");
-    EXPECT_EQ(NamesOf(unicode), (std::vector<std::string>{"a:Team", "b:Team", "c:equipe"}));
+TEST(GroupNames, ExactBytesWinOverLetterCase)
+{
+    struct Case
+    {
+        std::vector<std::string> groups;
+        const char* stored;
+        int named; // -1: no group
+    };
+    const Case cases[] = {
+        {{"DEV", "dev"}, "dev", 1},
+        {{"dev", "DEV"}, "DEV", 1},
+        {{"DEV", "dev"}, "Dev", 0}, // no exact match: of the two, the smaller bytes, whatever the order
+        {{"dev", "DEV"}, "Dev", 1},
+        {{"Группа", "группа"}, "группа", 1},
+        {{"Группа", "группа"}, "Группа", 0},
+        {{"staff"}, "STAFF", 0},
+        {{"straße-team", "Straße"}, "STRASSE", -1}, // ß is not ss
+        {{"Straße"}, "STRAßE", 0},
+        {{"finance"}, "ﬁ", -1}, // ﬁ is not fi
+        {{"finance"}, "ﬁnance", -1},
+        {{"İnfo"}, "i", -1}, // a prefix names no group
+        {{"İnfo"}, "info", 0},
+        {{"staff"}, "", -1},
+        {{""}, "", -1},
+        {{}, "staff", -1},
+        {{"a\xFF", "A\xFE"}, "A\xFF", 0}, // bytes that are not UTF-8 lower their ASCII letters only
+        {{"a\xFF"}, "a\xFE", -1},
+    };
+    for (const Case& c : cases) {
+        const CGroupNameIndex fromNames(c.groups);
+        const std::vector<t_group> groups = GroupsNamed(c.groups);
+        const CGroupNameIndex fromGroups(groups);
+        const std::optional<std::size_t> expected =
+            c.named < 0 ? std::nullopt : std::optional<std::size_t>(static_cast<std::size_t>(c.named));
+        EXPECT_EQ(fromNames.Find(c.stored), expected) << c.stored;
+        EXPECT_EQ(fromGroups.Find(c.stored), expected) << c.stored;
+    }
+}
+
+TEST(GroupEdits, RenameReachesOnlyTheGroupsOwnUsers)
+{
+    std::vector<t_group> groups = GroupsNamed({"staff", "guests"});
+    std::vector<t_user> users = {UserOf("a", "Staff"), UserOf("b", "staff"), UserOf("c", "staffers"),
+                                 UserOf("d", ""),      UserOf("e", "STAFF"), UserOf("f", "guests")};
+    groups[0].groupName = "Crew";
+    RenameGroupInUsers(users, groups, 0, "staff");
+    EXPECT_EQ(NamesOf(users),
+              (std::vector<std::string>{"a:Crew", "b:Crew", "c:staffers", "d:", "e:Crew", "f:guests"}));
+
+    // Two groups in other letter case: each keeps its own users.
+    groups = GroupsNamed({"Группа", "группа"});
+    users = {UserOf("a", "Группа"), UserOf("b", "группа"), UserOf("c", "ГРУППА")};
+    groups[1].groupName = "Team";
+    RenameGroupInUsers(users, groups, 1, "группа");
+    EXPECT_EQ(NamesOf(users), (std::vector<std::string>{"a:Группа", "b:Team", "c:ГРУППА"}));
+
+    groups = GroupsNamed({"Équipe"});
+    users = {UserOf("a", "ÉQUIPE"), UserOf("b", "équipe"), UserOf("c", "equipe")};
+    groups[0].groupName = "Team";
+    RenameGroupInUsers(users, groups, 0, "Équipe");
+    EXPECT_EQ(NamesOf(users), (std::vector<std::string>{"a:Team", "b:Team", "c:equipe"}));
 }
 
 TEST(GroupEdits, RemovingAGroupInUse)
 {
+    const std::vector<t_group> groups = GroupsNamed({"staff", "guests", "admins"});
     const std::vector<t_user> users = {UserOf("a", "Staff"), UserOf("b", "guests"), UserOf("c", "STAFF"),
-                                       UserOf("d", "")};
-    EXPECT_TRUE(IsGroupInUse(users, "staff"));
-    EXPECT_FALSE(IsGroupInUse(users, "admins"));
-    EXPECT_FALSE(IsGroupInUse(users, "staf"));
-    EXPECT_TRUE(IsGroupInUse({UserOf("a", "ГОСТИ")}, "гости"));
+                                       UserOf("d", ""), UserOf("e", "staf")};
+    EXPECT_TRUE(IsGroupInUse(users, groups, 0));
+    EXPECT_FALSE(IsGroupInUse(users, groups, 2));
+    EXPECT_TRUE(IsGroupInUse({UserOf("a", "ГОСТИ")}, GroupsNamed({"гости"}), 0));
 
     std::vector<t_user> deleted = users;
-    DeleteUsersOfGroup(deleted, "staff");
-    EXPECT_EQ(NamesOf(deleted), (std::vector<std::string>{"b:guests", "d:"}));
+    DeleteUsersOfGroup(deleted, groups, 0);
+    EXPECT_EQ(NamesOf(deleted), (std::vector<std::string>{"b:guests", "d:", "e:staf"}));
 
     std::vector<t_user> moved = users;
     moved[0].accessEnabled = 2;
-    AssignUsersOfGroup(moved, "staff", "guests");
-    EXPECT_EQ(NamesOf(moved), (std::vector<std::string>{"a:guests", "b:guests", "c:guests", "d:"}));
+    AssignUsersOfGroup(moved, groups, 0, "guests");
+    EXPECT_EQ(NamesOf(moved), (std::vector<std::string>{"a:guests", "b:guests", "c:guests", "d:", "e:staf"}));
     EXPECT_EQ(moved[0].accessEnabled, 2); // "as the group" stays
 
     std::vector<t_user> orphaned = users;
-    AssignUsersOfGroup(orphaned, "staff", "");
-    EXPECT_EQ(NamesOf(orphaned), (std::vector<std::string>{"a:", "b:guests", "c:", "d:"}));
+    AssignUsersOfGroup(orphaned, groups, 0, "");
+    EXPECT_EQ(NamesOf(orphaned), (std::vector<std::string>{"a:", "b:guests", "c:", "d:", "e:staf"}));
+}
+
+TEST(GroupEdits, RemovingOneOfTwoGroupsInOtherLetterCaseKeepsTheOthersUsers)
+{
+    const std::vector<t_group> groups = GroupsNamed({"Группа", "группа"});
+    const std::vector<t_user> users = {UserOf("a", "Группа"), UserOf("b", "группа"), UserOf("c", "группа")};
+    std::vector<t_user> deleted = users;
+    DeleteUsersOfGroup(deleted, groups, 1);
+    EXPECT_EQ(NamesOf(deleted), (std::vector<std::string>{"a:Группа"}));
+    deleted = users;
+    DeleteUsersOfGroup(deleted, groups, 0);
+    EXPECT_EQ(NamesOf(deleted), (std::vector<std::string>{"b:группа", "c:группа"}));
+    std::vector<t_user> moved = users;
+    AssignUsersOfGroup(moved, groups, 1, "");
+    EXPECT_EQ(NamesOf(moved), (std::vector<std::string>{"a:Группа", "b:", "c:"}));
 }

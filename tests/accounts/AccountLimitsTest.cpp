@@ -99,8 +99,21 @@ TEST(AccountLimits, GroupChoiceIsTheFirstNameStartingWithTheStoredName)
         {"ÉLÈVES", 4},
         {"σοφία", 5},
         {"σοφ", 5},
+        // Lower case character by character: one character never stands for two.
+        {"STRASSE", -1},
+        {"ﬁ", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FindGroupChoice(names, c.stored), c.index) << c.stored;
     }
+}
+
+TEST(AccountLimits, GroupChoiceIsTheNamedGroupBeforeAnyNameStartingWithIt)
+{
+    const std::vector<std::string> names = {"DEV", "Dev", "dev", "developers"};
+    EXPECT_EQ(FindGroupChoice(names, "dev"), 2);
+    EXPECT_EQ(FindGroupChoice(names, "Dev"), 1);
+    EXPECT_EQ(FindGroupChoice(names, "dEV"), 0); // no exact name: the smallest bytes of the equal ones
+    EXPECT_EQ(FindGroupChoice(names, "DEVE"), 3);
+    EXPECT_EQ(FindGroupChoice({"straße-team", "strasse"}, "STRASSE"), 1);
 }

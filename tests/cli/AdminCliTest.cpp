@@ -253,6 +253,52 @@ TEST_F(AdminCli, UsersAndGroupsEdits)
     EXPECT_EQ(listed.out.find("张三"), std::string::npos);
 }
 
+// A section of an export, from its header to the next one.
+std::string Section(const std::string& text, const std::string& header)
+{
+    const std::size_t start = text.find(header);
+    if (start == std::string::npos) {
+        return {};
+    }
+    const std::size_t end = text.find("\n[", start);
+    return text.substr(start, end == std::string::npos ? std::string::npos : end + 1 - start);
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// Groups whose names differ only in letter case are two groups: removing one reaches only its
+// own users, and a user's group is its exact name first.
+TEST_F(AdminCli, GroupsInOtherLetterCaseKeepTheirOwnUsers)
+{
+    ASSERT_EQ(Admin({"groups", "add", "Группа"}).exitCode, 0);
+    EXPECT_EQ(Admin({"groups", "add", "группа"}).exitCode, 1) << "taken in other letter case";
+    ASSERT_EQ(Admin({"users", "add", "a", "--group", "Группа", "--home", "/srv/a"}).exitCode, 0);
+    const std::string exported = File("accounts");
+    ASSERT_EQ(Admin({"accounts", "export", exported}).exitCode, 0);
+    std::string text = ReadTextFile(exported);
+    const std::string group = Section(text, "[group \"Группа\"]");
+    const std::string user = Section(text, "[user \"a\"]");
+    ASSERT_FALSE(group.empty() || user.empty()) << text;
+    text += "\n" + Replaced(group, "Группа", "группа");
+    text += "\n" + Replaced(Replaced(user, "\"a\"", "\"b\""), "Группа", "группа");
+    text += "\n" + Replaced(Replaced(user, "\"a\"", "\"c\""), "Группа", "группа");
+    WriteTextFile(exported, text);
+    ASSERT_EQ(Admin({"accounts", "import", exported}).exitCode, 0);
+
+    EXPECT_EQ(Admin({"groups", "remove", "группа", "--delete-users"}).exitCode, 0);
+    const CliResult listed = Admin({"users", "list"});
+    EXPECT_NE(listed.out.find("a\tГруппа\n"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("b\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("c\t"), std::string::npos) << listed.out;
+    EXPECT_EQ(Admin({"groups", "list"}).out.find("группа"), std::string::npos);
+}
+
 TEST_F(AdminCli, ConnectionAndUsageFailures)
 {
     WriteTextFile(File("wrong"), "not-the-password\n");

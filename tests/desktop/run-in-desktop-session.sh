@@ -8,7 +8,8 @@
 #                     asks for a new keyring's password in a prompt nobody answers
 #   accessibility     the private bus with the accessibility bus (at-spi2-core), Qt's bridge on
 # The test learns the world from QUARROW_DESKTOP_MODE, and the keyring test from
-# QUARROW_KEYRING_MODE (with-provider when a keyring answers, else without-provider).
+# QUARROW_KEYRING_MODE (with-provider when a keyring answers, asking-provider when it asks, else
+# without-provider).
 # Usage: run-in-desktop-session.sh MODE TEST_BINARY [ARGS...]
 set -euo pipefail
 
@@ -44,7 +45,7 @@ if [ "${1:-}" = --inside ]; then
         gnome-keyring-daemon --foreground --components=secrets >"$HOME/keyring.log" 2>&1 &
         helpers+=($!)
         wait_for_name org.freedesktop.secrets
-        keyring_mode=asks
+        keyring_mode=asking-provider
         ;;
     accessibility)
         /usr/libexec/at-spi-bus-launcher --launch-immediately >"$HOME/at-spi.log" 2>&1 &

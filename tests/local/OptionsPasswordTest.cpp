@@ -77,28 +77,26 @@ TEST_F(OptionsPassword, IsNeverStoredInClearTextAndReadsBack)
     EXPECT_EQ(FileMode(file()), 0600u);
 }
 
-TEST_F(OptionsPassword, ClearTextOfAnEarlierVersionIsReadThenReplaced)
+TEST_F(OptionsPassword, ClearTextOfAnEarlierVersionIsSealedAtTheStart)
 {
     WriteText(file(), Item("old-secret"));
-    COptions options = open();
-    EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "old-secret");
-    EXPECT_FALSE(std::filesystem::exists(keyFile())) << "reading makes no key";
-    options.SetOptionText(COptions::LastServerPassword, options.GetOptionText(COptions::LastServerPassword));
-    EXPECT_EQ(ReadText(file()).find("old-secret"), std::string::npos);
+    ::chmod(file().c_str(), 0644);
+    std::vector<std::pair<std::string, int>> lines;
+    {
+        COptions options = open();
+        options.SetReporter([&lines](const std::string& text, int type) { lines.emplace_back(text, type); });
+        // Any first look at the settings, before anything is saved (a crash may follow).
+        EXPECT_EQ(options.GetOptionNumber(COptions::StartMinimized), 0);
+        const std::string content = ReadText(file());
+        EXPECT_EQ(content.find("old-secret"), std::string::npos) << content;
+        EXPECT_NE(content.find(kSealedPasswordPrefix), std::string::npos) << content;
+        EXPECT_EQ(FileMode(file()), 0600u);
+        EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "old-secret");
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].second, 0);
+    EXPECT_NE(lines[0].first.find("明文"), std::string::npos) << lines[0].first;
     EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "old-secret");
-}
-
-TEST_F(OptionsPassword, ClearTextGoesWithTheFirstSaveOfAnyItem)
-{
-    WriteText(file(), Item("old-secret"));
-    COptions options = open();
-    EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "old-secret");
-    options.SetOptionNumber(COptions::UserSorting, 17);
-    const std::string content = ReadText(file());
-    EXPECT_EQ(content.find("old-secret"), std::string::npos) << content;
-    EXPECT_NE(content.find(kSealedPasswordPrefix), std::string::npos) << content;
-    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "old-secret");
-    EXPECT_EQ(open().GetOptionNumber(COptions::UserSorting), 17);
 }
 
 TEST_F(OptionsPassword, AValueThatCannotBeOpenedReadsAsEmpty)

@@ -15,7 +15,10 @@ public:
         lines.push_back(text);
         parser->SetState(CAdminSocketParser::NotConnected);
     }
-    void Deliver(int, int, const unsigned char*, std::size_t length) override { delivered.push_back(length); }
+    void Deliver(AdminMessageType, int, const unsigned char*, std::size_t length) override
+    {
+        delivered.push_back(length);
+    }
     void SendLoginResponse(const MD5::Digest&) override {}
 
     CAdminSocketParser* parser = nullptr;

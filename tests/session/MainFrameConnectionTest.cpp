@@ -306,7 +306,7 @@ TEST_F(ConnectionFixture, KeepAliveGoesOutWhileASocketExists)
     frame->OnDisconnectCommand();
     frame->OnMessage(WM_TIMER, CMainFrame::kKeepAliveTimer, 0);
     EXPECT_EQ(window.trayRefreshes, 2);
-    EXPECT_FALSE(frame->SendCommand(8));
+    EXPECT_FALSE(frame->SendCommand(AdminMessageId::KeepAlive));
 }
 
 TEST_F(ConnectionFixture, KeepAliveWaitsUntilThePendingConnectHasEnded)

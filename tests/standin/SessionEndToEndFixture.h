@@ -216,7 +216,7 @@ public:
     void Sync()
     {
         const int answered = frame->replies[8];
-        ASSERT_TRUE(frame->SendCommand(8));
+        ASSERT_TRUE(frame->SendCommand(AdminMessageId::KeepAlive));
         ASSERT_TRUE(Pump([&] { return frame->replies[8] > answered; })) << Describe(window.lines);
     }
 

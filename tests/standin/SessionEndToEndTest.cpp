@@ -225,7 +225,8 @@ TEST(SessionEndToEnd, KickAndBanEndTheSessionTheyName)
         const t_connection target = *s.users.ConnectionAt(1);
         const auto payloads = c.ban ? s.users.BanPayloads({1}) : s.users.KickPayloads({1});
         ASSERT_EQ(payloads.size(), 1u);
-        ASSERT_TRUE(s.frame->SendCommand(3, payloads[0].data(), payloads[0].size()));
+        ASSERT_TRUE(
+            s.frame->SendCommand(AdminMessageId::UserControl, payloads[0].data(), payloads[0].size()));
 
         ASSERT_TRUE(s.Pump([&] { return s.users.RowOf(target.id) == -1; })) << Describe(s.window.lines);
         char idText[16];

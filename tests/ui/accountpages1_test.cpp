@@ -199,13 +199,14 @@ void AccountPages1Test::userGeneralShowsGroupValues_data()
 
     QTest::newRow("member, as the group")
         << "guests" << 2 << "guests" << true << QList<int>{2, 2, 2} << "guests" << QList<int>{2, 2, 2};
-    QTest::newRow("member, yes") << "Guests" << 1 << "guests" << true << QList<int>{1, 1, 1} << "guests"
+    // What the box shows never goes back in place of the stored name: only a choice does.
+    QTest::newRow("member, yes") << "Guests" << 1 << "guests" << true << QList<int>{1, 1, 1} << "Guests"
                                  << QList<int>{1, 1, 1};
-    QTest::newRow("prefix selects the full name")
-        << "ADM" << 0 << "Admins" << true << QList<int>{0, 0, 0} << "Admins" << QList<int>{0, 0, 0};
+    QTest::newRow("prefix shows the full name")
+        << "ADM" << 0 << "Admins" << true << QList<int>{0, 0, 0} << "ADM" << QList<int>{0, 0, 0};
     // A vanished group: two-state boxes show what the server applies; left alone they keep the
     // stored value.
-    QTest::newRow("group gone") << "nobody" << 2 << "<无>" << false << QList<int>{0, 1, 0} << ""
+    QTest::newRow("group gone") << "nobody" << 2 << "<无>" << false << QList<int>{0, 1, 0} << "nobody"
                                 << QList<int>{2, 2, 2};
     QTest::newRow("no group") << "" << 1 << "<无>" << false << QList<int>{1, 1, 1} << ""
                               << QList<int>{1, 1, 1};

@@ -32,6 +32,11 @@ const std::string kNoCodePage = "\x01\x02\x03\x05"; // becomes FF FE FF FE, in n
 const std::string kGbkBytes = "\xB0\xA1\xB0\xA1";
 const std::string kBadBytes = "\xFF\xFE\xFF\xFE";
 
+// Group names that equal others in letter case, or only look alike, and stored user group names
+// that must go back as they came.
+const char* const kConfusableGroups[] = {"DEV", "dev", "Группа", "группа"};
+const char* const kConfusableStored[] = {"STRASSE", "i", "\xEF\xAC\x81", "dev", "ГРУППА", "Dev"};
+
 const char* const kLineBreaks[] = {"\r\n", "\r", "\n", "\n\r", "\r\r\n"};
 const char* const kEntries[] = {
     "*",         "10.0.0.1", "192.168.*.*", "10.0.0.1-10.0.0.99", "10.1.0.0/16", "/.*\\.example\\.com/",
@@ -205,9 +210,10 @@ public:
     {
         t_accounts accounts;
         const int groups = Between(1, 4);
+        const bool confusable = OneIn(3);
         for (int i = 0; i < groups; ++i) {
             t_group group;
-            group.groupName = Name(i, "group");
+            group.groupName = confusable ? kConfusableGroups[static_cast<std::size_t>(i)] : Name(i, "group");
             GroupPart(group, false);
             accounts.groups.push_back(group);
         }
@@ -221,8 +227,8 @@ public:
             case 1: // only the start of a group's name, in other letter case
                 user.groupName = accounts.groups[0].groupName.rfind("group", 0) == 0 ? "GROUP" : "张";
                 break;
-            case 2: // a group that is gone
-                user.groupName = "gone";
+            case 2: // a group that is gone, or a name that is one only in other letter case
+                user.groupName = OneIn(2) ? "gone" : kConfusableStored[Between(0, 5)];
                 break;
             default:
                 user.groupName = accounts.groups[static_cast<std::size_t>(Between(0, groups - 1))].groupName;
@@ -299,15 +305,8 @@ t_accounts Decode(const std::vector<std::uint8_t>& block)
 // administrator's hand, one by one.
 t_accounts PageChanges(t_accounts accounts, bool usersDialog)
 {
-    if (usersDialog) {
-        const std::vector<std::string> groupNames = SortedGroupNames(accounts.groups);
-        for (t_user& user : accounts.users) {
-            // The group combo selects the first group whose name begins with the stored one (in
-            // any letter case), "<无>" when none does; storing takes the selected group's name.
-            const int choice = FindGroupChoice(groupNames, user.groupName);
-            user.groupName = choice < 0 ? std::string() : groupNames[static_cast<std::size_t>(choice)];
-        }
-    } else {
+    // A user's group name goes back as it came, whatever the group box shows for it.
+    if (!usersDialog) {
         for (t_group& group : accounts.groups) {
             for (int& mode : group.speedLimitMode) {
                 if (mode == kSpeedAsGroup) {
@@ -418,6 +417,44 @@ private slots:
 
     void usersDialogSendsWhatItReceived() { Run<CUsersDlg>(true); }
     void groupsDialogSendsWhatItReceived() { Run<CGroupsDlg>(false); }
+
+    // Names that match a group only in part, only under full case folding, or in other letter
+    // case beside an exact match: viewing and OK keep every one.
+    void storedGroupNamesComeBackAsTheyCame()
+    {
+        std::vector<t_group> groups;
+        for (const char* name : {"straße-team", "İnfo", "finance", "DEV", "dev"}) {
+            groups.emplace_back();
+            groups.back().groupName = name;
+            // A group page has no "as the group".
+            groups.back().speedLimitMode[kDownload] = groups.back().speedLimitMode[kUpload] = kSpeedUnlimited;
+        }
+        std::vector<t_user> users;
+        for (const char* name : {"STRASSE", "i", "ﬁ", "dev", "DEV", "Dev", "gone"}) {
+            t_user user;
+            user.userName = std::string("user of ") + name;
+            user.groupName = name;
+            user.accessEnabled = 2;
+            user.folders = {NewSharedFolder(true)};
+            user.folders[0].path = "/srv/ftp";
+            users.push_back(user);
+        }
+        const std::vector<std::uint8_t> received = Block(groups, users);
+        for (bool usersDialog : {true, false}) {
+            m_messages.clear();
+            const t_outcome outcome = usersDialog ? VisitAndOk<CUsersDlg>(received, m_messages)
+                                                  : VisitAndOk<CGroupsDlg>(received, m_messages);
+            QVERIFY(m_messages.isEmpty());
+            QVERIFY(outcome.sent.has_value());
+            std::vector<t_group> sentGroups;
+            std::vector<t_user> sentUsers;
+            QVERIFY(ParseAccountsBlock(outcome.sent->data(), outcome.sent->size(), sentGroups, sentUsers));
+            for (std::size_t i = 0; i < users.size(); ++i) {
+                QCOMPARE(sentUsers.at(i).groupName, users[i].groupName);
+            }
+            QVERIFY(*outcome.sent == received);
+        }
+    }
 
     // The generated cases hold each named change; without them the block comes back as it came.
     void untouchedPlainBlockComesBackByteForByte()

@@ -267,6 +267,35 @@ private slots:
         }
     }
 
+    // Two groups whose names differ only in letter case are two groups: removing or renaming one
+    // leaves the other's users alone.
+    void groupsInOtherLetterCaseKeepTheirOwnUsers()
+    {
+        m_groups = {Group("Группа"), Group("группа")};
+        m_users = {User("a", "Группа"), User("b", "группа"), User("c", "группа")};
+        {
+            FakePages pages;
+            CGroupsDlg dialog(nullptr, false, FakeFactory(pages));
+            fill(dialog);
+            ClickLine(dialog.accountList(), "группа");
+            AnswerModal<CDeleteGroupInUseDlg>(
+                [](CDeleteGroupInUseDlg& d) { d.findChild<QRadioButton*>("delete")->setChecked(true); },
+                true);
+            dialog.findChild<QPushButton*>("remove")->click();
+            QCOMPARE(Lines(dialog.accountList()), QStringList{"Группа"});
+            QCOMPARE(Members(dialog.Users()), QStringList{"a:Группа"});
+        }
+        {
+            FakePages pages;
+            CGroupsDlg dialog(nullptr, false, FakeFactory(pages));
+            fill(dialog);
+            ClickLine(dialog.accountList(), "Группа");
+            AnswerText("Team");
+            dialog.findChild<QPushButton*>("rename")->click();
+            QCOMPARE(Members(dialog.Users()), (QStringList{"a:Team", "b:группа", "c:группа"}));
+        }
+    }
+
     void removeAnUnusedGroupAtOnce()
     {
         FakePages pages;

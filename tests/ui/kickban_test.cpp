@@ -89,8 +89,8 @@ private slots:
         CUsersListCtrl list;
         std::vector<std::vector<std::uint8_t>> sent;
         std::vector<t_line> logged;
-        CUsersView view(list, [&](int id, const std::vector<std::uint8_t>& payload) {
-            QCOMPARE(id, 3);
+        CUsersView view(list, [&](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
+            QCOMPARE(id, AdminMessageId::UserControl);
             sent.push_back(payload);
         });
         view.SetStatusReporter([&](const std::string& text, int type) { logged.push_back({text, type}); });
@@ -130,7 +130,7 @@ private slots:
     {
         CUsersListCtrl list;
         int sends = 0;
-        CUsersView view(list, [&](int, const std::vector<std::uint8_t>&) { ++sends; });
+        CUsersView view(list, [&](AdminMessageId, const std::vector<std::uint8_t>&) { ++sends; });
         QVERIFY(apply(list, FullList({Record(1, "10.0.0.1", "a"), Record(2, "10.0.0.2", "b")})));
         view.selectionModel()->select(view.model()->index(1, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);

@@ -120,8 +120,8 @@ struct LinkedPanes
 
     explicit LinkedPanes(int fillerSessions = 0)
     {
-        view = new CUsersView(list, [this](int id, const std::vector<std::uint8_t>& payload) {
-            sent.emplace_back(id, payload);
+        view = new CUsersView(list, [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
+            sent.emplace_back(IdOf(id), payload);
         });
         view->SetStatusReporter([this](const std::string& text, int) { logged.push_back(text); });
         pane = new UsersPane(view, &window);

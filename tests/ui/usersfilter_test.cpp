@@ -72,7 +72,8 @@ private:
     {
         list.SetClock([this] { return m_now; });
         return std::make_unique<CUsersView>(
-            list, [this](int, const std::vector<std::uint8_t>& payload) { m_sent.push_back(payload); });
+            list,
+            [this](AdminMessageId, const std::vector<std::uint8_t>& payload) { m_sent.push_back(payload); });
     }
 
     // Three sessions: alice uploading a report, bob idle, one not logged in.

@@ -87,9 +87,10 @@ private:
 
     std::unique_ptr<CUsersView> makeView(CUsersListCtrl& list)
     {
-        return std::make_unique<CUsersView>(list, [this](int id, const std::vector<std::uint8_t>& payload) {
-            m_sent.emplace_back(id, payload);
-        });
+        return std::make_unique<CUsersView>(
+            list, [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
+                m_sent.emplace_back(IdOf(id), payload);
+            });
     }
 
 private slots:

@@ -39,9 +39,10 @@ void CGroupsDlg::OnAdd()
     }
 }
 
-void CGroupsDlg::AccountRenamed(const std::string& oldName, const std::string& newName)
+void CGroupsDlg::AccountRenamed(const std::string& oldName, const std::string& /*newName*/)
 {
-    RenameGroupInUsers(m_users, oldName, newName);
+    RenameGroupInUsers(m_users, m_groups, static_cast<std::size_t>(RecordIndexOfLine(SelectedLine())),
+                       oldName);
 }
 
 void CGroupsDlg::OnRemove()
@@ -50,16 +51,17 @@ void CGroupsDlg::OnRemove()
     if (line < 0) {
         return;
     }
-    const std::string name = m_groups[static_cast<std::size_t>(RecordIndexOfLine(line))].groupName;
-    if (IsGroupInUse(m_users, name)) {
+    const auto index = static_cast<std::size_t>(RecordIndexOfLine(line));
+    const std::string name = m_groups[index].groupName;
+    if (IsGroupInUse(m_users, m_groups, index)) {
         CDeleteGroupInUseDlg dialog(QString::fromStdString(name), m_groups, this);
         if (dialog.exec() != QDialog::Accepted) {
             return; // the group stays, and so do the unstored edits on its pages
         }
         if (dialog.Choice() == CDeleteGroupInUseDlg::kDelete) {
-            DeleteUsersOfGroup(m_users, name);
+            DeleteUsersOfGroup(m_users, m_groups, index);
         } else {
-            AssignUsersOfGroup(m_users, name, dialog.NewGroup().toStdString());
+            AssignUsersOfGroup(m_users, m_groups, index, dialog.NewGroup().toStdString());
         }
     }
     RemoveSelected();

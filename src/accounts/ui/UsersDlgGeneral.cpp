@@ -165,7 +165,8 @@ void CUsersDlgGeneral::SaveAccount(t_user& account)
     account.password = m_hasPassword != 0 && !typed
                            ? m_loadedPassword
                            : StoredPassword(m_hasPassword != 0, m_passwordEdit->text(), typed);
-    account.groupName = chosenGroup();
+    // groupName is not read back from the box: onGroupChosen stores the administrator's choice at
+    // once, and a name the box shows only in part, or not at all, goes back as it came.
 }
 
 void CUsersDlgGeneral::onGroupChosen(int index)

@@ -1,6 +1,5 @@
 #include "platform/qt/KeychainPasswordStore.h"
 
-#include <QEventLoop>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -8,44 +7,48 @@ namespace {
 
 struct t_answer
 {
-    bool finished = false;
+    bool finished = false; // false: no answer in time
     QKeychain::Error error = QKeychain::OtherError;
     QString errorText;
     QByteArray data;
 };
 
-// Runs the job and waits for it. A job that outlives the wait deletes itself when it ends, and
-// its late answer goes nowhere.
+// Starts the job; `done` gets its answer, or a timed-out one, exactly once, unless the store (the
+// jobs' parent) goes first.
 template <class Job, class Prepare>
-t_answer RunJob(const QString& service, const std::string& key, std::chrono::milliseconds timeout,
-                Prepare prepare)
+void StartJob(QObject* jobs, const QString& service, const std::string& key,
+              std::chrono::milliseconds timeout, Prepare prepare, std::function<void(const t_answer&)> done)
 {
-    auto answer = std::make_shared<t_answer>();
-    auto* job = new Job(service);
+    auto* job = new Job(service, jobs);
+    // Deletes itself once it has ended, even long after its answer stopped counting. (Nothing may
+    // disconnect its signals: QtKeychain runs its jobs one by one, the next when one ends.)
     job->setAutoDelete(true);
     job->setInsecureFallback(false);
     job->setKey(QString::fromStdString(key));
     prepare(*job);
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [answer, &loop](QKeychain::Job* done) {
-        answer->finished = true;
-        answer->error = done->error();
-        answer->errorText = done->errorString();
-        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done)) {
-            answer->data = read->binaryData();
+    auto* timer = new QTimer(job);
+    timer->setSingleShot(true);
+    auto answered = std::make_shared<bool>(false);
+    const auto finish = [jobs, answered, done = std::move(done)](const t_answer& answer) {
+        if (std::exchange(*answered, true)) {
+            return;
         }
-        loop.quit();
+        // Outside the job's own signal: the answer may open a dialog.
+        QMetaObject::invokeMethod(
+            jobs, [done, answer] { done(answer); }, Qt::QueuedConnection);
+    };
+    QObject::connect(job, &QKeychain::Job::finished, job, [finish](QKeychain::Job* ended) {
+        t_answer answer{true, ended->error(), ended->errorString(), {}};
+        if (auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(ended)) {
+            answer.data = read->binaryData();
+        }
+        finish(answer);
     });
-    QTimer::singleShot(timeout, &loop, &QEventLoop::quit);
+    QObject::connect(timer, &QTimer::timeout, job, [finish] {
+        finish({false, QKeychain::OtherError, QStringLiteral("密钥环没有及时响应"), {}});
+    });
+    timer->start(timeout);
     job->start();
-    if (!answer->finished) {
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    QObject::disconnect(job, &QKeychain::Job::finished, &loop, nullptr);
-    if (!answer->finished) {
-        answer->errorText = QStringLiteral("密钥环没有及时响应");
-    }
-    return std::move(*answer);
 }
 
 std::string ErrorText(const t_answer& answer)
@@ -56,42 +59,42 @@ std::string ErrorText(const t_answer& answer)
 } // namespace
 
 CKeychainPasswordStore::CKeychainPasswordStore(QString service, std::chrono::milliseconds timeout)
-    : m_service(std::move(service)), m_timeout(timeout)
+    : m_service(std::move(service)), m_timeout(timeout), m_jobs(std::make_unique<QObject>())
 {}
 
-t_storedpassword CKeychainPasswordStore::Read(const std::string& key)
+CKeychainPasswordStore::~CKeychainPasswordStore() = default;
+
+void CKeychainPasswordStore::Read(const std::string& key, ReadDone done)
 {
-    const t_answer answer = RunJob<QKeychain::ReadPasswordJob>(m_service, key, m_timeout, [](auto&) {});
-    if (answer.finished && answer.error == QKeychain::NoError) {
-        return {t_storedpassword::Outcome::Found, answer.data.toStdString(), {}};
-    }
-    if (answer.finished && answer.error == QKeychain::EntryNotFound) {
-        return {t_storedpassword::Outcome::NotFound, {}, {}};
-    }
-    m_lastError = ErrorText(answer);
-    return {t_storedpassword::Outcome::NoAnswer, {}, m_lastError};
+    StartJob<QKeychain::ReadPasswordJob>(
+        m_jobs.get(), m_service, key, m_timeout, [](auto&) {},
+        [done = std::move(done)](const t_answer& answer) {
+            if (answer.finished && answer.error == QKeychain::NoError) {
+                done({t_storedpassword::Outcome::Found, answer.data.toStdString(), {}});
+            } else if (answer.finished && answer.error == QKeychain::EntryNotFound) {
+                done({t_storedpassword::Outcome::NotFound, {}, {}});
+            } else {
+                done({t_storedpassword::Outcome::NoAnswer, {}, ErrorText(answer)});
+            }
+        });
 }
 
-bool CKeychainPasswordStore::Write(const std::string& key, std::string_view password)
+void CKeychainPasswordStore::Write(const std::string& key, std::string_view password, WriteDone done)
 {
     const QByteArray bytes(password.data(), static_cast<qsizetype>(password.size()));
-    const t_answer answer = RunJob<QKeychain::WritePasswordJob>(
-        m_service, key, m_timeout, [&bytes](QKeychain::WritePasswordJob& job) { job.setBinaryData(bytes); });
-    if (answer.finished && answer.error == QKeychain::NoError) {
-        return true;
-    }
-    m_lastError = ErrorText(answer);
-    return false;
+    StartJob<QKeychain::WritePasswordJob>(
+        m_jobs.get(), m_service, key, m_timeout,
+        [&bytes](QKeychain::WritePasswordJob& job) { job.setBinaryData(bytes); },
+        [done = std::move(done)](const t_answer& answer) {
+            const bool stored = answer.finished && answer.error == QKeychain::NoError;
+            done(stored, stored ? std::string() : ErrorText(answer));
+        });
 }
 
-bool CKeychainPasswordStore::Remove(const std::string& key)
+void CKeychainPasswordStore::Remove(const std::string& key)
 {
-    const t_answer answer = RunJob<QKeychain::DeletePasswordJob>(m_service, key, m_timeout, [](auto&) {});
-    if (answer.finished && (answer.error == QKeychain::NoError || answer.error == QKeychain::EntryNotFound)) {
-        return true;
-    }
-    m_lastError = ErrorText(answer);
-    return false;
+    StartJob<QKeychain::DeletePasswordJob>(
+        m_jobs.get(), m_service, key, m_timeout, [](auto&) {}, [](const t_answer&) {});
 }
 
 std::unique_ptr<CPasswordStore> MakeDesktopPasswordStore()

@@ -1,9 +1,11 @@
 #pragma once
-// The desktop's secret store (Secret Service, KWallet) through QtKeychain. Each call waits for
-// the store's answer in a nested event loop that takes no user input, at most a set time.
+// The desktop's secret store (Secret Service, KWallet) through QtKeychain. Jobs run in the
+// background; one that has not answered within the time limit counts as no answer, and its late
+// answer goes nowhere. Nothing waits for the store, so it never holds up the window or the end.
 
 #include "local/PasswordStore.h"
 
+#include <QObject>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -14,16 +16,17 @@ public:
     // service names the program in the store; answers later than timeout count as none.
     explicit CKeychainPasswordStore(QString service,
                                     std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    ~CKeychainPasswordStore() override;
 
-    t_storedpassword Read(const std::string& key) override;
-    bool Write(const std::string& key, std::string_view password) override;
-    bool Remove(const std::string& key) override;
-    std::string LastError() const override { return m_lastError; }
+    void Read(const std::string& key, ReadDone done) override;
+    void Write(const std::string& key, std::string_view password, WriteDone done) override;
+    void Remove(const std::string& key) override;
 
 private:
     QString m_service;
     std::chrono::milliseconds m_timeout;
-    std::string m_lastError;
+    // Parent of the running jobs and their timers: gone with the store, so are their answers.
+    std::unique_ptr<QObject> m_jobs;
 };
 
 // Set to "none", the program leaves the desktop's secret store alone (the demo, a shared account).

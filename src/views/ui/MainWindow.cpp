@@ -82,14 +82,14 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     m_status = new CStatusView(m_splitter);
     m_usersView = new CUsersView(
         m_users,
-        [this](int id, const std::vector<std::uint8_t>& payload) {
+        [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
             m_frame->SendCommand(id, payload.data(), payload.size());
         },
         m_splitter);
     m_usersView->SetStatusReporter(
         [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
     m_usersView->SetFailureNotifier([this](const std::string& text) {
-        m_frame->ShowStatus(text, 1);
+        m_frame->ShowStatus(text, LogLineType::Error);
         Notify(NotifyKind::UserControlFailed, text);
     });
     m_traffic = new CTrafficGraph(m_splitter);

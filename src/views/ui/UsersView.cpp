@@ -327,7 +327,7 @@ std::vector<int> CUsersView::SelectedRows() const
     return rows;
 }
 
-void CUsersView::actOn(const CSessionSelection& selection, std::uint8_t operation, const QString& question)
+void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operation, const QString& question)
 {
     if (selection.empty() || !messageboxes::AskYesNo(this, question)) {
         return;
@@ -335,13 +335,13 @@ void CUsersView::actOn(const CSessionSelection& selection, std::uint8_t operatio
     const CSessionSelection::t_commands commands = selection.Commands(list(), operation);
     for (std::int32_t id : commands.gone) {
         if (m_report) {
-            m_report(CSessionSelection::GoneLine(id), 0);
+            m_report(CSessionSelection::GoneLine(id), LogLineType::Information);
         }
     }
     std::vector<std::int32_t> sent;
     for (const auto& payload : commands.payloads) {
         if (m_send) {
-            m_send(3, std::vector<std::uint8_t>(payload.begin(), payload.end()));
+            m_send(AdminMessageId::UserControl, std::vector<std::uint8_t>(payload.begin(), payload.end()));
         }
         sent.push_back(static_cast<std::int32_t>(
             static_cast<std::uint32_t>(payload[1]) | static_cast<std::uint32_t>(payload[2]) << 8 |
@@ -353,8 +353,9 @@ void CUsersView::actOn(const CSessionSelection& selection, std::uint8_t operatio
             if (list().RowOf(id) >= 0 && m_notifyFailure) {
                 char number[16];
                 std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
-                m_notifyFailure(std::string(operation == 2 ? "无法断开用户 " : "无法禁止用户 ") + number +
-                                " 的连接: 服务器没有结束这个会话。");
+                m_notifyFailure(
+                    std::string(operation == UserControlOp::Kick ? "无法断开用户 " : "无法禁止用户 ") +
+                    number + " 的连接: 服务器没有结束这个会话。");
             }
         }
     });
@@ -369,17 +370,17 @@ const QString kBanQuestion = QStringLiteral("你真的想要断开选定用户�
 
 void CUsersView::KickSelected()
 {
-    actOn(CSessionSelection(list(), SelectedRows()), 2, kKickQuestion);
+    actOn(CSessionSelection(list(), SelectedRows()), UserControlOp::Kick, kKickQuestion);
 }
 
 void CUsersView::BanSelected()
 {
-    actOn(CSessionSelection(list(), SelectedRows()), 3, kBanQuestion);
+    actOn(CSessionSelection(list(), SelectedRows()), UserControlOp::Ban, kBanQuestion);
 }
 
 void CUsersView::BanSession(std::int32_t id)
 {
-    actOn(CSessionSelection::OfSessions(list(), {id}), 3, kBanQuestion);
+    actOn(CSessionSelection::OfSessions(list(), {id}), UserControlOp::Ban, kBanQuestion);
 }
 
 bool CUsersView::ShowSession(std::int32_t id)

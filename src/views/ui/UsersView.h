@@ -2,6 +2,8 @@
 // The connection list pane: a virtual list over CUsersListCtrl with sort marks, row images,
 // multi-selection, tool tips for cut texts and the kick and ban menu.
 
+#include "protocol/AdminProtocol.h"
+
 #include <QBasicTimer>
 #include <QTreeView>
 #include <array>
@@ -22,7 +24,7 @@ class CUsersView : public QTreeView
     Q_OBJECT
 public:
     // Sends one command to the server (id, payload); what the main frame's SendCommand does.
-    using CommandSender = std::function<void(int id, const std::vector<std::uint8_t>& payload)>;
+    using CommandSender = std::function<void(AdminMessageId id, const std::vector<std::uint8_t>& payload)>;
     // Adds a line to the status log (text, type).
     using StatusReporter = std::function<void(const std::string& text, int type)>;
 
@@ -81,7 +83,7 @@ private:
     void updateSortMark();
     void showColumnMenu(const QPoint& pos);
     // Asks, then sends the operation for the sessions captured when the command started.
-    void actOn(const CSessionSelection& selection, std::uint8_t operation, const QString& question);
+    void actOn(const CSessionSelection& selection, UserControlOp operation, const QString& question);
 
     UsersListModel* m_model;
     UsersListFilterModel* m_filter;
