@@ -30,6 +30,19 @@ class CVirtualDisplay
 public:
     CVirtualDisplay()
     {
+        // Servers started at the same moment may race for a number: the loser is started again.
+        for (int attempt = 0; attempt < 5 && m_display.empty(); ++attempt) {
+            Start();
+        }
+    }
+    ~CVirtualDisplay() { Stop(); }
+    CVirtualDisplay(const CVirtualDisplay&) = delete;
+    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
+    const std::string& Name() const { return m_display; }
+
+private:
+    void Start()
+    {
         int number[2];
         if (pipe(number) != 0) {
             return;
@@ -38,30 +51,35 @@ public:
         if (m_pid == 0) {
             close(number[0]);
             const std::string fd = std::to_string(number[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                   "-noreset", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(number[1]);
-        char text[16] = {};
-        const ssize_t got = m_pid > 0 ? read(number[0], text, sizeof text - 1) : -1;
+        std::string text(16, '\0');
+        const ssize_t got = m_pid > 0 ? read(number[0], text.data(), text.size() - 1) : -1;
         close(number[0]);
-        if (got > 0) {
-            m_display = ":" + std::string(text, static_cast<std::size_t>(got - 1));
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) {
+            text.pop_back();
+        }
+        if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
+            waitpid(m_pid, nullptr, WNOHANG) == 0) {
+            m_display = ":" + text;
+        } else {
+            Stop();
         }
     }
-    ~CVirtualDisplay()
+
+    void Stop()
     {
         if (m_pid > 0) {
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
+        m_pid = -1;
     }
-    CVirtualDisplay(const CVirtualDisplay&) = delete;
-    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
-    const std::string& Name() const { return m_display; }
 
-private:
     pid_t m_pid = -1;
     std::string m_display;
 };
@@ -78,7 +96,8 @@ void ExpectAReportForEachCrash(bool autolaunchedBus)
         "QUARROW_INTERFACE_KEY=" + folder.Path() + "/interface.key", "QUARROW_CRASH_TEST=segv",
         // The answer comes only once the reporter's question is on the screen.
         "QUARROW_CRASH_TEST_ANSWERS=yes,no",
-        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_leaks=0"};
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_"
+        "leaks=0"};
     std::vector<std::string> unset = {"DEBUGINFOD_URLS", "WAYLAND_DISPLAY"};
     if (autolaunchedBus) {
         unset.push_back(kSessionBusVariable);
@@ -87,8 +106,8 @@ void ExpectAReportForEachCrash(bool autolaunchedBus)
     }
     for (int crash = 1; crash <= kCrashes; ++crash) {
         std::vector<std::string> environment = set;
-        environment.push_back("QUARROW_INTERFACE_SETTINGS=" + folder.Path() + "/interface" + std::to_string(crash) +
-                              ".xml");
+        environment.push_back("QUARROW_INTERFACE_SETTINGS=" + folder.Path() + "/interface" +
+                              std::to_string(crash) + ".xml");
         CChildProcess program;
         ASSERT_TRUE(program.Start(QUARROW_INTERFACE_PATH, {}, environment, unset));
         const ChildResult result = program.Finish(90s);
