@@ -1,6 +1,8 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
+#include "AccountsJson.h"
 #include "AccountsText.h"
 #include "Commands.h"
+#include "Confirm.h"
 #include "ExportFile.h"
 #include "InputFiles.h"
 #include "PasswordInput.h"
@@ -9,7 +11,9 @@
 #include "accounts/AccountEdits.h"
 #include "accounts/AccountLimits.h"
 #include "accounts/AccountNameOrder.h"
+#include "accounts/AccountValueCheck.h"
 #include "accounts/AccountsBlock.h"
+#include "accounts/AccountsDiff.h"
 #include "accounts/FolderRules.h"
 #include "accounts/GroupNameIndex.h"
 #include "session/MD5.h"
@@ -55,6 +59,9 @@ void CheckAccounts(const t_accounts& accounts)
         if (!groupNames.insert(group.groupName).second) {
             FailOperation("组 " + group.groupName + ": 名称已存在");
         }
+        if (const auto problem = AccountValueProblem(group)) {
+            FailOperation("组 " + group.groupName + ": " + *problem);
+        }
         const LimitCheck limits = CheckConnectionLimits(group.maxConnections, group.maxConnectionsPerAddress);
         if (limits != LimitCheck::Ok) {
             FailOperation("组 " + group.groupName + ": " + LimitCheckMessage(limits));
@@ -75,6 +82,9 @@ void CheckAccounts(const t_accounts& accounts)
         }
         if (!userNames.insert(LowerAccountName(user.userName)).second) {
             FailOperation("用户 " + user.userName + ": 名称已存在");
+        }
+        if (const auto problem = AccountValueProblem(user)) {
+            FailOperation("用户 " + user.userName + ": " + *problem);
         }
         if (!user.groupName.empty() && !named.Find(user.groupName)) {
             FailOperation("用户 " + user.userName + ": 没有名为 " + user.groupName + " 的组");
@@ -229,6 +239,9 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
     if (verb == "list") {
         return List(context, true, ReadAccountArgs(what, rest, false).json);
     }
+    if (verb != "show") {
+        RefuseJson(what, rest);
+    }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     // Ask for a new password before connecting, so that a slow typist does not meet a timeout.
     std::string digest;
@@ -242,7 +255,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         if (user == nullptr) {
             FailOperation("没有名为 " + a.name + " 的用户");
         }
-        std::cout << WriteUserText(*user);
+        std::cout << (a.json ? WriteUserJson(*user) : WriteUserText(*user));
         return kExitOk;
     }
     if (verb == "add") {
@@ -289,6 +302,9 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     if (verb == "list") {
         return List(context, false, ReadAccountArgs(what, rest, false).json);
     }
+    if (verb != "show") {
+        RefuseJson(what, rest);
+    }
     const t_accountargs a = ReadAccountArgs(what, rest, true);
     t_accounts accounts = FetchAccounts(context);
     t_group* group = FindGroup(accounts.groups, a.name);
@@ -296,7 +312,7 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
         if (group == nullptr) {
             FailOperation("没有名为 " + a.name + " 的组");
         }
-        std::cout << WriteGroupText(*group);
+        std::cout << (a.json ? WriteGroupJson(*group) : WriteGroupText(*group));
         return kExitOk;
     }
     if (verb == "add") {
@@ -336,8 +352,38 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     return kExitOk;
 }
 
-int AccountsFile(CCliContext& context, const std::string& verb, const t_args& rest)
+void ShowNames(const char* what, const std::vector<std::string>& names)
 {
+    if (names.empty()) {
+        return;
+    }
+    std::cerr << "  " << what << " (" << names.size() << "):";
+    for (const std::string& name : names) {
+        std::cerr << " " << QuoteText(name);
+    }
+    std::cerr << "\n";
+}
+
+void ShowDiff(const t_accountsdiff& diff)
+{
+    std::cerr << "导入将更改:\n";
+    ShowNames("添加组", diff.addedGroups);
+    ShowNames("删除组", diff.removedGroups);
+    ShowNames("更改组", diff.changedGroups);
+    ShowNames("添加用户", diff.addedUsers);
+    ShowNames("删除用户", diff.removedUsers);
+    ShowNames("更改用户", diff.changedUsers);
+    ShowNames("更改密码", diff.changedPasswords);
+}
+
+int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
+{
+    const auto yesAt = std::find(rest.begin(), rest.end(), "--yes");
+    const bool yes = verb == "import" && yesAt != rest.end();
+    if (yes) {
+        rest.erase(yesAt);
+    }
+    RefuseJson("accounts " + verb, rest);
     if (rest.size() != 1) {
         FailUsage("accounts " + verb + ": 需要一个文件名");
     }
@@ -360,6 +406,17 @@ int AccountsFile(CCliContext& context, const std::string& verb, const t_args& re
     std::string error;
     if (!ReadAccountsText(*text, accounts.groups, accounts.users, error)) {
         FailOperation(rest[0] + ": " + error);
+    }
+    CheckAccounts(accounts);
+    const t_accounts before = FetchAccounts(context);
+    const t_accountsdiff diff = DiffAccounts(before.groups, before.users, accounts.groups, accounts.users);
+    if (diff.Empty()) {
+        std::cerr << "没有更改, 未发送帐户设置\n";
+        return kExitOk;
+    }
+    ShowDiff(diff);
+    if (diff.NeedsConfirmation()) {
+        RequireConfirmation(yes, "导入会删除帐户或更改密码。继续吗?");
     }
     SendAccounts(context, accounts);
     return kExitOk;

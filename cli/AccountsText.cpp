@@ -11,6 +11,8 @@
 
 namespace {
 
+constexpr std::string_view kHeader = "# Quarrow server accounts";
+
 std::string Numbers(std::initializer_list<int> values)
 {
     std::string out;
@@ -311,7 +313,7 @@ std::string WriteUserText(const t_user& user)
 std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vector<t_user>& users,
                               std::string_view origin)
 {
-    std::string out = "# Quarrow server accounts";
+    std::string out(kHeader);
     if (!origin.empty()) {
         out += " from ";
         out += origin;
@@ -331,6 +333,10 @@ std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vec
 bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
                       std::string& error)
 {
+    if (text.substr(0, kHeader.size()) != kHeader) {
+        error = "line 1: not an accounts export (it begins with \"" + std::string(kHeader) + "\")";
+        return false;
+    }
     std::vector<t_group> newGroups;
     std::vector<t_user> newUsers;
     // The record the fields go to: the last group or user; user is set for a user.

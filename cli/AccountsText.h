@@ -16,6 +16,6 @@ std::string WriteGroupText(const t_group& group);
 std::string WriteUserText(const t_user& user);
 
 // Replaces groups and users with what the text holds; false with the line and reason in error
-// (the sequences are then unchanged).
+// (the sequences are then unchanged), also for a text that does not begin as an export does.
 bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
                       std::string& error);

@@ -56,6 +56,7 @@ public:
     std::optional<t_servermessage> WaitForReply(AdminMessageId id, int timeoutMs);
     // Every queued message in arrival order; then the queue is empty.
     std::deque<t_servermessage> TakeAll();
+    bool HasMessages() const { return !m_queue.empty(); }
     // Runs the loop for up to timeoutMs or until stop() holds; messages queue up meanwhile.
     void RunFor(int timeoutMs, const std::function<bool()>& stop = {});
 

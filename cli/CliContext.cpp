@@ -2,6 +2,7 @@
 
 #include "PasswordInput.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -60,6 +61,13 @@ std::optional<int> SecondsToMs(std::string_view text)
 void FailUsage(const std::string& message)
 {
     throw CliFailure{kExitUsage, message};
+}
+
+void RefuseJson(const std::string& command, const std::vector<std::string>& args)
+{
+    if (std::find(args.begin(), args.end(), "--json") != args.end()) {
+        FailUsage(command + ": --json 在这里没有意义 (这个命令不输出数据)");
+    }
 }
 
 void FailOperation(const std::string& message)

@@ -61,4 +61,7 @@ inline constexpr double kMaxOptionSeconds = 1000000;
 std::optional<int> SecondsToMs(std::string_view text);
 
 [[noreturn]] void FailUsage(const std::string& message);
+// Refuses --json (code 2) for a command that prints no data, so that a script never takes its
+// plain output for JSON.
+void RefuseJson(const std::string& command, const std::vector<std::string>& args);
 [[noreturn]] void FailOperation(const std::string& message);

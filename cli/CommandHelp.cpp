@@ -7,8 +7,8 @@ std::string CommandHelp(const std::string& command)
 {
     static const std::map<std::string, std::string> kHelp = {
         {"status", "用法: quarrow-admin status [--json] [--sample SECONDS]\n"
-                   "服务器的状态 (在线、脱机、已锁定、正在脱机)、会话数，以及在取样时间 (默认 1 秒)\n"
-                   "内接收和发送的字节数。\n"},
+                   "服务器的状态 (在线、脱机、已锁定、正在脱机) 和会话数; 给出 --sample 时还有\n"
+                   "在这段取样时间内接收和发送的字节数。\n"},
         {"sessions", "用法: quarrow-admin sessions [--json] [--watch]\n"
                      "连接列表: ID、帐户、IP、传输、进度、速度。--json 每个会话一行 JSON;\n"
                      "--watch 每秒刷新，直到被中断。\n"},
@@ -22,26 +22,33 @@ std::string CommandHelp(const std::string& command)
                     "使服务器脱机: 立即 (默认，断开所有会话)、在没有用户之后、或在当前传输结束之后。\n"},
         {"lock", "用法: quarrow-admin lock\n锁定服务器: 不允许任何新的连接。\n"},
         {"unlock", "用法: quarrow-admin unlock\n解锁服务器。\n"},
-        {"settings", "用法: quarrow-admin settings get [--json] [NAME|NUMBER]...\n"
-                     "       quarrow-admin settings set NAME=VALUE...\n"
-                     "       quarrow-admin settings export FILE|-\n"
-                     "       quarrow-admin settings import FILE\n"
-                     "NAME 为设置的名称 (不分大小写) 或编号 1 - 60。发送之前按设置页面的规则检查。\n"
-                     "管理密码不能在命令行上设置。\n"},
+        {"settings",
+         "用法: quarrow-admin settings get [--json] [NAME|NUMBER]...\n"
+         "       quarrow-admin settings set NAME=VALUE...\n"
+         "       quarrow-admin settings export FILE|-\n"
+         "       quarrow-admin settings import [--yes] FILE\n"
+         "       quarrow-admin settings passwd [--password-file F | --remove [--yes]]\n"
+         "       quarrow-admin settings ssl-key-passwd [--password-file F | --remove [--yes]]\n"
+         "NAME 为设置的名称 (不分大小写) 或编号 1 - 60。发送之前按设置页面的规则检查。\n"
+         "管理密码和私钥的密码是机密: 不能在命令行或导入文件中给出, 列出和导出时写作 \"*\"\n"
+         "(导入 \"*\" 保留服务器上的值); 用 passwd 和 ssl-key-passwd 从文件的第一行或终端读取。\n"
+         "import 先列出将更改的设置; 更改管理接口的端口或地址需要确认 (终端上回答, 或 --yes)。\n"},
         {"users", "用法: quarrow-admin users list [--json]\n"
-                  "       quarrow-admin users show NAME\n"
+                  "       quarrow-admin users show NAME [--json]\n"
                   "       quarrow-admin users add NAME [--group G] [--password-file F] [--home PATH]\n"
                   "       quarrow-admin users remove NAME\n"
                   "       quarrow-admin users passwd NAME [--password-file F]\n"
                   "       quarrow-admin users enable|disable NAME\n"},
         {"groups", "用法: quarrow-admin groups list [--json]\n"
-                   "       quarrow-admin groups show NAME\n"
+                   "       quarrow-admin groups show NAME [--json]\n"
                    "       quarrow-admin groups add NAME\n"
                    "       quarrow-admin groups remove NAME [--delete-users | --move-users-to GROUP]\n"
                    "       quarrow-admin groups enable|disable NAME\n"},
-        {"accounts", "用法: quarrow-admin accounts export FILE|-\n"
-                     "       quarrow-admin accounts import FILE\n"
-                     "全部组和用户，以可读的文本形式; 导入后服务器的帐户与文件完全相同。\n"},
+        {"accounts",
+         "用法: quarrow-admin accounts export FILE|-\n"
+         "       quarrow-admin accounts import [--yes] FILE\n"
+         "全部组和用户，以可读的文本形式; 导入后服务器的帐户与文件完全相同。\n"
+         "import 先列出将添加、删除和更改的帐户; 删除帐户或更改密码需要确认 (终端上回答, 或 --yes)。\n"},
         {"gencert", "用法: quarrow-admin gencert --file FILE [--bits 1024|2048|4096] [--country CC]\n"
                     "       [--state S] [--locality L] [--organisation O] [--unit U]\n"
                     "       [--common-name HOST] [--email E]\n"

@@ -6,6 +6,7 @@
 
 int RunGenCert(const t_args& args)
 {
+    RefuseJson("gencert", args);
     CertificateSubject subject;
     std::string file;
     int bits = 2048;

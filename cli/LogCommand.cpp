@@ -59,7 +59,7 @@ int RunLog(CCliContext& context, const t_args& args)
 {
     bool json = false;
     bool follow = false;
-    bool colour = context.Options().color && StdoutIsTerminal();
+    bool colour = ColourWanted(context.Options().color);
     int durationMs = 3000;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
@@ -94,7 +94,8 @@ int RunLog(CCliContext& context, const t_args& args)
         if (left <= 0) {
             break;
         }
-        client.RunFor(left < 1000 ? left : 1000, [] { return g_stop.load(); });
+        // Back as soon as a line is in, so that each goes out when it comes, into a pipe too.
+        client.RunFor(left < 1000 ? left : 1000, [&client] { return g_stop.load() || client.HasMessages(); });
         for (const t_servermessage& message : client.TakeAll()) {
             const auto line = LogLineOf(message);
             if (!line) {
@@ -107,8 +108,8 @@ int RunLog(CCliContext& context, const t_args& args)
             } else {
                 std::cout << ForStdout(line->second) << "\n";
             }
+            std::cout.flush();
         }
-        std::cout.flush();
         if (client.IsClosed()) {
             throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
         }

@@ -114,6 +114,7 @@ int RunSessions(CCliContext& context, const t_args& args)
 
 int RunUserControl(CCliContext& context, const std::string& command, const t_args& args)
 {
+    RefuseJson(command, args);
     const std::vector<std::int32_t> ids = ReadIds(command, args);
     CUsersListCtrl users;
     FetchList(context, users);

@@ -1,15 +1,20 @@
-// settings get, set, export and import.
+// settings get, set, export, import, passwd and ssl-key-passwd.
 #include "Commands.h"
+#include "Confirm.h"
 #include "ExportFile.h"
 #include "InputFiles.h"
+#include "PasswordInput.h"
 #include "SettingsText.h"
 #include "TextForm.h"
 #include "settings/AdminInterfaceSettings.h"
 #include "settings/PortList.h"
+#include "settings/SettingSecrets.h"
 #include "settings/SettingsCheck.h"
+#include "settings/SettingsDiff.h"
 #include "settings/SettingsTable.h"
 #include "settings/WelcomeMessage.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -28,8 +33,11 @@ CServerSettings FetchSettings(CCliContext& context)
     return settings;
 }
 
-void SendSettings(CCliContext& context, const CServerSettings& settings)
+// Sends the settings with setting 18 as the edit asks, "*" (keep) unless a command changes the
+// password on purpose: the server takes an empty text as "remove the password".
+void SendSettings(CCliContext& context, CServerSettings settings, const t_adminpasswordedit& password = {})
 {
+    ApplyAdminPasswordEdit(settings, password);
     if (const auto fault = CheckServerSettings(settings)) {
         FailOperation(std::string(SettingDef(fault->setting).name) + ": " + fault->message);
     }
@@ -90,7 +98,8 @@ int Get(CCliContext& context, const t_args& names)
             std::cout << "{\"number\":" << ToNumber(n) << ",\"name\":" << JsonString(SettingDef(n).name)
                       << ",\"value\":"
                       << (number ? std::to_string(settings.GetSettingNumber(n))
-                                 : JsonString(settings.GetSettingText(n)))
+                                 : JsonString(IsSecretSetting(n) ? std::string(kKeptSecret)
+                                                                 : settings.GetSettingText(n)))
                       << "}\n";
         } else {
             std::cout << ToNumber(n) << " " << SettingDef(n).name << " = " << SettingValueText(settings, n)
@@ -112,8 +121,10 @@ int Set(CCliContext& context, const t_args& assignments)
         if (!n) {
             FailUsage("settings set: \"" + assignment + "\" 不是 NAME=VALUE (NAME 为设置的名称或编号)");
         }
-        if (*n == Setting::AdminPassword) {
-            FailUsage("settings set: 管理密码不能在命令行上给出");
+        if (IsSecretSetting(*n)) {
+            FailUsage("settings set: " + std::string(SettingDef(*n).name) +
+                      " 是机密, 不能在命令行上给出 (ps 和 shell 的历史会留下它): 请用 quarrow-admin " +
+                      SecretCommandFor(*n));
         }
         changes.emplace_back(*n, assignment.substr(equals + 1));
     }
@@ -138,8 +149,13 @@ int Export(CCliContext& context, const t_args& args)
     return kExitOk;
 }
 
-int Import(CCliContext& context, const t_args& args)
+int Import(CCliContext& context, t_args args)
 {
+    const auto yesAt = std::find(args.begin(), args.end(), "--yes");
+    const bool yes = yesAt != args.end();
+    if (yes) {
+        args.erase(yesAt);
+    }
     if (args.size() != 1) {
         FailUsage("settings import: 需要一个文件名");
     }
@@ -154,8 +170,110 @@ int Import(CCliContext& context, const t_args& args)
     if (!ReadSettingsText(*text, probe, error)) {
         FailOperation(args[0] + ": " + error);
     }
-    CServerSettings settings = FetchSettings(context);
+    const CServerSettings before = FetchSettings(context);
+    CServerSettings settings = before;
     ReadSettingsText(*text, settings, error);
+    const t_settingsdiff diff = DiffSettings(before, settings);
+    if (diff.Empty()) {
+        std::cerr << "没有更改, 未发送设置\n";
+        return kExitOk;
+    }
+    std::cerr << "导入将更改:\n";
+    for (const Setting n : diff.changed) {
+        std::cerr << "  " << ToNumber(n) << " " << SettingDef(n).name << ": " << SettingValueText(before, n)
+                  << " -> " << SettingValueText(settings, n) << "\n";
+    }
+    if (diff.downloadRulesChanged) {
+        std::cerr << "  下载速度限制规则\n";
+    }
+    if (diff.uploadRulesChanged) {
+        std::cerr << "  上传速度限制规则\n";
+    }
+    if (diff.NeedsConfirmation()) {
+        RequireConfirmation(yes, "导入会更改管理接口的端口或地址, 可能使你无法再连接。继续吗?");
+    }
+    SendSettings(context, settings);
+    return kExitOk;
+}
+
+struct t_secretargs
+{
+    std::string passwordFile;
+    bool remove = false;
+    bool yes = false;
+};
+
+t_secretargs ReadSecretArgs(const std::string& what, const t_args& args)
+{
+    t_secretargs out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--password-file" && i + 1 < args.size()) {
+            out.passwordFile = args[++i];
+        } else if (args[i] == "--remove") {
+            out.remove = true;
+        } else if (args[i] == "--yes") {
+            out.yes = true;
+        } else {
+            FailUsage(what + ": 未知参数 " + args[i]);
+        }
+    }
+    if (out.remove && !out.passwordFile.empty()) {
+        FailUsage(what + ": --remove 与 --password-file 不能同时给出");
+    }
+    return out;
+}
+
+// A new secret from the file's first line, or typed twice on the terminal.
+std::string NewSecret(const std::string& what, const std::string& passwordFile, const std::string& prompt)
+{
+    std::string error;
+    if (!passwordFile.empty()) {
+        const auto read = ReadPasswordFile(passwordFile, error);
+        if (!read) {
+            FailUsage(what + ": " + error);
+        }
+        return *read;
+    }
+    const auto typed = PromptPassword(prompt + ": ");
+    if (!typed) {
+        FailUsage(what + ": 没有终端: 请用 --password-file 给出");
+    }
+    if (PromptPassword("再输入一次: ") != typed) {
+        FailUsage(what + ": 两次输入的不一致");
+    }
+    return *typed;
+}
+
+int AdminPassword(CCliContext& context, const t_args& args)
+{
+    const t_secretargs a = ReadSecretArgs("settings passwd", args);
+    t_adminpasswordedit edit{AdminPasswordChange::Remove, {}};
+    if (!a.remove) {
+        edit = AdminPasswordEdit(true, NewSecret("settings passwd", a.passwordFile, "新的管理密码"));
+        if (edit.change != AdminPasswordChange::Set) {
+            FailUsage("settings passwd: 密码为空; 要删除管理密码请用 --remove");
+        }
+        if (CheckAdminPassword(true, edit.password, edit.password) == AdminPasswordCheck::TooShort) {
+            FailUsage("settings passwd: 管理密码至少需要为 6 个字符。");
+        }
+    }
+    if (AdminPasswordEditNeedsConfirmation(edit)) {
+        RequireConfirmation(a.yes, "确实要删除管理密码吗？删除后登录管理接口将不再需要密码。");
+    }
+    SendSettings(context, FetchSettings(context), edit);
+    return kExitOk;
+}
+
+int KeyPassword(CCliContext& context, const t_args& args)
+{
+    const t_secretargs a = ReadSecretArgs("settings ssl-key-passwd", args);
+    const std::string phrase =
+        a.remove ? std::string() : NewSecret("settings ssl-key-passwd", a.passwordFile, "私钥的新密码");
+    if (a.remove) {
+        RequireConfirmation(a.yes, "确实要删除私钥的密码吗?");
+    }
+    CServerSettings settings = FetchSettings(context);
+    settings.SetSettingText(Setting::SslKeyPassword, phrase);
     SendSettings(context, settings);
     return kExitOk;
 }
@@ -165,12 +283,13 @@ int Import(CCliContext& context, const t_args& args)
 int RunSettings(CCliContext& context, const t_args& args)
 {
     if (args.empty()) {
-        FailUsage("settings: 需要 get、set、export 或 import");
+        FailUsage("settings: 需要 get、set、export、import、passwd 或 ssl-key-passwd");
     }
     const t_args rest(args.begin() + 1, args.end());
     if (args[0] == "get") {
         return Get(context, rest);
     }
+    RefuseJson("settings " + args[0], rest);
     if (args[0] == "set") {
         return Set(context, rest);
     }
@@ -179,6 +298,12 @@ int RunSettings(CCliContext& context, const t_args& args)
     }
     if (args[0] == "import") {
         return Import(context, rest);
+    }
+    if (args[0] == "passwd") {
+        return AdminPassword(context, rest);
+    }
+    if (args[0] == "ssl-key-passwd") {
+        return KeyPassword(context, rest);
     }
     FailUsage("settings: 未知的子命令 " + args[0]);
 }

@@ -3,12 +3,16 @@
 #include "TextForm.h"
 #include "accounts/RuleList.h"
 #include "session/AdminSocketParser.h"
+#include "settings/SettingSecrets.h"
+#include "settings/SettingValueCheck.h"
 #include "settings/SettingsTable.h"
 
 #include <charconv>
 #include <strings.h>
 
 namespace {
+
+constexpr std::string_view kHeader = "# Quarrow server settings";
 
 std::string RuleLine(const CSpeedLimit& rule)
 {
@@ -29,7 +33,33 @@ bool ReadRule(const t_formline& line, CSpeedLimit& rule, std::string& error)
     return true;
 }
 
+// NUMBER, or NUMBER "NAME" with the name of that number (in any letter case).
+std::optional<Setting> SettingOfKey(const std::string& key, std::string& why)
+{
+    const std::size_t space = key.find(' ');
+    const auto found = FindSetting(std::string_view(key).substr(0, space));
+    if (!found || key[0] < '0' || key[0] > '9') {
+        why = "NUMBER \"NAME\" = VALUE expected";
+        return std::nullopt;
+    }
+    if (space == std::string::npos) {
+        return found;
+    }
+    const std::string_view name = std::string_view(key).substr(space + 1);
+    const std::string wanted = QuoteText(SettingDef(*found).name);
+    if (name.size() != wanted.size() || strncasecmp(name.data(), wanted.data(), wanted.size()) != 0) {
+        why = "setting " + std::to_string(ToNumber(*found)) + " is " + wanted + ", not " + std::string(name);
+        return std::nullopt;
+    }
+    return found;
+}
+
 } // namespace
+
+std::string SecretCommandFor(Setting setting)
+{
+    return setting == Setting::AdminPassword ? "settings passwd" : "settings ssl-key-passwd";
+}
 
 std::optional<Setting> FindSetting(std::string_view nameOrNumber)
 {
@@ -51,6 +81,9 @@ std::optional<Setting> FindSetting(std::string_view nameOrNumber)
 
 std::string SettingValueText(const CServerSettings& settings, Setting n)
 {
+    if (IsSecretSetting(n)) {
+        return QuoteText(kKeptSecret);
+    }
     if (SettingDef(n).kind == SettingKind::Number) {
         return std::to_string(settings.GetSettingNumber(n));
     }
@@ -69,14 +102,17 @@ bool SetSettingFromText(CServerSettings& settings, Setting n, std::string_view v
         error = std::string(SettingDef(n).name) + ": 请输入一个整数。";
         return false;
     }
+    if (const auto problem = SettingValueProblem(n, number)) {
+        error = std::string(SettingDef(n).name) + ": " + *problem;
+        return false;
+    }
     settings.SetSettingNumber(n, number);
     return true;
 }
 
 std::string WriteSettingsText(const CServerSettings& settings, std::string_view origin)
 {
-    std::string out;
-    out += "# Quarrow server settings";
+    std::string out(kHeader);
     if (!origin.empty()) {
         out += " from ";
         out += origin;
@@ -84,7 +120,9 @@ std::string WriteSettingsText(const CServerSettings& settings, std::string_view 
     out += "\n# Written by quarrow-admin; \"quarrow-admin settings import FILE\" sends them back.\n"
            "# Each setting: NUMBER \"NAME\" = VALUE. Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH\n"
            "# stand for those bytes. Settings left out of a file keep their value when it is imported.\n"
-           "# A rule is its 13-byte wire form in hexadecimal; the comment says what it means.\n\n"
+           "# A rule is its 13-byte wire form in hexadecimal; the comment says what it means.\n"
+           "# Secrets are written as \"*\", which keeps the server's own; \"settings passwd\" and\n"
+           "# \"settings ssl-key-passwd\" change them.\n\n"
            "[settings]\n";
     for (const Setting n : kAllSettings) {
         out += std::to_string(ToNumber(n)) + " " + QuoteText(SettingDef(n).name) + " = " +
@@ -103,6 +141,10 @@ std::string WriteSettingsText(const CServerSettings& settings, std::string_view 
 
 bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::string& error)
 {
+    if (text.substr(0, kHeader.size()) != kHeader) {
+        error = "line 1: not a settings export (it begins with \"" + std::string(kHeader) + "\")";
+        return false;
+    }
     CServerSettings result = settings;
     std::string section;
     std::vector<CSpeedLimit>* rules = nullptr;
@@ -133,13 +175,22 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
             return true;
         }
         if (section == "settings") {
-            // NUMBER "NAME" = VALUE: the number decides; the name must match it.
-            const auto found = FindSetting(line.key.substr(0, line.key.find(' ')));
+            std::string why = "NUMBER \"NAME\" = VALUE expected";
+            const auto found = SettingOfKey(line.key, why);
             if (!found || line.values.size() != 1) {
-                return fail("NUMBER \"NAME\" = VALUE expected");
+                return fail(why);
             }
             const Setting n = *found;
             const t_formvalue& value = line.values[0];
+            if (IsSecretSetting(n)) {
+                if (!value.quoted || value.text != kKeptSecret) {
+                    return fail(std::string(SettingDef(n).name) +
+                                " is a secret and no file may change it: write \"*\" to keep it, and use "
+                                "\"quarrow-admin " +
+                                SecretCommandFor(n) + "\"");
+                }
+                return true;
+            }
             if (SettingDef(n).kind == SettingKind::Text) {
                 if (!value.quoted) {
                     return fail(std::string(SettingDef(n).name) + " takes a quoted text");
@@ -154,6 +205,9 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
                 const auto number = FormNumber(value);
                 if (!number) {
                     return fail(std::string(SettingDef(n).name) + " takes a number");
+                }
+                if (const auto problem = SettingValueProblem(n, *number)) {
+                    return fail(std::string(SettingDef(n).name) + ": " + *problem);
                 }
                 result.SetSettingNumber(n, *number);
             }

@@ -57,7 +57,8 @@ std::uint16_t FetchState(CCliContext& context)
 int RunStatus(CCliContext& context, const t_args& args)
 {
     bool json = false;
-    int sampleMs = 1000;
+    // No sampling unless asked for: status answers as soon as the server has.
+    int sampleMs = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
             json = true;
@@ -81,7 +82,9 @@ int RunStatus(CCliContext& context, const t_args& args)
     // The server reports transferred bytes as they pass; the counts cover the sampling time.
     std::int64_t received = 0;
     std::int64_t sent = 0;
-    context.Client().RunFor(sampleMs);
+    if (sampleMs > 0) {
+        context.Client().RunFor(sampleMs);
+    }
     for (const t_servermessage& message : context.Client().TakeAll()) {
         if (message.kind == AdminMessageType::Status && message.id == IdOf(AdminMessageId::TransferCount) &&
             message.payload.size() == 5) {
@@ -102,15 +105,18 @@ int RunStatus(CCliContext& context, const t_args& args)
                   << ",\"bytesSent\":" << sent << ",\"sampleSeconds\":" << sampleMs / 1000.0 << "}\n";
     } else {
         std::cout << "状态: " << serverstate::Describe(word) << "\n"
-                  << "会话: " << users.RowCount() << "\n"
-                  << "已接收 " << FormatNumberGrouped(received) << " 字节\n"
-                  << "已发送 " << FormatNumberGrouped(sent) << " 字节\n";
+                  << "会话: " << users.RowCount() << "\n";
+        if (sampleMs > 0) {
+            std::cout << "已接收 " << FormatNumberGrouped(received) << " 字节\n"
+                      << "已发送 " << FormatNumberGrouped(sent) << " 字节\n";
+        }
     }
     return kExitOk;
 }
 
 int RunStateChange(CCliContext& context, const std::string& command, const t_args& args)
 {
+    RefuseJson(command, args);
     using namespace serverstate;
     std::uint16_t offlineBit = kOfflineNow;
     for (const std::string& arg : args) {

@@ -1,7 +1,9 @@
 #include "TerminalText.h"
 
-#include "platform/TextConv.h"
+#include "TextForm.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace {
@@ -13,17 +15,6 @@ void AppendEscape(std::string& out, const char* prefix, unsigned value)
     out += prefix;
     out += kHexDigits[(value >> 4) & 0xF];
     out += kHexDigits[value & 0xF];
-}
-
-// Length of the valid UTF-8 sequence of 2 to 4 bytes at text[pos], 0 when none starts there.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length == 0 || pos + length > text.size()) {
-        return 0;
-    }
-    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
 }
 
 } // namespace
@@ -77,4 +68,12 @@ std::string ForStdout(std::string_view text)
 std::string ForStderr(std::string_view text)
 {
     return StderrIsTerminal() ? VisibleControls(text) : std::string(text);
+}
+
+bool ColourWanted(bool asked)
+{
+    const char* noColour = std::getenv("NO_COLOR");
+    const char* term = std::getenv("TERM");
+    return asked && StdoutIsTerminal() && (noColour == nullptr || *noColour == '\0') &&
+           (term == nullptr || std::strcmp(term, "dumb") != 0);
 }

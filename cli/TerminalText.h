@@ -20,3 +20,7 @@ bool StderrIsTerminal();
 // The text for stdout or stderr: VisibleControls on a terminal, unchanged elsewhere.
 std::string ForStdout(std::string_view text);
 std::string ForStderr(std::string_view text);
+
+// Whether to colour stdout: asked for (no --no-color), a terminal, NO_COLOR unset or empty, and
+// TERM not "dumb".
+bool ColourWanted(bool asked);

@@ -10,21 +10,6 @@ namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-// Length of the valid UTF-8 sequence at text[pos], 0 when none starts there.
-std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
-{
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || pos + length > text.size()) {
-        return 0;
-    }
-    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
-}
-
 void AppendHexByte(std::string& out, unsigned char byte)
 {
     out += "\\x";
@@ -147,6 +132,20 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
 }
 
 } // namespace
+
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
+{
+    const auto lead = static_cast<unsigned char>(text[pos]);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 0 || pos + length > text.size()) {
+        return 0;
+    }
+    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
+}
 
 std::string QuoteText(std::string_view text)
 {

@@ -16,6 +16,9 @@
 #include <string_view>
 #include <vector>
 
+// Length of the valid UTF-8 sequence at text[pos], 0 when none starts there.
+std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos);
+
 // A text in double quotes, escaped.
 std::string QuoteText(std::string_view text);
 

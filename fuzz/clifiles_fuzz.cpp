@@ -2,19 +2,23 @@
 // the line break, an import file its bytes unchanged.
 #include "InputFiles.h"
 #include "PasswordInput.h"
-#include "ScratchFolder.h"
-#include "platform/AtomicFile.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::string file = (ScratchFolder("clifiles_fuzz") / "input").string();
-    if (!WriteFileAtomically(file, bytes)) {
+    // A file in memory, reached by its /proc path as any named file: a file on disk rewritten per
+    // input costs a flush of the file system each time.
+    static const int fd = memfd_create("clifiles_fuzz", MFD_CLOEXEC);
+    static const std::string file = "/proc/self/fd/" + std::to_string(fd);
+    if (fd < 0 || ftruncate(fd, 0) != 0 ||
+        pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) {
         std::abort();
     }
     std::string reason;

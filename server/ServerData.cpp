@@ -4,6 +4,7 @@
 #include "accounts/AccountsBlock.h"
 #include "accounts/GroupNameIndex.h"
 #include "local/AddressFilter.h"
+#include "settings/SettingSecrets.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr const char* kUnchangedPassword = "*";
 constexpr std::string_view kStateMagic = "quarrow-server-standin state 1\n";
 
 const std::uint8_t* Bytes(std::string_view block)
@@ -132,7 +132,7 @@ bool ServerData::StoreSettingsBlock(std::string_view block, std::optional<std::s
         return false;
     }
     const std::string password = received.GetSettingText(Setting::AdminPassword);
-    if (password != kUnchangedPassword) {
+    if (!KeepsAdminPassword(password)) {
         newPassword = password;
     }
     received.SetSettingText(Setting::AdminPassword, "");

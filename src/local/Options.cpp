@@ -5,6 +5,7 @@
 #include "platform/Secret.h"
 #include "platform/TextConv.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <tinyxml2.h>
@@ -36,6 +37,11 @@ std::string DamageText(const tinyxml2::XMLDocument& doc)
     default:
         return "不是有效的 XML，可能已被截断";
     }
+}
+
+std::string TooLargeText()
+{
+    return "文件过大，超过 " + std::to_string(kMaxOptionsFileBytes / 1024) + " KB";
 }
 
 } // namespace
@@ -126,10 +132,12 @@ void COptions::ReadFile()
     RemoveStaleTemporaries(m_settingsFile);
     RemoveStaleTemporaries(m_cipher.KeyFile());
     int error = 0;
-    const auto bytes = ReadWholeFile(m_settingsFile, &error);
+    const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
     if (!bytes) {
         if (error == ENOENT) {
             CreateEmptyFile();
+        } else if (error == EFBIG) {
+            KeepDamagedFileAside(TooLargeText());
         } else if (m_reportedFailures.insert(error).second) {
             // Saves that fail for the same reason are not said again.
             Report("错误: 无法读取界面设置文件 \"" + m_settingsFile.string() + "\": " + ErrorText(error), 1);
@@ -158,6 +166,10 @@ void COptions::ReadFile()
             m_passwordInClearText = !value.text.empty() && !m_passwordSealed;
             std::string clear = m_cipher.Unprotect(value.text);
             WipeString(value.text);
+            if (m_passwordSealed && clear.empty()) {
+                m_passwordSealed = false;
+                ReportUnopenedPassword();
+            }
             std::string converted = ConvFromNetwork(clear);
             WipeString(clear);
             m_password = CSecret::Take(converted);
@@ -355,6 +367,15 @@ void COptions::OnPasswordStored(unsigned generation, bool stored, const std::str
     ReportPasswordInStore();
 }
 
+void COptions::ReportUnopenedPassword()
+{
+    const int error = m_cipher.LastError();
+    Report("错误: 无法读取设置文件中加密保存的管理密码 (密钥文件 \"" + m_cipher.KeyFile().string() +
+               "\": " + (error != 0 ? ErrorText(error) : std::string("密钥不符或密码已损坏")) +
+               ")，请在连接时重新输入管理密码",
+           1);
+}
+
 std::string COptions::SealedPasswordItem(std::string_view password)
 {
     // Without a key the password stays in memory for this run only: never in clear text on disk,
@@ -400,21 +421,64 @@ void COptions::SetOptionNumber(int index, std::int64_t value)
     WriteItem(index, OptionKind::Number, std::to_string(value));
 }
 
+void COptions::BeginWrites()
+{
+    ++m_batchDepth;
+}
+
+void COptions::EndWrites()
+{
+    if (--m_batchDepth > 0 || m_pendingWrites.empty()) {
+        return;
+    }
+    const auto pending = std::exchange(m_pendingWrites, {});
+    SaveItems(pending);
+}
+
 void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
 {
+    if (m_batchDepth > 0) {
+        const auto same = std::find_if(m_pendingWrites.begin(), m_pendingWrites.end(),
+                                       [index](const t_pendingwrite& write) { return write.index == index; });
+        if (same != m_pendingWrites.end()) {
+            m_pendingWrites.erase(same);
+        }
+        m_pendingWrites.push_back({index, kind, value});
+        return;
+    }
+    SaveItems({{index, kind, value}});
+}
+
+void COptions::SaveItems(const std::vector<t_pendingwrite>& items)
+{
     int error = 0;
-    const auto bytes = ReadWholeFile(m_settingsFile, &error);
+    const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
     tinyxml2::XMLDocument doc;
     if (!bytes && error == ENOENT) {
         // Removed while the program runs, or never made: start it again.
         doc.InsertEndChild(doc.NewElement(kOptionsRootElement));
     } else if (!bytes) {
-        ReportSaveFailure(error, ErrorText(error));
+        ReportSaveFailure(error, error == EFBIG ? TooLargeText() : ErrorText(error));
         return;
-    } else if (!parse(doc, *bytes) || doc.FirstChildElement(kOptionsRootElement) == nullptr) {
-        ReportSaveFailure(kUnreadable, "文件内容无法读取");
+    } else if (!parse(doc, *bytes)) {
+        ReportSaveFailure(kUnreadable, "文件内容无法读取 (" + DamageText(doc) + ")");
+        return;
+    } else if (doc.FirstChildElement(kOptionsRootElement) == nullptr) {
+        ReportSaveFailure(kUnreadable, "文件内容无法读取 (缺少 QuarrowServer 根元素)");
         return;
     }
-    WriteOptionItem(doc, index, kind, value);
+    for (const t_pendingwrite& item : items) {
+        WriteOptionItem(doc, item.index, item.kind, item.value);
+    }
     SaveDocument(doc);
+}
+
+COptionsWriteBatch::COptionsWriteBatch(COptions& options) : m_options(options)
+{
+    m_options.BeginWrites();
+}
+
+COptionsWriteBatch::~COptionsWriteBatch()
+{
+    m_options.EndWrites();
 }

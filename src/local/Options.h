@@ -84,10 +84,22 @@ public:
     const std::filesystem::path& PasswordKeyFile() const { return m_cipher.KeyFile(); }
 
 private:
+    friend class COptionsWriteBatch;
+    struct t_pendingwrite
+    {
+        int index;
+        OptionKind kind;
+        std::string value;
+    };
+    void BeginWrites();
+    void EndWrites();
+    // One reload and one save for all of them.
+    void SaveItems(const std::vector<t_pendingwrite>& items);
     void EnsureRead();
     void ReadFile();
     t_optionvalue& CachedValue(int index);
-    // Reloads the file, changes the one item and saves; a failure leaves the file as it was.
+    // Reloads the file, changes the one item and saves (or, inside a batch, notes it for the batch's
+    // end); a failure leaves the file as it was.
     void WriteItem(int index, OptionKind kind, const std::string& value);
     bool CreateEmptyFile();
     // Prints and stores the document; a failure is reported once per kind until a save works.
@@ -105,6 +117,8 @@ private:
     // sealed, which is then reported).
     std::string SealedPasswordItem(std::string_view password);
     // Said once per run: where the password is kept, and why not in the store.
+    // A sealed password whose key is missing or wrong reads as empty, and the log says why.
+    void ReportUnopenedPassword();
     void ReportPasswordInStore();
     void ReportPasswordInFile(const std::string& whyNotInStore);
 
@@ -126,4 +140,21 @@ private:
     unsigned m_passwordGeneration = 0; // counts saves, so a late store answer for an older one is dropped
     bool m_passwordPlaceReported = false;
     bool m_sealFailureReported = false;
+    int m_batchDepth = 0;
+    std::vector<t_pendingwrite> m_pendingWrites;
+};
+
+// The settings written while it lives go to the file together when it ends: one reload and one
+// save (the end of the program writes the window's layout and the list's sort order at once).
+// Reading sees the new values at once.
+class COptionsWriteBatch
+{
+public:
+    explicit COptionsWriteBatch(COptions& options);
+    ~COptionsWriteBatch();
+    COptionsWriteBatch(const COptionsWriteBatch&) = delete;
+    COptionsWriteBatch& operator=(const COptionsWriteBatch&) = delete;
+
+private:
+    COptions& m_options;
 };

@@ -26,6 +26,11 @@ using OptionValues = std::array<t_optionvalue, kOptionCount>;
 
 inline constexpr char kOptionsRootElement[] = "QuarrowServer";
 
+// Twelve items and the saved servers take a few KiB. A file far larger is not ours to keep
+// rereading: every save reads, parses and writes the whole file, and the end of the program
+// must not wait seconds for that.
+inline constexpr std::size_t kMaxOptionsFileBytes = 1 << 20;
+
 // A signed decimal number from the text's leading characters: white space, an optional sign,
 // digits; no digits gives 0, values past the 64-bit range saturate.
 std::int64_t ParseLeadingInt64(std::string_view text);

@@ -1,6 +1,7 @@
 #include "local/OptionsFileIo.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
@@ -31,7 +32,7 @@ void syncDirectory(const fs::path& dir)
 
 } // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path, int* error)
+std::optional<std::string> ReadWholeFile(const fs::path& path, int* error, std::size_t maxBytes)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -43,6 +44,11 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, int* error)
     };
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         failed(error, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        failed(error, EFBIG);
         ::close(fd);
         return std::nullopt;
     }
@@ -58,6 +64,11 @@ std::optional<std::string> ReadWholeFile(const fs::path& path, int* error)
                 continue;
             }
             failed(error, errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (static_cast<std::size_t>(n) > maxBytes - content.size()) {
+            failed(error, EFBIG); // grew while being read
             ::close(fd);
             return std::nullopt;
         }

@@ -10,8 +10,9 @@
 
 // Each function that can fail leaves the errno value of the failure in `*error` when given one.
 
-// The whole content of a regular file, or nullopt.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, int* error = nullptr);
+// The whole content of a regular file, or nullopt; EFBIG when it holds more than maxBytes.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path, int* error = nullptr,
+                                         std::size_t maxBytes = std::string().max_size());
 
 // Renames `file` to "<name>.damaged-YYYYMMDD-HHMMSS" (local time; "-2", "-3" ... when taken)
 // beside it, never over an existing file. Returns the new path.

@@ -127,7 +127,8 @@ std::optional<PasswordKey> COptionsPasswordCipher::LoadKey(bool create)
         std::error_code ec;
         const bool exists = std::filesystem::exists(m_keyFile, ec);
         if (exists) {
-            const auto content = ReadWholeFile(m_keyFile, &m_lastError);
+            // Anything longer than a key is a damaged one, not read whole.
+            const auto content = ReadWholeFile(m_keyFile, &m_lastError, 2 * PasswordKey().size());
             if (content && content->size() == PasswordKey().size()) {
                 PasswordKey key;
                 std::copy(content->begin(), content->end(), key.begin());
@@ -135,7 +136,7 @@ std::optional<PasswordKey> COptionsPasswordCipher::LoadKey(bool create)
                 return m_key;
             }
             // A damaged key cannot open anything sealed under it; replace it when saving.
-            if (!content || !create) {
+            if ((!content && m_lastError != EFBIG) || !create) {
                 return std::nullopt;
             }
         } else if (ec || !create) {
@@ -176,6 +177,7 @@ std::string COptionsPasswordCipher::Unprotect(std::string_view stored)
     if (stored.substr(0, kSealedPasswordPrefix.size()) != kSealedPasswordPrefix) {
         return std::string(stored);
     }
+    m_lastError = 0;
     const auto key = LoadKey(false);
     if (!key) {
         return {};

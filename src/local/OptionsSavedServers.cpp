@@ -9,7 +9,7 @@ std::vector<t_serverlogin> COptions::SavedServers()
 {
     EnsureRead();
     std::vector<t_serverlogin> logins;
-    const auto bytes = ReadWholeFile(m_settingsFile);
+    const auto bytes = ReadWholeFile(m_settingsFile, nullptr, kMaxOptionsFileBytes);
     tinyxml2::XMLDocument doc;
     if (!bytes || doc.Parse(bytes->data(), bytes->size()) != tinyxml2::XML_SUCCESS) {
         return logins;
@@ -25,7 +25,7 @@ void COptions::RememberServer(const t_serverlogin& server)
 {
     EnsureRead();
     int error = 0;
-    const auto bytes = ReadWholeFile(m_settingsFile, &error);
+    const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
     tinyxml2::XMLDocument doc;
     if (!bytes && error == ENOENT) {
         doc.InsertEndChild(doc.NewElement(kOptionsRootElement));

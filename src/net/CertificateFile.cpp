@@ -136,6 +136,8 @@ bool WriteCertificateFile(const std::string& file, std::string_view data, std::s
     }
     switch (ReplaceWhole(target, data, exists ? &st : nullptr, error)) {
     case Replaced::Done:
+        // Copies that a write killed midway (by an earlier version) left beside it.
+        RemoveStaleTemporaries(target);
         error.clear();
         return true;
     case Replaced::Failed:

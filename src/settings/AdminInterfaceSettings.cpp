@@ -135,11 +135,3 @@ AdminCheck CheckAdminValues(const t_adminvalues& values)
     }
     return AdminCheck::Ok;
 }
-
-std::string AdminPasswordSetting(bool change, std::string_view password, bool keepWhenEmpty)
-{
-    if (!change || (keepWhenEmpty && password.empty())) {
-        return "*";
-    }
-    return std::string(password);
-}

@@ -39,9 +39,3 @@ enum class AdminCheck { Ok, BadPort, BadAddress, PasswordTooShort, PasswordMisma
 
 // The page's checks in the order it reports them; only the first failure counts.
 AdminCheck CheckAdminValues(const t_adminvalues& values);
-
-// The text of the password setting to send: the new password, or "*" to keep the current one.
-// keepWhenEmpty: the change box was ticked only because the server holds a password; with
-// nothing typed the password stays, as sending the empty text would remove it without the
-// administrator asking for that.
-std::string AdminPasswordSetting(bool change, std::string_view password, bool keepWhenEmpty = false);

@@ -1,7 +1,6 @@
 // quarrow-admin against the server stand-in, as a script would use it: every command, its exit
 // code, its output forms, and exports that import back to the same server data.
-#include "cli/CliRun.h"
-#include "standin/StandinProcess.h"
+#include "cli/AdminCliFixture.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,50 +12,17 @@
 
 namespace {
 
-class AdminCli : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        WriteTextFile(PasswordFile(), "admin-secret\n");
-        ASSERT_TRUE(m_standin.Start({"--password-file", PasswordFile(), "--no-state-file", "--seed", "7",
-                                     "--sessions-per-second", "20", "--session-seconds", "600",
-                                     "--max-sessions", "6", "--log-lines-per-second", "20"}))
-            << m_standin.StartError();
-    }
-
-    std::string PasswordFile() const { return m_folder.File("password"); }
-    std::string File(const std::string& name) const { return m_folder.File(name); }
-
-    CliResult Admin(std::vector<std::string> args)
-    {
-        std::vector<std::string> all = {
-            "-q",        "--port", std::to_string(m_standin.Port()), "--password-file", PasswordFile(),
-            "--timeout", "5"};
-        all.insert(all.end(), args.begin(), args.end());
-        return RunCli(all);
-    }
-
-    // The ID of a listed session, once the stand-in has some.
-    std::string SomeSessionId()
-    {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const CliResult listed = Admin({"sessions", "--json"});
-            std::smatch match;
-            if (std::regex_search(listed.out, match, std::regex("\\{\"id\":([0-9]+),"))) {
-                return match[1];
-            }
-            usleep(50000);
-        }
-        return {};
-    }
-
-    TempFolder m_folder;
-    StandinProcess m_standin;
-};
-
 TEST_F(AdminCli, StatusInWordsAndAsJson)
 {
+    // Without --sample it answers with the server and shows no byte counts of a time it did not wait.
+    const CliResult quick = RunCli({"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
+                                    PasswordFile(), "--timeout", "30", "status"},
+                                   {}, 5000);
+    EXPECT_EQ(quick.exitCode, 0) << quick.err;
+    EXPECT_NE(quick.out.find("状态: 在线\n会话: "), std::string::npos) << quick.out;
+    EXPECT_EQ(quick.out.find("已接收"), std::string::npos) << quick.out;
+    EXPECT_NE(Admin({"status", "--json"}).out.find("\"sampleSeconds\":0}"), std::string::npos);
+
     const CliResult text = Admin({"status", "--sample", "0.2"});
     EXPECT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("状态: 在线"), std::string::npos) << text.out;
@@ -177,10 +143,10 @@ TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
         EXPECT_EQ(ReadTextFile(first), ReadTextFile(second)) << kind;
         EXPECT_FALSE(ReadTextFile(first).empty());
     }
-    WriteTextFile(File("broken"), "[settings]\n2 \"Number of Threads\" = lots\n");
+    WriteTextFile(File("broken"), "# Quarrow server settings\n[settings]\n2 \"Number of Threads\" = lots\n");
     const CliResult broken = Admin({"settings", "import", File("broken")});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("line 2"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("line 3"), std::string::npos) << broken.err;
 }
 
 // A FIFO once held an import for ever; a device or a folder is no import file either. Each is
@@ -225,6 +191,53 @@ TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
     EXPECT_EQ(device.exitCode, 3);
     EXPECT_NE(device.err.find("无法读取密码文件 /dev/zero: 是一个设备，不是普通文件"), std::string::npos)
         << device.err;
+}
+
+// --json where a command prints data, refused where it would be silently ignored.
+TEST_F(AdminCli, JsonWhereThereIsDataAndRefusedElsewhere)
+{
+    ASSERT_EQ(Admin({"groups", "add", "运维"}).exitCode, 0);
+    ASSERT_EQ(Admin({"users", "add", "张三", "--group", "运维", "--home", "/srv/zs"}).exitCode, 0);
+    const CliResult user = Admin({"users", "show", "张三", "--json"});
+    EXPECT_EQ(user.exitCode, 0) << user.err;
+    EXPECT_TRUE(
+        std::regex_match(user.out, std::regex("\\{\"name\":\"张三\",\"group\":\"运维\",\"password\":\"\",.*"
+                                              "\"folders\":\\[\\{\"path\":\"/srv/zs\",\"read\":1,.*"
+                                              "\"home\":1,.*\\}\\]\\}\n")))
+        << user.out;
+    const CliResult group = Admin({"groups", "show", "运维", "--json"});
+    EXPECT_TRUE(std::regex_match(group.out, std::regex("\\{\"name\":\"运维\",\"description\":\"\",.*\\}\n")))
+        << group.out;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"status", "--json"},
+                                                 {"sessions", "--json"},
+                                                 {"settings", "get", "2", "--json"},
+                                                 {"users", "list", "--json"},
+                                                 {"groups", "list", "--json"},
+                                                 {"log", "--json", "--seconds", "0.3"}}) {
+        const CliResult result = Admin(args);
+        EXPECT_EQ(result.exitCode, 0) << args[0] << ": " << result.err;
+        std::istringstream lines(result.out);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.front() == '{' && line.back() == '}') << args[0] << ": " << line;
+        }
+    }
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"users", "add", "李四", "--json"},
+                                                 {"users", "remove", "张三", "--json"},
+                                                 {"users", "disable", "张三", "--json"},
+                                                 {"groups", "remove", "运维", "--delete-users", "--json"},
+                                                 {"accounts", "export", "--json"},
+                                                 {"accounts", "import", "--json"},
+                                                 {"settings", "set", "2=7", "--json"},
+                                                 {"settings", "export", "-", "--json"},
+                                                 {"lock", "--json"},
+                                                 {"kick", "1", "--json"},
+                                                 {"gencert", "--json"}}) {
+        const CliResult result = Admin(args);
+        EXPECT_EQ(result.exitCode, 2) << args[0] << " " << args[1];
+        EXPECT_NE(result.err.find("--json 在这里没有意义"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Admin({"users", "show", "张三"}).exitCode, 0) << "nothing was changed";
+    EXPECT_EQ(Admin({"settings", "get", "2"}).out.find("= 7"), std::string::npos);
 }
 
 TEST_F(AdminCli, UsersAndGroupsEdits)

@@ -2,6 +2,7 @@
 
 #include "standin/StandinProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +24,14 @@ public:
     {
         m_argv = {QUARROW_ADMIN_PATH};
         m_argv.insert(m_argv.end(), args.begin(), args.end());
+        const auto overridden = [&env](std::string_view entry) {
+            const std::string_view name = entry.substr(0, entry.find('=') + 1);
+            return name == "QUARROW_ADMIN_PASSWORD=" ||
+                   std::any_of(env.begin(), env.end(),
+                               [&](const std::string& e) { return e.rfind(name, 0) == 0; });
+        };
         for (char** e = environ; *e != nullptr; ++e) {
-            if (std::strncmp(*e, "QUARROW_ADMIN_PASSWORD=", 23) != 0) {
+            if (!overridden(*e)) {
                 m_env.emplace_back(*e);
             }
         }
@@ -132,4 +140,44 @@ CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::vect
     result.exitCode = WaitUntil(pid, deadline);
     close(master);
     return result;
+}
+
+std::vector<std::string> RunCliIntoPipe(const std::vector<std::string>& args, int forMs)
+{
+    CChildCommand command(args, {});
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int none = open("/dev/null", O_RDWR);
+        dup2(none, STDIN_FILENO);
+        dup2(pipeEnds[1], STDOUT_FILENO);
+        dup2(none, STDERR_FILENO);
+        close(pipeEnds[0]);
+        command.Exec();
+    }
+    close(pipeEnds[1]);
+    std::vector<std::string> chunks;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(forMs);
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd ready{pipeEnds[0], POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            break;
+        }
+        char buffer[65536];
+        const ssize_t n = read(pipeEnds[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        chunks.emplace_back(buffer, static_cast<std::size_t>(n));
+    }
+    kill(pid, SIGINT);
+    WaitUntil(pid, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    close(pipeEnds[0]);
+    return chunks;
 }

@@ -20,3 +20,7 @@ CliResult RunCli(const std::vector<std::string>& args, const std::vector<std::st
 // out holds everything that reached the terminal (with its \r\n line ends), err stays empty.
 CliResult RunCliOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
                            int timeoutMs = 20000);
+
+// Runs the program for `forMs` with stdout into a pipe, then interrupts it (SIGINT): the bytes of
+// each read of the pipe that got any, in their order, so a test sees how the output was flushed.
+std::vector<std::string> RunCliIntoPipe(const std::vector<std::string>& args, int forMs);

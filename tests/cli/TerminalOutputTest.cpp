@@ -5,6 +5,7 @@
 #include "cli/CliRun.h"
 #include "standin/StandinProcess.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <unistd.h>
@@ -28,23 +29,29 @@ protected:
                                      "--max-sessions", "6", "--log-lines-per-second", "20"}))
             << m_standin.StartError();
         // One group and one user, both named to attack the terminal, the user's home folder too.
-        WriteTextFile(File("accounts"), "[group " + QuoteText(kHostile) + "]\n[user " + QuoteText(kHostile) +
+        WriteTextFile(File("accounts"), "# Quarrow server accounts\n[group " + QuoteText(kHostile) +
+                                            "]\n[user " + QuoteText(kHostile) +
                                             "]\ngroup = " + QuoteText(kHostile) + "\naccessEnabled = 1\n" +
                                             "folder = " + QuoteText("/srv/" + kHostile) +
                                             " 1 1 1 1 1 1 1 1 1 0\n");
-        const CliResult imported = Run(false, {"accounts", "import", File("accounts")});
+        const CliResult imported = Run(false, {"accounts", "import", "--yes", File("accounts")});
         ASSERT_EQ(imported.exitCode, 0) << imported.err;
     }
 
     std::string File(const std::string& name) const { return m_folder.File(name); }
 
-    CliResult Run(bool terminal, std::vector<std::string> args)
+    std::vector<std::string> Args(std::vector<std::string> args) const
     {
         std::vector<std::string> all = {
             "-q",        "--port", std::to_string(m_standin.Port()), "--password-file", File("password"),
             "--timeout", "5"};
         all.insert(all.end(), args.begin(), args.end());
-        return terminal ? RunCliOnTerminal(all) : RunCli(all);
+        return all;
+    }
+
+    CliResult Run(bool terminal, std::vector<std::string> args, const std::vector<std::string>& env = {})
+    {
+        return terminal ? RunCliOnTerminal(Args(std::move(args)), env) : RunCli(Args(std::move(args)), env);
     }
 
     // Waits until a session of the hostile user is in the list.
@@ -86,8 +93,8 @@ TEST_F(TerminalOutput, EveryCommandShowsControlCharactersAsEscapes)
         ExpectShownSafely(result.out, command[0]);
     }
     // A message naming a record, from a file this time.
-    WriteTextFile(File("twice"),
-                  "[group " + QuoteText(kHostile) + "]\n[group " + QuoteText(kHostile) + "]\n");
+    WriteTextFile(File("twice"), "# Quarrow server accounts\n[group " + QuoteText(kHostile) + "]\n[group " +
+                                     QuoteText(kHostile) + "]\n");
     const CliResult refused = Run(true, {"accounts", "import", File("twice")});
     EXPECT_EQ(refused.exitCode, 1);
     ExpectShownSafely(refused.out, "accounts import");
@@ -99,6 +106,46 @@ TEST_F(TerminalOutput, PipesGetTheServersBytes)
     EXPECT_EQ(users.out, kHostile + "\t" + kHostile + "\n");
     const CliResult groups = Run(false, {"groups", "list"});
     EXPECT_EQ(groups.out, kHostile + "\n");
+}
+
+// The log's colours appear on a terminal that takes them, and nowhere else.
+TEST_F(TerminalOutput, ColourOnlyOnATerminalThatWantsIt)
+{
+    // Blue and green: the hostile name itself carries red.
+    const std::regex colour("\x1b\\[3[24]m");
+    const struct
+    {
+        std::vector<std::string> env;
+        std::vector<std::string> args;
+        bool coloured;
+    } cases[] = {
+        {{"TERM=xterm", "NO_COLOR="}, {"log", "--seconds", "1"}, true},
+        {{"TERM=xterm", "NO_COLOR=1"}, {"log", "--seconds", "1"}, false},
+        {{"TERM=dumb", "NO_COLOR="}, {"log", "--seconds", "1"}, false},
+        {{"TERM=xterm", "NO_COLOR="}, {"--no-color", "log", "--seconds", "1"}, false},
+        {{"TERM=xterm", "NO_COLOR="}, {"log", "--seconds", "1", "--no-color"}, false},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = Run(true, c.args, c.env);
+        EXPECT_EQ(result.exitCode, 0) << result.out;
+        EXPECT_EQ(std::regex_search(result.out, colour), c.coloured)
+            << c.env[0] << " " << c.env[1] << " " << c.args[0] << ": " << result.out;
+        EXPECT_NE(result.out.find("(000"), std::string::npos) << "log lines came";
+    }
+    const CliResult piped = Run(false, {"log", "--seconds", "1"}, {"TERM=xterm", "NO_COLOR="});
+    EXPECT_FALSE(std::regex_search(piped.out, colour)) << piped.out;
+}
+
+// log --follow into a pipe writes each line as it comes, not once a second.
+TEST_F(TerminalOutput, FollowedLogIntoAPipeComesLineByLine)
+{
+    const std::vector<std::string> chunks = RunCliIntoPipe(Args({"log", "--follow"}), 2500);
+    std::size_t lines = 0;
+    for (const std::string& chunk : chunks) {
+        lines += static_cast<std::size_t>(std::count(chunk.begin(), chunk.end(), '\n'));
+    }
+    EXPECT_GT(lines, 20u);
+    EXPECT_GE(chunks.size(), 10u) << lines << " lines in " << chunks.size() << " writes";
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "SettingsText.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/WireString.h"
+#include "settings/SettingSecrets.h"
+#include "settings/SettingValueCheck.h"
 #include "settings/SettingsTable.h"
 
 #include <gtest/gtest.h>
@@ -123,11 +125,18 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
     std::mt19937 random(5);
     for (int round = 0; round < 20; ++round) {
         CServerSettings settings;
-        const std::int64_t extremes[] = {0, -1, INT32_MIN, INT32_MAX, INT64_MIN, INT64_MAX, 12000, 1048576};
+        // Every value a page could store; secrets stay as "*", the only form a file may hold.
+        const std::int64_t extremes[] = {0, -1, INT32_MIN, INT32_MAX, 1, 2, 12000, 1048576};
         for (const Setting setting : kAllSettings) {
             const int n = ToNumber(setting);
-            if (SettingDef(setting).kind == SettingKind::Number) {
-                settings.SetSettingNumber(setting, extremes[(n + round) % std::size(extremes)]);
+            if (IsSecretSetting(setting)) {
+                settings.SetSettingText(setting, kKeptSecret);
+            } else if (SettingDef(setting).kind == SettingKind::Number) {
+                std::int64_t value = extremes[(n + round) % std::size(extremes)];
+                for (std::size_t k = 0; SettingValueProblem(setting, value); ++k) {
+                    value = extremes[k];
+                }
+                settings.SetSettingNumber(setting, value);
             } else {
                 settings.SetSettingText(setting, AwkwardText(random, (n * round) % 90));
             }
@@ -149,6 +158,9 @@ TEST(SettingsText, EveryValueAndRuleRoundTrips)
         std::string error;
         ASSERT_TRUE(ReadSettingsText(written, read, error)) << error;
         for (const Setting n : kAllSettings) {
+            if (IsSecretSetting(n)) {
+                continue; // "*" keeps what the target holds
+            }
             ASSERT_EQ(read.GetSettingText(n), settings.GetSettingText(n)) << ToNumber(n);
             ASSERT_EQ(read.GetSettingNumber(n), settings.GetSettingNumber(n)) << ToNumber(n);
         }
@@ -188,14 +200,16 @@ TEST(SettingsText, MoreThanABlockCarriesIsRefusedAtItsLine)
         const char* says; // nullptr: it reads
     } cases[] = {
         {rules, nullptr},
-        {rules + rule, "line 65537: more than 65535 rules in [download-rules]: a block carries no more"},
-        {longText, "line 2: Initial Welcome Message takes at most 16777215 bytes"},
-        {fullBlock, "line 3: the settings take more than the 16777215 bytes of one block"},
+        {rules + rule, "line 65538: more than 65535 rules in [download-rules]: a block carries no more"},
+        {longText, "line 3: Initial Welcome Message takes at most 16777215 bytes"},
+        {fullBlock, "line 4: the settings take more than the 16777215 bytes of one block"},
     };
     for (const auto& c : cases) {
         CServerSettings settings;
         std::string error;
-        EXPECT_EQ(ReadSettingsText(c.document, settings, error), c.says == nullptr) << error;
+        EXPECT_EQ(ReadSettingsText("# Quarrow server settings\n" + c.document, settings, error),
+                  c.says == nullptr)
+            << error;
         if (c.says != nullptr) {
             EXPECT_EQ(error, c.says);
         }
@@ -235,23 +249,25 @@ TEST(AccountsText, MoreThanABlockCarriesIsRefusedAtItsLine)
         const char* says; // nullptr: it reads
     } cases[] = {
         {records("group", 65535) + records("user", 65535), nullptr},
-        {records("group", 65536), "line 65536: more than 65535 groups: a block carries no more"},
-        {records("user", 65536), "line 65536: more than 65535 users: a block carries no more"},
+        {records("group", 65536), "line 65537: more than 65535 groups: a block carries no more"},
+        {records("user", 65536), "line 65537: more than 65535 users: a block carries no more"},
         {"[group \"g\"]\n" + list("allowedAddresses", 65535), nullptr},
         {"[group \"g\"]\n" + list("deniedAddresses", 65536),
-         "line 2: a list of more than 65535 entries: a block carries no more"},
+         "line 3: a list of more than 65535 entries: a block carries no more"},
         {"[user \"u\"]\n" + folder + list("", 65535).substr(2), nullptr},
-        {"[user \"u\"]\n" + folder + list("", 65536).substr(2), "line 2: more than 65546 values"},
-        {"[user \"u\"]\n" + rules, "line 65537: a list of more than 65535 entries: a block carries no more"},
+        {"[user \"u\"]\n" + folder + list("", 65536).substr(2), "line 3: more than 65546 values"},
+        {"[user \"u\"]\n" + rules, "line 65538: a list of more than 65535 entries: a block carries no more"},
         {"[user \"u\"]\npassword = \"" + std::string(65536, 'p') + "\"",
-         "line 2: a text of more than 65535 bytes: a block carries no more"},
-        {bulky, "line 518: the accounts take more than the 16777215 bytes of one block"},
+         "line 3: a text of more than 65535 bytes: a block carries no more"},
+        {bulky, "line 519: the accounts take more than the 16777215 bytes of one block"},
     };
     for (const auto& c : cases) {
         std::vector<t_group> groups;
         std::vector<t_user> users;
         std::string error;
-        EXPECT_EQ(ReadAccountsText(c.document, groups, users, error), c.says == nullptr) << error;
+        EXPECT_EQ(ReadAccountsText("# Quarrow server accounts\n" + c.document, groups, users, error),
+                  c.says == nullptr)
+            << error;
         if (c.says != nullptr) {
             EXPECT_EQ(error, c.says);
         }

@@ -275,6 +275,35 @@ TEST_F(OptionsFile, AnUnreadableFileIsKeptAsideAndAFreshOneStarted)
     }
 }
 
+TEST_F(OptionsFile, AFileFarLargerThanItsItemsIsKeptAsideNotReadWhole)
+{
+    // Every save rereads and rewrites the whole file; at 200 MB the end took seconds.
+    const std::string filler = Repeated("<Other>" + std::string(1000, 'x') + "</Other>", 1100);
+    WriteText(file(), FileWithItems(Item("Last Server Port", "numeric", "21")) + filler);
+    COptions options = open();
+    Reported reported;
+    reported.Attach(options);
+    EXPECT_EQ(options.GetOptionNumber(COptions::LastServerPort), 14147);
+    ASSERT_EQ(reported.lines.size(), 1u);
+    EXPECT_NE(reported.lines[0].first.find("文件过大"), std::string::npos) << reported.lines[0].first;
+    options.SetOptionNumber(COptions::UserSorting, 2);
+    EXPECT_EQ(ItemsInFile(file()), (std::vector<ItemSeen>{{"User Sorting", "numeric", "2"}}));
+    // Kept whole beside it.
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path())) {
+        aside += entry.path().filename().string().find(".damaged-") != std::string::npos &&
+                 entry.file_size() > (1u << 20);
+    }
+    EXPECT_EQ(aside, 1);
+
+    // Grown so by another program during the run: left alone, and said with the reason.
+    WriteText(file(), FileWithItems("") + filler);
+    options.SetOptionNumber(COptions::UserSorting, 3);
+    ASSERT_EQ(reported.lines.size(), 2u);
+    EXPECT_NE(reported.lines[1].first.find("文件过大"), std::string::npos) << reported.lines[1].first;
+    EXPECT_EQ(std::filesystem::file_size(file()), (FileWithItems("") + filler).size());
+}
+
 TEST_F(OptionsFile, ADirectoryInPlaceOfTheFileGivesDefaults)
 {
     std::filesystem::create_directory(file());
@@ -429,6 +458,27 @@ TEST_F(OptionsFile, AFailedSaveIsReportedOncePerKindUntilASaveWorks)
     options.SetOptionNumber(COptions::StartMinimized, 1);
     saveTooLarge();
     EXPECT_EQ(reported.lines.size(), 2u);
+}
+
+TEST_F(OptionsFile, WritesOfABatchGoToTheFileTogetherAtItsEnd)
+{
+    COptions options = open();
+    options.SetOptionNumber(COptions::StartMinimized, 1);
+    const std::string before = ReadText(file());
+    {
+        COptionsWriteBatch batch(options);
+        options.SetOptionNumber(COptions::UserSorting, 2);
+        options.SetOptionText(COptions::MainWindowGeometry, "first");
+        {
+            COptionsWriteBatch inner(options);
+            options.SetOptionText(COptions::MainWindowGeometry, "second");
+        }
+        EXPECT_EQ(options.GetOptionText(COptions::MainWindowGeometry), "second");
+        EXPECT_EQ(ReadText(file()), before) << "nothing saved before the batch ends";
+    }
+    EXPECT_EQ(ItemsInFile(file()), (std::vector<ItemSeen>{{"Start Minimized", "numeric", "1"},
+                                                          {"User Sorting", "numeric", "2"},
+                                                          {"Main Window Geometry", "string", "second"}}));
 }
 
 TEST_F(OptionsFile, ARemovedFileIsStartedAgainOnTheNextSave)

@@ -104,20 +104,27 @@ TEST_F(OptionsPassword, AValueThatCannotBeOpenedReadsAsEmpty)
     open().SetOptionText(COptions::LastServerPassword, "mine");
     const std::string sealedFile = ReadText(file());
 
-    // Another user's key.
-    const auto otherKey = m_dir.path() / "other.key";
+    // Each reads as empty and is said, with the reason, in red.
+    const auto unopened = [this](const std::filesystem::path& key, const std::string& why) {
+        COptions options = open(key);
+        std::vector<std::pair<std::string, int>> lines;
+        options.SetReporter([&lines](const std::string& text, int type) { lines.emplace_back(text, type); });
+        EXPECT_EQ(options.GetOptionText(COptions::LastServerPassword), "") << why;
+        ASSERT_EQ(lines.size(), 1u) << why;
+        EXPECT_EQ(lines[0].second, 1) << why;
+        EXPECT_NE(lines[0].first.find(why), std::string::npos) << lines[0].first;
+    };
+    const auto otherKey = m_dir.path() / "other.key"; // another user's
     WriteText(otherKey, std::string(32, 'k'));
-    EXPECT_EQ(open(otherKey).GetOptionText(COptions::LastServerPassword), "");
-    // No key at all.
-    EXPECT_EQ(open(m_dir.path() / "missing.key").GetOptionText(COptions::LastServerPassword), "");
-    // A damaged key file.
+    unopened(otherKey, "密钥不符或密码已损坏");
+    unopened(m_dir.path() / "missing.key", std::generic_category().message(ENOENT));
     const auto shortKey = m_dir.path() / "short.key";
     WriteText(shortKey, "short");
-    EXPECT_EQ(open(shortKey).GetOptionText(COptions::LastServerPassword), "");
+    unopened(shortKey, "密钥不符或密码已损坏");
     // A damaged value.
     const std::string sealed = *SealPassword(KeyOf(7), "x");
     WriteText(file(), Item(sealed.substr(0, sealed.size() - 6)));
-    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "");
+    unopened(keyFile(), "密钥不符或密码已损坏");
 
     WriteText(file(), sealedFile);
     EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "mine");
@@ -126,10 +133,12 @@ TEST_F(OptionsPassword, AValueThatCannotBeOpenedReadsAsEmpty)
 TEST_F(OptionsPassword, ADamagedKeyIsReplacedWhenSaving)
 {
     std::filesystem::create_directories(keyFile().parent_path());
-    WriteText(keyFile(), "damaged");
-    open().SetOptionText(COptions::LastServerPassword, "fresh");
-    EXPECT_EQ(std::filesystem::file_size(keyFile()), 32u);
-    EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "fresh");
+    for (const std::string& damaged : {std::string("short"), std::string(1 << 20, 'k')}) {
+        WriteText(keyFile(), damaged);
+        open().SetOptionText(COptions::LastServerPassword, "fresh");
+        EXPECT_EQ(std::filesystem::file_size(keyFile()), 32u) << damaged.size();
+        EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "fresh");
+    }
 }
 
 TEST_F(OptionsPassword, APasswordThatCannotBeSealedIsStoredEmptyAndReported)
@@ -166,11 +175,14 @@ TEST_F(OptionsPassword, APasswordThatCannotBeSealedIsStoredEmptyAndReported)
         EXPECT_EQ(content.find(kSealedPasswordPrefix), std::string::npos) << c.earlier;
         EXPECT_NE(content.find("Last Server Password"), std::string::npos) << c.earlier;
         EXPECT_EQ(open().GetOptionText(COptions::LastServerPassword), "") << c.earlier;
-        ASSERT_EQ(lines.size(), 1u) << c.earlier;
-        EXPECT_EQ(lines[0].second, 1);
-        EXPECT_NE(lines[0].first.find(key.string()), std::string::npos) << lines[0].first;
-        EXPECT_NE(lines[0].first.find(std::generic_category().message(ENOTDIR)), std::string::npos)
-            << lines[0].first;
+        // A sealed one that cannot be opened under the blocked key is said too.
+        ASSERT_EQ(lines.size(), c.stored == "sealed" ? 2u : 1u) << c.earlier;
+        for (const auto& [text, type] : lines) {
+            EXPECT_EQ(type, 1);
+            EXPECT_NE(text.find(key.string()), std::string::npos) << text;
+        }
+        EXPECT_NE(lines.back().first.find(std::generic_category().message(ENOTDIR)), std::string::npos)
+            << lines.back().first;
     }
 }
 

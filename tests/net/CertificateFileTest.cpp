@@ -2,6 +2,7 @@
 // mode and owner it had, or written in place when its folder takes no new file.
 #include "net/CertificateFile.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -76,6 +77,9 @@ protected:
 
 TEST_F(CertificateFileTest, NewFileIsPrivateAndHoldsTheData)
 {
+    // A copy with a private key that an earlier version's write, killed midway, left an hour ago.
+    Write(Path(".new.pem.Ab12Cd"), "OLD KEY", 0600);
+    fs::last_write_time(Path(".new.pem.Ab12Cd"), fs::file_time_type::clock::now() - std::chrono::hours(1));
     std::string error;
     ASSERT_TRUE(WriteCertificateFile(Path("new.pem"), "KEY+CERT", error)) << error;
     EXPECT_EQ(Contents(Path("new.pem")), "KEY+CERT");

@@ -74,13 +74,6 @@ TEST(AdminInterfaceSettings, NewPasswordRules)
         EXPECT_EQ(CheckAdminPassword(c.change, c.password, c.again), c.expected)
             << c.change << " \"" << c.password << "\" \"" << c.again << '"';
     }
-    EXPECT_EQ(AdminPasswordSetting(false, "secret1"), "*");
-    EXPECT_EQ(AdminPasswordSetting(true, "secret1"), "secret1");
-    EXPECT_EQ(AdminPasswordSetting(true, ""), "");
-    // The box ticked for the administrator because the server holds a password: nothing typed
-    // keeps that password instead of removing it.
-    EXPECT_EQ(AdminPasswordSetting(true, "", true), "*");
-    EXPECT_EQ(AdminPasswordSetting(true, "secret1", true), "secret1");
 }
 
 TEST(AdminInterfaceSettings, ChecksRunInPageOrder)

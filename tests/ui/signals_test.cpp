@@ -158,13 +158,23 @@ private slots:
             QTest::newRow(qPrintable(QString("%1, SIGINT").arg(open))) << QString(open) << SIGINT;
             QTest::newRow(qPrintable(QString("%1, SIGHUP").arg(open))) << QString(open) << SIGHUP;
         }
+        // Every save reread and rewrote the whole file: at 200 MB the end took seconds.
+        QTest::newRow("large settings file, SIGTERM") << QStringLiteral("large settings file") << SIGTERM;
     }
     void endsWithinASecondWhateverIsOpen()
     {
         QFETCH(QString, open);
         QFETCH(int, signo);
         const QString name = QString::number(qHash(open)) + "-" + QString::number(signo);
-        writeSettings(name, open != "connect dialog");
+        writeSettings(name, open != "connect dialog" && open != "large settings file");
+        if (open == "large settings file") {
+            QFile settings(m_dir.path() + "/" + name + ".xml");
+            QVERIFY(settings.open(QIODevice::Append));
+            const QByteArray filler = "<Other>" + QByteArray(1000, 'x') + "</Other>\n";
+            for (int i = 0; i < 64 * 1024; ++i) {
+                settings.write(filler);
+            }
+        }
 
         QProcess program;
         QProcessEnvironment env = displayEnvironment();
@@ -174,7 +184,7 @@ private slots:
         program.start(QStringLiteral(QUARROW_INTERFACE_PATH), {});
         QVERIFY(program.waitForStarted(5000));
 
-        if (open == "connect dialog") {
+        if (open == "connect dialog" || open == "large settings file") {
             QVERIFY2(!waitForWindow(QStringLiteral("连接到服务器"), 30000).isEmpty(),
                      program.readAllStandardError().constData());
         } else {

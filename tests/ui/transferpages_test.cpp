@@ -445,12 +445,6 @@ private slots:
                                       << ""
                                       << ""
                                       << "*";
-        QTest::newRow("both empty removes") << "21"
-                                            << "" << true << ""
-                                            << ""
-                                            << ""
-                                            << ""
-                                            << "";
         QTest::newRow("five characters") << "21"
                                          << "" << true << "abcde"
                                          << "abcde" << tooShort << "adminPassword"
@@ -498,28 +492,53 @@ private slots:
         }
     }
 
-    void adminReceivedPasswordIsKeptUnlessANewOneIsTyped()
+    // Whatever the server sent for the password, the page starts at "keep" with the box free:
+    // untouched, the password stays; ticked with nothing typed, it is removed after a Yes.
+    void adminPasswordIsKeptUnlessAChangeIsAskedFor()
     {
-        dialog().SetSettingNumber(Setting::AdminPort, 14147);
-        dialog().SetSettingText(Setting::AdminPassword, "old secret");
-        auto* page = findPage<COptionsAdminInterfacePage>(dialog());
-        load(page);
-        auto* change = control<QCheckBox>(page, "adminChangePassword");
-        QVERIFY(change->isChecked());
-        QVERIFY(!change->isEnabled());
-        QVERIFY(control<QLineEdit>(page, "adminPassword")->isEnabled());
-        QVERIFY(control<QLineEdit>(page, "adminPassword")->text().isEmpty());
-        QVERIFY(control<QLineEdit>(page, "adminPasswordAgain")->text().isEmpty());
-        // Untouched, the password the server holds stays: nothing asked for its removal.
-        QVERIFY(page->ValidatePage());
-        page->StorePage();
-        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("*"));
-        // A new one typed twice goes out.
-        control<QLineEdit>(page, "adminPassword")->setText(QStringLiteral("new secret"));
-        control<QLineEdit>(page, "adminPasswordAgain")->setText(QStringLiteral("new secret"));
-        QVERIFY(page->ValidatePage());
-        page->StorePage();
-        QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("new secret"));
+        const QString question = QStringLiteral("确实要删除管理密码吗？删除后登录管理接口将不再需要密码。");
+        for (const char* received : {"old secret", ""}) {
+            dialog().SetSettingNumber(Setting::AdminPort, 14147);
+            dialog().SetSettingText(Setting::AdminPassword, received);
+            auto* page = findPage<COptionsAdminInterfacePage>(dialog());
+            load(page);
+            showDialog();
+            auto* change = control<QCheckBox>(page, "adminChangePassword");
+            auto* password = control<QLineEdit>(page, "adminPassword");
+            QVERIFY(!change->isChecked());
+            QVERIFY(change->isEnabled());
+            QVERIFY(!password->isEnabled());
+            QVERIFY(password->text().isEmpty());
+            QVERIFY(page->ValidatePage());
+            page->StorePage();
+            QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("*"));
+
+            change->click();
+            QVERIFY(password->isEnabled());
+            bool answer = false;
+            m_prompts.clear();
+            messageboxes::SetAnswerer([&](const messageboxes::Request& request) {
+                m_prompts << request.text;
+                return answer;
+            });
+            QVERIFY(!page->ValidatePage()); // No: the dialog stays open on the field
+            QCOMPARE(m_prompts, QStringList{question});
+            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(password));
+            answer = true;
+            QVERIFY(page->ValidatePage());
+            page->StorePage();
+            QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string());
+
+            password->setText(QStringLiteral("new secret"));
+            control<QLineEdit>(page, "adminPasswordAgain")->setText(QStringLiteral("new secret"));
+            m_prompts.clear();
+            QVERIFY(page->ValidatePage());
+            QVERIFY(m_prompts.isEmpty());
+            page->StorePage();
+            QCOMPARE(dialog().GetSettingText(Setting::AdminPassword), std::string("new secret"));
+            RecordMessageBoxes(m_prompts);
+            dialog().reject();
+        }
     }
 
     void loggingLoadsAndStores_data()

@@ -1,7 +1,9 @@
 #include "settings/ui/OptionsAdminInterfacePage.h"
 
 #include "platform/qt/DataExchange.h"
+#include "platform/qt/MessageBoxes.h"
 #include "settings/AdminInterfaceSettings.h"
+#include "settings/SettingSecrets.h"
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/PageLayout.h"
 
@@ -103,7 +105,9 @@ COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
     layout->addWidget(
         pagelayout::Note(QStringLiteral("如果你需要使用远程管理，那么你将必须要设置一个密码。"), this));
     layout->addWidget(
-        pagelayout::Note(QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"), this));
+        pagelayout::Note(QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"
+                                        "(仅在勾选“更改管理密码”时；删除前会先询问。不勾选则保留当前密码。)"),
+                         this));
     layout->addStretch();
 
     connect(m_changePasswordBox, &QCheckBox::clicked, this, [this] {
@@ -122,7 +126,6 @@ void COptionsAdminInterfacePage::DoDataExchange(CDataExchange& dx)
     dx.Text(m_passwordEdit, m_password);
     dx.Text(m_passwordAgainEdit, m_passwordAgain);
     if (!dx.saving()) {
-        m_changePasswordBox->setEnabled(!m_passwordRequired);
         UpdateControlState();
     }
 }
@@ -138,10 +141,9 @@ void COptionsAdminInterfacePage::LoadPage()
     m_port = GetSettingNumberText(Setting::AdminPort);
     m_bindings = Owner().GetSettingText(Setting::AdminIpBindings);
     m_allowed = Owner().GetSettingText(Setting::AdminIpAddresses);
-    // A received password value is never put into a field: the page only learns that the server
-    // wants a new one.
-    m_passwordRequired = !Owner().GetSettingText(Setting::AdminPassword).empty();
-    m_changePassword = m_passwordRequired ? 1 : 0;
+    // Whatever the server sent for the password, the page starts at "keep": a received value is
+    // never put into a field, and an untouched OK must not change or remove the password.
+    m_changePassword = 0;
     m_password.clear();
     m_passwordAgain.clear();
 }
@@ -151,8 +153,7 @@ void COptionsAdminInterfacePage::StorePage()
     SetSettingNumberFromText(Setting::AdminPort, m_port);
     Owner().SetSettingText(Setting::AdminIpBindings, NormaliseAdminBindings(m_bindings));
     Owner().SetSettingText(Setting::AdminIpAddresses, m_allowed);
-    Owner().SetSettingText(Setting::AdminPassword,
-                           AdminPasswordSetting(m_changePassword != 0, m_password, m_passwordRequired));
+    ApplyAdminPasswordEdit(Owner().Settings(), AdminPasswordEdit(m_changePassword != 0, m_password));
 }
 
 bool COptionsAdminInterfacePage::ValidatePage()
@@ -177,6 +178,13 @@ bool COptionsAdminInterfacePage::ValidatePage()
         return FailOn(m_passwordEdit, QStringLiteral("管理密码不匹配。"));
     case AdminCheck::Ok:
         break;
+    }
+    if (AdminPasswordEditNeedsConfirmation(AdminPasswordEdit(m_changePassword != 0, m_password)) &&
+        !messageboxes::AskYesNo(&Owner(),
+                                QStringLiteral("确实要删除管理密码吗？删除后登录管理接口将不再需要密码。"))) {
+        Owner().ShowPage(this);
+        m_passwordEdit->setFocus();
+        return false;
     }
     return true;
 }

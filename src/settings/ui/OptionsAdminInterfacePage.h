@@ -35,8 +35,6 @@ private:
     std::string m_bindings;
     std::string m_allowed;
     int m_changePassword = 0;
-    // The server sent a password value: a new one must be given, so the box stays ticked.
-    bool m_passwordRequired = false;
     std::string m_password;
     std::string m_passwordAgain;
 };

@@ -40,6 +40,8 @@ public:
     void SetSettingText(Setting s, std::string_view text) { m_settings.SetSettingText(s, text); }
     void SetSettingNumber(Setting s, std::int64_t value) { m_settings.SetSettingNumber(s, value); }
 
+    CServerSettings& Settings() { return m_settings; }
+
     // The speed limit rules, edited by the speed limit page.
     std::vector<CSpeedLimit>& DownloadRules() { return m_settings.DownloadRules(); }
     std::vector<CSpeedLimit>& UploadRules() { return m_settings.UploadRules(); }

@@ -589,6 +589,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     if (!m_closing) {
         m_closing = true;
+        // One save for all, so the end waits for the disk once.
+        COptionsWriteBatch batch(m_frame->Options());
         saveLayout();
         m_frame->OnDestroy();
     }
