@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <set>
 #include <optional>
 #include <unordered_set>
 
@@ -173,12 +175,31 @@ struct t_accountargs
     bool json = false;
 };
 
+// Whether the subcommand `what` ("users add") takes the option; its --help shows the same ones.
+bool TakesOption(const std::string& what, const std::string& option)
+{
+    static const std::map<std::string, std::set<std::string>> kOptions = {
+        {"users list", {"--json"}},
+        {"users show", {"--json"}},
+        {"users add", {"--group", "--password-file", "--home"}},
+        {"users passwd", {"--password-file"}},
+        {"groups list", {"--json"}},
+        {"groups show", {"--json"}},
+        {"groups remove", {"--delete-users", "--move-users-to"}},
+    };
+    const auto found = kOptions.find(what);
+    return found != kOptions.end() && found->second.count(option) != 0;
+}
+
 t_accountargs ReadAccountArgs(const std::string& what, const t_args& args, bool wantsName)
 {
     t_accountargs out;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
+        if (arg.rfind("--", 0) == 0 && !TakesOption(what, arg)) {
+            FailUsage(what + ": 未知参数 " + arg); // not silently ignored: "groups add x --home /srv"
+        }
         if (arg == "--group" && hasValue) {
             out.group = args[++i];
         } else if (arg == "--password-file" && hasValue) {

@@ -5,15 +5,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-bool ConfirmOnTerminal(const std::string& question)
+std::optional<bool> ConfirmOnTerminal(const std::string& question)
 {
     const int fd = open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0) {
-        return false;
+        return std::nullopt;
     }
     if (!isatty(fd)) {
         close(fd);
-        return false;
+        return std::nullopt;
     }
     const std::string prompt = question + " [y/N] ";
     const ssize_t shown = write(fd, prompt.data(), prompt.size());
@@ -29,8 +29,14 @@ bool ConfirmOnTerminal(const std::string& question)
 
 void RequireConfirmation(bool yes, const std::string& question)
 {
-    if (yes || ConfirmOnTerminal(question)) {
+    if (yes) {
         return;
     }
-    FailOperation("没有确认, 未发送任何更改 (" + question + " 请在终端上回答, 或加 --yes)");
+    const std::optional<bool> answer = ConfirmOnTerminal(question);
+    if (!answer) {
+        FailOperation("需要确认, 未发送任何更改: " + question + " (在终端上运行以回答, 或加 --yes)");
+    }
+    if (!*answer) {
+        FailOperation("已取消, 未发送任何更改");
+    }
 }

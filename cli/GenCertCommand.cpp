@@ -48,9 +48,13 @@ int RunGenCert(const t_args& args)
         FailUsage("gencert: 国家代码必须为两个字母");
     }
     std::string error;
-    if (!CreateSelfSignedCertificate(file, bits, subject, error)) {
+    t_certificatewrite written;
+    if (!CreateSelfSignedCertificate(file, bits, subject, error, &written)) {
         FailOperation("无法生成证书: " + error);
     }
     std::cout << "私钥和证书已写入 " << file << "\n";
+    if (written.modeTightened) {
+        std::cout << "该文件原来的权限允许他人访问，现已改为只有所有者可读写 (0600)。\n";
+    }
     return kExitOk;
 }

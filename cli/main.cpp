@@ -2,7 +2,7 @@
 // logic and without any window system.
 #include "CommandLine.h"
 #include "TerminalText.h"
-#include "views/VersionText.h"
+#include "views/ProgramRelease.h"
 
 #include <clocale>
 #include <csignal>
@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     try {
         const t_parsed parsed = ParseCommandLine(argc, argv);
         if (parsed.version) {
-            std::cout << "quarrow-admin (" << ProgramVersionText() << ")\n";
+            std::cout << "quarrow-admin " << kReleaseVersion << "\n";
             return kExitOk;
         }
         if (parsed.help || parsed.command.empty()) {

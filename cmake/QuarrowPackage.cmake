@@ -5,7 +5,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quarrow-server-interface)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "The Quarrow Server Interface developers")
-set(CPACK_PACKAGE_CONTACT "Quarrow Server Interface developers <interface@quarrow.org>")
+set(CPACK_PACKAGE_CONTACT "${QUARROW_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "administration program for the Quarrow Server FTP server")
 set(CPACK_PACKAGE_HOMEPAGE_URL "${QUARROW_HOMEPAGE}")
 set(CPACK_RESOURCE_FILE_LICENSE "${CMAKE_SOURCE_DIR}/LICENSE")
@@ -15,9 +15,10 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The icon theme the icons go into (its index tells Qt and the desktop where to look), and the
-# Secret Service client that QtKeychain loads at run time to reach the desktop's keyring.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme, libsecret-1-0")
+# The icon theme the icons go into (its index tells Qt and the desktop where to look), the
+# Secret Service client that QtKeychain loads at run time to reach the desktop's keyring, and a
+# font with the Chinese characters of every text the program shows (boxes without one).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme, libsecret-1-0, fonts-noto-cjk | fonts-wqy-microhei")
 # A crash report is offered for sending through the desktop's mail program (xdg-email).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # The long description under the summary; CPack indents each line and marks empty ones.

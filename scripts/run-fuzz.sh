@@ -11,6 +11,7 @@ Usage: scripts/run-fuzz.sh [--seconds N] [--runs N] [--jobs N] [TARGET...]
   --runs N     stop each target after N executions instead (the time limit still applies)
   --jobs N     targets run side by side (default 2)
   TARGET       fuzz/TARGET.cpp; all targets when none is named
+The build of the targets uses QUARROW_BUILD_JOBS jobs (default 6).
 TEXT
 }
 seconds=60

@@ -3,7 +3,7 @@
 #include "local/Options.h"
 #include "local/OptionsLocation.h"
 #include "session/AdminPort.h"
-#include "views/VersionText.h"
+#include "views/ProgramRelease.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
@@ -129,7 +129,8 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, COptions
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QString::fromStdString(ProgramVersionText()) + QLatin1Char('\n'));
+        print(stdout, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName),
+                                                    QString::fromLatin1(kReleaseVersion)));
         return 0;
     }
     // Other words are ignored, as they always were (a "/ADMINPORT 21" in capitals starts the

@@ -119,15 +119,13 @@ int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFi
     return TlsRejected;
 }
 
-bool CAsyncSslSocketLayer::CreateSelfSignedCertificate(const std::string& file, int bits,
-                                                       const std::string& country, const std::string& state,
-                                                       const std::string& locality,
-                                                       const std::string& organisation,
-                                                       const std::string& unit, const std::string& commonName,
-                                                       const std::string& email, std::string& error)
+bool CAsyncSslSocketLayer::CreateSelfSignedCertificate(
+    const std::string& file, int bits, const std::string& country, const std::string& state,
+    const std::string& locality, const std::string& organisation, const std::string& unit,
+    const std::string& commonName, const std::string& email, std::string& error, t_certificatewrite* written)
 {
     const CertificateSubject subject{country, state, locality, organisation, unit, commonName, email};
-    return ::CreateSelfSignedCertificate(file, bits, subject, error);
+    return ::CreateSelfSignedCertificate(file, bits, subject, error, written);
 }
 
 int CAsyncSslSocketLayer::PasswordCallback(char* buffer, int size, int /*writing*/, void* layer)

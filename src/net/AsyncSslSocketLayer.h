@@ -5,6 +5,7 @@
 // socket operation and event through unchanged.
 
 #include "net/AsyncSocketExLayer.h"
+#include "net/CertificateFile.h"
 #include "net/TlsLibrary.h"
 #include "platform/Secret.h"
 
@@ -36,12 +37,12 @@ public:
                               const char* keyPassword, std::string* error, bool* weak = nullptr);
 
     // Writes a new RSA key and a certificate signed with it into one PEM file; false with the
-    // reason in error on failure.
+    // reason in error on failure. written, when given, tells what the write did to the file.
     static bool CreateSelfSignedCertificate(const std::string& file, int bits, const std::string& country,
                                             const std::string& state, const std::string& locality,
                                             const std::string& organisation, const std::string& unit,
                                             const std::string& commonName, const std::string& email,
-                                            std::string& error);
+                                            std::string& error, t_certificatewrite* written = nullptr);
 
 private:
     static int PasswordCallback(char* buffer, int size, int writing, void* layer);

@@ -112,7 +112,7 @@ std::string TakeContents(const TlsFunctions& f, BIO* pem)
 } // namespace
 
 bool CreateSelfSignedCertificate(const std::string& file, int bits, const CertificateSubject& subject,
-                                 std::string& error)
+                                 std::string& error, t_certificatewrite* written)
 {
     CTlsLibraryHold library;
     if (library.Result() != TlsOk) {
@@ -160,7 +160,7 @@ bool CreateSelfSignedCertificate(const std::string& file, int bits, const Certif
         return false;
     }
     std::string contents = TakeContents(f, pem.get());
-    const bool written = WriteCertificateFile(file, contents, error);
+    const bool ok = WriteCertificateFile(file, contents, error, written);
     explicit_bzero(contents.data(), contents.size());
-    return written;
+    return ok;
 }

@@ -51,14 +51,17 @@ bool WriteAll(int fd, std::string_view data)
     return true;
 }
 
+constexpr mode_t kPrivateMode = 0600;
+
 enum class Replaced { Done, Failed, TryInPlace };
 
 Replaced ReplaceWhole(const std::string& target, std::string_view data, const struct stat* existing,
                       std::string& error)
 {
-    t_newfile how;
+    t_newfile how; // 0600, whatever mode an existing file had
     if (existing != nullptr) {
-        how = {static_cast<mode_t>(existing->st_mode & 07777), existing->st_uid, existing->st_gid};
+        how.owner = existing->st_uid;
+        how.group = existing->st_gid;
     }
     t_writefailure failure;
     if (WriteFileAtomically(target, data, how, &failure)) {
@@ -88,6 +91,12 @@ bool WriteInPlace(const std::string& target, std::string_view data, std::string&
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
         error = Failure("无法打开输出文件", errno);
+        return false;
+    }
+    // Private before the key goes in; a file whose mode is not ours to change takes no key.
+    if (::fchmod(fd, kPrivateMode) != 0) {
+        error = Failure("无法限制输出文件的权限", errno);
+        ::close(fd);
         return false;
     }
     bool ok = WriteAll(fd, data) && ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
@@ -120,7 +129,8 @@ std::string ResolveCertificatePath(const std::string& typed, const std::string& 
     return base == "/" ? "/" + rest : base + "/" + rest;
 }
 
-bool WriteCertificateFile(const std::string& file, std::string_view data, std::string& error)
+bool WriteCertificateFile(const std::string& file, std::string_view data, std::string& error,
+                          t_certificatewrite* written)
 {
     const std::string target = FollowSymlinks(file).string();
     struct stat st;
@@ -133,6 +143,9 @@ bool WriteCertificateFile(const std::string& file, std::string_view data, std::s
         // A device or pipe is never replaced by a file of ours.
         error = "无法写入输出文件 (不是普通文件)";
         return false;
+    }
+    if (written != nullptr) {
+        written->modeTightened = exists && (st.st_mode & 07777 & ~kPrivateMode) != 0;
     }
     switch (ReplaceWhole(target, data, exists ? &st : nullptr, error)) {
     case Replaced::Done:

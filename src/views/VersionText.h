@@ -1,6 +1,8 @@
 #pragma once
 // The program's version line: first line of the log and of the about box.
 
+#include "views/ProgramRelease.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +17,8 @@ struct FileVersion
     std::uint32_t ls = 0;
 };
 
-inline constexpr FileVersion kProgramFileVersion{(0u << 16) | 9u, (33u << 16) | 0u};
+// The project's version: 0.9.33 is ms 0.9, ls 33.0.
+inline constexpr FileVersion kProgramFileVersion{(kReleaseMajor << 16) | kReleaseMinor, kReleasePatch << 16};
 
 // Empty when the version is not known.
 std::string VersionText(std::string_view productName, std::optional<FileVersion> version);

@@ -363,6 +363,18 @@ TEST(AdminCliProgram, GeneratesACertificateWithoutAServer)
     EXPECT_NE(pem.find("-----BEGIN RSA PRIVATE KEY-----"), std::string::npos);
     EXPECT_NE(pem.find("-----BEGIN CERTIFICATE-----"), std::string::npos);
     EXPECT_EQ(RunCli({"gencert", "--file", folder.File("x.pem"), "--bits", "123"}).exitCode, 2);
+    EXPECT_EQ(made.out.find("0600"), std::string::npos); // a new file: nothing was tightened
+
+    // Over a file others could read: the key file ends private, and the tool says so.
+    ASSERT_EQ(::chmod(folder.File("server.pem").c_str(), 0644), 0);
+    const CliResult again = RunCli({"gencert", "--file", folder.File("server.pem"), "--bits", "1024"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("现已改为只有所有者可读写 (0600)"), std::string::npos) << again.out;
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(folder.File("server.pem").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(AdminCliProgram, LinksNoQt)

@@ -22,7 +22,7 @@ for program in quarrow-server-interface quarrow-server-standin; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not in bin/"
 done
 # No session bus for the installed program: never the machine's, nor an autolaunched one.
-DBUS_SESSION_BUS_ADDRESS=disabled: "$prefix/bin/quarrow-server-interface" --version | grep -qx "Quarrow Server v$version beta" ||
+DBUS_SESSION_BUS_ADDRESS=disabled: "$prefix/bin/quarrow-server-interface" --version | grep -qx "quarrow-server-interface $version" ||
     fail "installed quarrow-server-interface --version does not name $version"
 "$prefix/bin/quarrow-server-standin" --help >/dev/null || fail "installed stand-in's --help failed"
 
@@ -42,12 +42,12 @@ done
 # The desktop entry starts the installed program under the window's own class.
 entry=$share/applications/$id.desktop
 if [ -f "$entry" ]; then
-    out=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $out"
-    # Only hints (the entry is both Network and System on purpose) may remain.
-    if grep -v ': hint: ' <<<"$out" | grep -q .; then fail "desktop-file-validate: $out"; fi
+    # Not even a hint: two main categories would list the program twice in some menus.
+    out=$(desktop-file-validate "$entry" 2>&1)
+    [ -z "$out" ] || fail "desktop-file-validate: $out"
     grep -qx "Exec=quarrow-server-interface" "$entry" || fail "desktop entry does not run quarrow-server-interface"
     grep -qx "Icon=$id" "$entry" || fail "desktop entry does not name the icon $id"
-    grep -qx "Categories=Network;System;" "$entry" || fail "desktop entry categories"
+    grep -qx "Categories=Network;FileTransfer;Monitor;" "$entry" || fail "desktop entry categories"
     grep -qx "StartupWMClass=Quarrow Server Interface" "$entry" || fail "desktop entry window class"
     grep -q "^Name\[zh_CN\]=" "$entry" || fail "desktop entry has no Chinese name"
 else
@@ -76,11 +76,26 @@ if [ -f "$metainfo" ]; then
         fail "metainfo's newest release is not $version"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "metainfo does not launch $id.desktop"
+    for program in "$prefix"/bin/*; do
+        grep -q "<binary>$(basename "$program")</binary>" "$metainfo" ||
+            fail "metainfo does not provide $(basename "$program")"
+    done
 else
     fail "no metainfo $metainfo"
 fi
 
-[ -f "$share/doc/quarrow-server-interface/LICENSE" ] || fail "no LICENSE in the documentation folder"
+doc=$share/doc/quarrow-server-interface
+[ -f "$doc/LICENSE" ] || fail "no LICENSE in the documentation folder"
+# Debian's changelog, newest entry first, and a copyright notice with its years.
+zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -qx "quarrow-server-interface ($version) unstable; urgency=medium" ||
+    fail "changelog.gz does not start with the entry of $version"
+grep -Eq '^Copyright: [0-9]{4}(-[0-9]{4})? ' "$doc/copyright" || fail "copyright names no years"
+
+# The README's table of installed files names each program and manual page.
+readme=$(dirname "$0")/../../README.md
+for file in "$prefix"/bin/* "$share"/man/man*/*; do
+    grep "^| " "$readme" | grep -q "$(basename "$file")" || fail "the README's table of installed files leaves out $(basename "$file")"
+done
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed; installed files:" >&2

@@ -100,7 +100,8 @@ private slots:
 
     void aKeyringThatAsksHoldsNothingUp()
     {
-        if (m_mode != QLatin1String("asking-provider")) {
+        // (The desktop session harness calls the same world "asks".)
+        if (m_mode != QLatin1String("asking-provider") && m_mode != QLatin1String("asks")) {
             QSKIP("needs a keyring that asks");
         }
         m_lines.clear();

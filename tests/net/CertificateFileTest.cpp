@@ -1,5 +1,6 @@
-// Where the generated key and certificate land: the file named, through its links, with the
-// mode and owner it had, or written in place when its folder takes no new file.
+// Where the generated key and certificate land: the file named, through its links, keeping its
+// owner and ending 0600 (it holds an unencrypted key), or written in place when its folder takes
+// no new file.
 #include "net/CertificateFile.h"
 
 #include <chrono>
@@ -87,24 +88,36 @@ TEST_F(CertificateFileTest, NewFileIsPrivateAndHoldsTheData)
     EXPECT_EQ(std::distance(fs::directory_iterator(m_dir), fs::directory_iterator()), 1); // no leftovers
 }
 
-TEST_F(CertificateFileTest, ExistingFileKeepsItsModeAndOwner)
+// Whatever mode the file had, it ends 0600, and the write tells when that took rights away.
+TEST_F(CertificateFileTest, ExistingFileKeepsItsOwnerAndEndsPrivate)
 {
-    Write(Path("server.pem"), "old contents, longer than the new", 0640);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(Path("server.pem").c_str(), 65534, 65534), 0); // the server's own user
+    const std::pair<mode_t, bool> cases[] = {{0644, true}, {0640, true},  {0620, true},
+                                             {0666, true}, {0600, false}, {0400, false}};
+    for (const auto& [mode, tightened] : cases) {
+        SCOPED_TRACE(mode);
+        Write(Path("server.pem"), "old contents, longer than the new", mode);
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(Path("server.pem").c_str(), 65534, 65534), 0); // the server's own user
+        }
+        std::string error;
+        t_certificatewrite written;
+        ASSERT_TRUE(WriteCertificateFile(Path("server.pem"), "new", error, &written)) << error;
+        EXPECT_EQ(Contents(Path("server.pem")), "new");
+        EXPECT_EQ(Mode(Path("server.pem")), 0600u);
+        EXPECT_EQ(written.modeTightened, tightened);
+        if (::geteuid() == 0) {
+            struct stat st
+            {
+            };
+            ::stat(Path("server.pem").c_str(), &st);
+            EXPECT_EQ(st.st_uid, 65534u);
+            EXPECT_EQ(st.st_gid, 65534u);
+        }
     }
+    t_certificatewrite fresh;
     std::string error;
-    ASSERT_TRUE(WriteCertificateFile(Path("server.pem"), "new", error)) << error;
-    EXPECT_EQ(Contents(Path("server.pem")), "new");
-    EXPECT_EQ(Mode(Path("server.pem")), 0640u);
-    if (::geteuid() == 0) {
-        struct stat st
-        {
-        };
-        ::stat(Path("server.pem").c_str(), &st);
-        EXPECT_EQ(st.st_uid, 65534u);
-        EXPECT_EQ(st.st_gid, 65534u);
-    }
+    ASSERT_TRUE(WriteCertificateFile(Path("fresh.pem"), "new", error, &fresh)) << error;
+    EXPECT_FALSE(fresh.modeTightened);
 }
 
 TEST_F(CertificateFileTest, SymbolicLinksAreFollowedAndStayLinks)
@@ -119,7 +132,7 @@ TEST_F(CertificateFileTest, SymbolicLinksAreFollowedAndStayLinks)
     EXPECT_TRUE(fs::is_symlink(m_dir / "link.pem"));
     EXPECT_TRUE(fs::is_symlink(m_dir / "link2.pem"));
     EXPECT_EQ(Contents(Path("real/server.pem")), "new");
-    EXPECT_EQ(Mode(Path("real/server.pem")), 0644u);
+    EXPECT_EQ(Mode(Path("real/server.pem")), 0600u);
 
     ASSERT_TRUE(WriteCertificateFile(Path("dangling.pem"), "made", error)) << error;
     EXPECT_TRUE(fs::is_symlink(m_dir / "dangling.pem"));
@@ -127,12 +140,18 @@ TEST_F(CertificateFileTest, SymbolicLinksAreFollowedAndStayLinks)
     EXPECT_EQ(Mode(Path("real/missing.pem")), 0600u);
 }
 
-// A folder the user may not write, holding a file the user may: the file is written in place.
+// A folder the user may not write, holding a file the user may: the file is made private and
+// written in place. One the user may write but whose mode is another's to change takes no key.
 TEST_F(CertificateFileTest, WritableFileInAFolderThatTakesNoNewFile)
 {
     fs::create_directory(m_dir / "locked");
     Write(Path("locked/server.pem"), "old contents, longer than the new", 0666);
     Write(Path("locked/readonly.pem"), "keep", 0444);
+    Write(Path("locked/others.pem"), "keep", 0666);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(Path("locked/server.pem").c_str(), 65534, 65534), 0);
+        ASSERT_EQ(::chown(Path("locked/readonly.pem").c_str(), 65534, 65534), 0);
+    }
     fs::permissions(m_dir / "locked", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                           fs::perms::group_exec | fs::perms::others_read |
                                           fs::perms::others_exec);
@@ -144,6 +163,17 @@ TEST_F(CertificateFileTest, WritableFileInAFolderThatTakesNoNewFile)
         return WriteCertificateFile(target, "new", error) && error.empty();
     }));
     EXPECT_EQ(Contents(target), "new");
+    EXPECT_EQ(Mode(target), 0600u);
+    if (::geteuid() == 0) { // only root can hand the ordinary user a file owned by another
+        const std::string others = Path("locked/others.pem");
+        EXPECT_TRUE(AsOrdinaryUser([&] {
+            std::string error;
+            return !WriteCertificateFile(others, "new", error) &&
+                   error == "无法限制输出文件的权限 (权限不足)";
+        }));
+        EXPECT_EQ(Contents(others), "keep");
+        EXPECT_EQ(Mode(others), 0666u);
+    }
     EXPECT_TRUE(AsOrdinaryUser([&] {
         std::string error;
         return !WriteCertificateFile(readonly, "new", error) && error == "无法打开输出文件 (权限不足)";

@@ -128,14 +128,17 @@ TEST_F(CertificateTest, EmptyOptionalFieldsStillGiveACertificate)
         X509_NAME_cmp(X509_get_issuer_name(certificate.get()), X509_get_subject_name(certificate.get())), 0);
 }
 
-TEST_F(CertificateTest, ReplacesAnExistingFileKeepingItsMode)
+// The file holds an unencrypted key: one others could read ends private, and the caller hears so.
+TEST_F(CertificateTest, ReplacesAnExistingFileMakingItPrivate)
 {
     const std::string file = dir.Path("server.crt");
     WriteFile(file, "old contents\n");
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     std::string error;
-    ASSERT_TRUE(CreateSelfSignedCertificate(file, 1024, FullSubject, error)) << error;
-    EXPECT_EQ(FileMode(file), 0644u); // the server, perhaps another user, must still read it
+    t_certificatewrite written;
+    ASSERT_TRUE(CreateSelfSignedCertificate(file, 1024, FullSubject, error, &written)) << error;
+    EXPECT_EQ(FileMode(file), 0600u);
+    EXPECT_TRUE(written.modeTightened);
     EXPECT_EQ(ReadFile(file).rfind("-----BEGIN RSA PRIVATE KEY-----\n", 0), 0u);
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"server.crt"});
 }

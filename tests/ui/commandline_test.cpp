@@ -1,9 +1,13 @@
 // The program's command line, run as a real process: "/adminport", options, help and version.
 #include "desktop/DesktopSession.h"
+#include "views/ProgramRelease.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+// The program names itself and its release, not the version line it shows the server.
+const QString kVersionLine = QStringLiteral("quarrow-server-interface ") + QLatin1String(kReleaseVersion);
 
 class CommandLineTest : public QObject
 {
@@ -162,7 +166,7 @@ private slots:
                 QVERIFY2(out.contains(part), part);
             }
         } else {
-            QCOMPARE(out.trimmed(), QStringLiteral("Quarrow Server v0.9.33 beta"));
+            QCOMPARE(out.trimmed(), kVersionLine);
         }
     }
 
@@ -173,7 +177,7 @@ private slots:
         QCOMPARE(code, 0);
         QVERIFY(help.contains("/adminport PORT"));
         QVERIFY(help.contains(settingsFile()));
-        QCOMPARE(run({"--version"}, &code).trimmed(), QStringLiteral("Quarrow Server v0.9.33 beta"));
+        QCOMPARE(run({"--version"}, &code).trimmed(), kVersionLine);
     }
 };
 

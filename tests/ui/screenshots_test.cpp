@@ -4,6 +4,8 @@
 #include "local/Options.h"
 #include "settings/ui/OptionsDlg.h"
 #include "ui/DarkPalette.h"
+#include "views/ProgramRelease.h"
+#include "views/ui/AboutBox.h"
 #include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusPane.h"
@@ -138,6 +140,30 @@ private slots:
             QVERIFY2(available.contains(global), name);
         }
         Save(dialog, "settings-dialog");
+    }
+
+    // The about box names the licence and the home page, and opens centred on the main window.
+    void aboutBox()
+    {
+        MainWindow window(makeOptions("about"));
+        window.resize(640, 480);
+        window.move(window.screen()->availableGeometry().topLeft() + QPoint(20, 20));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AboutBox box(&window);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        VerifyOnScreen(box);
+        VerifyNothingCut(box);
+        QVERIFY(box.findChild<QLabel*>("licenceText")->text().contains(QStringLiteral("GPL-3.0-or-later")));
+        const QString homepage = QString::fromLatin1(kReleaseHomepage);
+        QVERIFY(box.findChild<QLabel*>("homepageLink")
+                    ->text()
+                    .contains(QStringLiteral("href=\"%1\"").arg(homepage)));
+        const QPoint offset = box.geometry().center() - window.geometry().center();
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+        Save(box, "about-box");
     }
 };
 

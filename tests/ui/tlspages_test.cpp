@@ -185,10 +185,11 @@ private slots:
         QFETCH(QString, prompt);
         QFETCH(QString, focused);
         bool generated = false;
-        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest&, std::string&) {
-            generated = true;
-            return true;
-        });
+        CGenerateCertificateDlg dialog(nullptr,
+                                       [&](const t_certificaterequest&, std::string&, t_certificatewrite&) {
+                                           generated = true;
+                                           return true;
+                                       });
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         child<QLineEdit>(dialog, "country")->setText(country);
@@ -223,10 +224,11 @@ private slots:
         QFETCH(QString, country);
         QFETCH(QString, sentCountry);
         std::optional<t_certificaterequest> sent;
-        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest& r, std::string&) {
-            sent = r;
-            return true;
-        });
+        CGenerateCertificateDlg dialog(nullptr,
+                                       [&](const t_certificaterequest& r, std::string&, t_certificatewrite&) {
+                                           sent = r;
+                                           return true;
+                                       });
         dialog.show();
         if (!sizeButton.isEmpty()) {
             dialog.findChild<QRadioButton*>(sizeButton)->click();
@@ -268,10 +270,11 @@ private slots:
     {
         QFETCH(QString, error);
         QFETCH(QString, message);
-        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest&, std::string& reason) {
-            reason = error.toStdString();
-            return false;
-        });
+        CGenerateCertificateDlg dialog(
+            nullptr, [&](const t_certificaterequest&, std::string& reason, t_certificatewrite&) {
+                reason = error.toStdString();
+                return false;
+            });
         dialog.show();
         child<QLineEdit>(dialog, "country")->setText("de");
         child<QLineEdit>(dialog, "file")->setText("/nowhere/x.crt");
@@ -294,10 +297,11 @@ private slots:
             return true;
         });
         bool succeed = false;
-        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest&, std::string& reason) {
-            reason = "x";
-            return succeed;
-        });
+        CGenerateCertificateDlg dialog(
+            nullptr, [&](const t_certificaterequest&, std::string& reason, t_certificatewrite&) {
+                reason = "x";
+                return succeed;
+            });
         dialog.show();
         child<QPushButton>(dialog, "generate")->click(); // no country
         child<QLineEdit>(dialog, "country")->setText("de");
@@ -319,10 +323,11 @@ private slots:
         const QByteArray savedHome = qgetenv("HOME");
         qputenv("HOME", home.path().toUtf8());
         std::string written;
-        CGenerateCertificateDlg dialog(nullptr, [&](const t_certificaterequest& r, std::string&) {
-            written = r.file;
-            return true;
-        });
+        CGenerateCertificateDlg dialog(nullptr,
+                                       [&](const t_certificaterequest& r, std::string&, t_certificatewrite&) {
+                                           written = r.file;
+                                           return true;
+                                       });
         dialog.show();
         child<QLineEdit>(dialog, "country")->setText("de");
         child<QLineEdit>(dialog, "file")->setText("certs/server.pem");
@@ -336,6 +341,35 @@ private slots:
         QCOMPARE(m_prompts, QStringList{QStringLiteral("证书已被成功生成。\n文件: ") + full});
     }
 
+    // A key written over a file others could read leaves it private, and the success says so.
+    void generatingOverAReadableFileMakesItPrivate()
+    {
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("server.pem"));
+        {
+            QFile existing(file);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write("old");
+        }
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), 0644) == 0);
+        CGenerateCertificateDlg dialog;
+        dialog.show();
+        child<QRadioButton>(dialog, "keySize1024")->click();
+        child<QLineEdit>(dialog, "country")->setText("de");
+        child<QLineEdit>(dialog, "file")->setText(file);
+        child<QPushButton>(dialog, "generate")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.result() == QDialog::Accepted, 60000);
+        struct stat st
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, 0600u);
+        QCOMPARE(
+            m_prompts,
+            QStringList{QStringLiteral("证书已被成功生成。\n文件: ") + file +
+                        QStringLiteral("\n该文件原来的权限允许他人访问，现已改为只有所有者可读写 (0600)。")});
+    }
+
     void keySize1024StaysWithANote()
     {
         CGenerateCertificateDlg dialog;
@@ -347,10 +381,11 @@ private slots:
     {
         std::promise<void> release;
         std::shared_future<void> released = release.get_future().share();
-        CGenerateCertificateDlg dialog(nullptr, [released](const t_certificaterequest&, std::string&) {
-            released.wait();
-            return true;
-        });
+        CGenerateCertificateDlg dialog(
+            nullptr, [released](const t_certificaterequest&, std::string&, t_certificatewrite&) {
+                released.wait();
+                return true;
+            });
         dialog.show();
         child<QLineEdit>(dialog, "country")->setText("de");
         child<QLineEdit>(dialog, "file")->setText("/tmp/x.crt");

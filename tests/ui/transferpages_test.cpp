@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -505,6 +506,15 @@ private slots:
             showDialog();
             auto* change = control<QCheckBox>(page, "adminChangePassword");
             auto* password = control<QLineEdit>(page, "adminPassword");
+            // The note says what the box does, not only "empty removes the password".
+            QStringList notes;
+            for (const QLabel* label : page->findChildren<QLabel*>()) {
+                notes << label->text();
+            }
+            QVERIFY2(notes.join('\n').contains(
+                         QStringLiteral("留空则表示删除密码。（仅在勾选“更改管理密码”时；删除前会先"
+                                        "询问。不勾选则保留当前密码。）")),
+                     qPrintable(notes.join('|')));
             QVERIFY(!change->isChecked());
             QVERIFY(change->isEnabled());
             QVERIFY(!password->isEnabled());

@@ -22,10 +22,11 @@ namespace {
 
 constexpr int kTextWidth = 420;
 
-bool CreateWithTlsLibrary(const t_certificaterequest& r, std::string& error)
+bool CreateWithTlsLibrary(const t_certificaterequest& r, std::string& error, t_certificatewrite& written)
 {
-    return CAsyncSslSocketLayer::CreateSelfSignedCertificate(
-        r.file, r.bits, r.country, r.state, r.locality, r.organisation, r.unit, r.commonName, r.email, error);
+    return CAsyncSslSocketLayer::CreateSelfSignedCertificate(r.file, r.bits, r.country, r.state, r.locality,
+                                                             r.organisation, r.unit, r.commonName, r.email,
+                                                             error, &written);
 }
 
 QLabel* wrappedText(const QString& text, QWidget* parent)
@@ -206,8 +207,9 @@ void CGenerateCertificateDlg::onGenerate()
     auto outcome = std::make_shared<t_outcome>();
     m_outcome = outcome;
     m_outputFile = file;
-    m_worker = QThread::create(
-        [generator = m_generator, request, outcome] { outcome->ok = generator(request, outcome->error); });
+    m_worker = QThread::create([generator = m_generator, request, outcome] {
+        outcome->ok = generator(request, outcome->error, outcome->written);
+    });
     connect(m_worker, &QThread::finished, this, &CGenerateCertificateDlg::onGenerated);
     setBusy(true);
     m_worker->start();
@@ -221,7 +223,11 @@ void CGenerateCertificateDlg::onGenerated()
     setBusy(false);
     const std::shared_ptr<t_outcome> outcome = std::move(m_outcome);
     if (outcome->ok) {
-        messageboxes::Plain(this, QStringLiteral("证书已被成功生成。\n文件: %1").arg(m_outputFile));
+        QString message = QStringLiteral("证书已被成功生成。\n文件: %1").arg(m_outputFile);
+        if (outcome->written.modeTightened) {
+            message += QStringLiteral("\n该文件原来的权限允许他人访问，现已改为只有所有者可读写 (0600)。");
+        }
+        messageboxes::Plain(this, message);
         QDialog::accept();
         return;
     }

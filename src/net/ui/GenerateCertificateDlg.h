@@ -4,6 +4,8 @@
 // OutputFile(). Generation runs on a worker thread so the window stays responsive; its outcome is
 // handled back on the GUI thread.
 
+#include "net/CertificateFile.h"
+
 #include <QDialog>
 #include <QString>
 #include <array>
@@ -36,8 +38,10 @@ class CGenerateCertificateDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // Runs on the worker thread; false with the reason in error.
-    using Generator = std::function<bool(const t_certificaterequest& request, std::string& error)>;
+    // Runs on the worker thread; false with the reason in error, and on success written tells
+    // what the write did to the file.
+    using Generator = std::function<bool(const t_certificaterequest& request, std::string& error,
+                                         t_certificatewrite& written)>;
 
     static constexpr std::array<int, 3> kKeyBits = {1024, 2048, 4096};
     static constexpr int kDefaultKeySizeIndex = 1;
@@ -58,6 +62,7 @@ private:
     {
         bool ok = false;
         std::string error;
+        t_certificatewrite written;
     };
 
     void onBrowse();

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 void FitToScreen(QWidget& window)
 {
@@ -34,13 +35,60 @@ void FitToScreen(QWidget& window)
     }
 }
 
-bool DialogScreenFitter::eventFilter(QObject* watched, QEvent* event)
+void CentreOnParent(QWidget& window, const QWidget& parent)
 {
-    if (event->type() == QEvent::Show) {
+    const QRect around = parent.window()->geometry();
+    QRect placed(QPoint(), window.size());
+    placed.moveCenter(around.center());
+    // The frame's offset: the window manager puts the frame where the window was asked to be.
+    window.move(placed.topLeft() - (window.geometry().topLeft() - window.frameGeometry().topLeft()));
+    FitToScreen(window);
+}
+
+bool DialogPlacer::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Show: {
         auto* dialog = qobject_cast<QDialog*>(watched);
-        if (dialog != nullptr && dialog->isWindow()) {
-            FitToScreen(*dialog);
+        if (dialog == nullptr || !dialog->isWindow()) {
+            break;
         }
+        QWidget* parent = dialog->parentWidget() != nullptr ? dialog->parentWidget()->window() : nullptr;
+        if (parent == nullptr || !parent->isVisible()) {
+            FitToScreen(*dialog);
+            break;
+        }
+        CentreOnParent(*dialog, *parent);
+        if (parent->windowHandle() != nullptr && !parent->windowHandle()->isExposed()) {
+            m_waiting.append({dialog, parent, parent->windowHandle()});
+        }
+        break;
+    }
+    case QEvent::Expose:
+        if (!m_waiting.isEmpty()) {
+            if (auto* window = qobject_cast<QWindow*>(watched); window != nullptr && window->isExposed()) {
+                followParent(window);
+            }
+        }
+        break;
+    default:
+        break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+void DialogPlacer::followParent(const QWindow* parent)
+{
+    for (qsizetype i = m_waiting.size() - 1; i >= 0; --i) {
+        const t_waiting& waiting = m_waiting.at(i);
+        if (waiting.dialog.isNull() || waiting.parent.isNull() || !waiting.dialog->isVisible()) {
+            m_waiting.removeAt(i);
+            continue;
+        }
+        if (waiting.parentHandle.data() != parent) {
+            continue;
+        }
+        CentreOnParent(*waiting.dialog, *waiting.parent);
+        m_waiting.removeAt(i);
+    }
 }

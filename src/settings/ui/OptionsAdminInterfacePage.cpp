@@ -104,10 +104,10 @@ COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
     layout->addLayout(passwords);
     layout->addWidget(
         pagelayout::Note(QStringLiteral("如果你需要使用远程管理，那么你将必须要设置一个密码。"), this));
-    layout->addWidget(
-        pagelayout::Note(QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"
-                                        "(仅在勾选“更改管理密码”时；删除前会先询问。不勾选则保留当前密码。)"),
-                         this));
+    layout->addWidget(pagelayout::Note(
+        QStringLiteral("密码至少应该为 6 个字符。留空则表示删除密码。"
+                       "（仅在勾选“更改管理密码”时；删除前会先询问。不勾选则保留当前密码。）"),
+        this));
     layout->addStretch();
 
     connect(m_changePasswordBox, &QCheckBox::clicked, this, [this] {

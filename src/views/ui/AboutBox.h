@@ -1,5 +1,6 @@
 #pragma once
-// "关于 Quarrow Server": the program icon, the version line and an OK button.
+// "关于 Quarrow Server": the program icon, the version line, the licence, the home page and an OK
+// button.
 
 #include <QDialog>
 

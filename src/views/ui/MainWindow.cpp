@@ -69,8 +69,9 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     setWindowTitle(QStringLiteral("Quarrow server"));
     setWindowIcon(ProgramIcon());
     resize(kStartSize);
-    // Every dialog of the program opens on the screen; Shift+F10 opens context menus.
-    qApp->installEventFilter(new DialogScreenFitter(this));
+    // Every dialog of the program opens centred on its parent and on the screen; Shift+F10
+    // opens context menus.
+    qApp->installEventFilter(new DialogPlacer(this));
     qApp->installEventFilter(new ContextMenuKey(this));
 
     COptions& settings = *options;
