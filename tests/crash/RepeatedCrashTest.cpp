@@ -63,8 +63,11 @@ private:
         while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) {
             text.pop_back();
         }
-        if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos &&
-            waitpid(m_pid, nullptr, WNOHANG) == 0) {
+        // A server that lost a race for its number may still say it and then end.
+        const bool named = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        std::this_thread::sleep_for(300ms);
+        if (named && waitpid(m_pid, nullptr, WNOHANG) == 0 &&
+            std::filesystem::exists("/tmp/.X11-unix/X" + text)) {
             m_display = ":" + text;
         } else {
             Stop();
