@@ -12,6 +12,7 @@
 #include "accounts/AccountLimits.h"
 #include "accounts/AccountNameOrder.h"
 #include "accounts/AccountValueCheck.h"
+#include "accounts/AccountWireLimits.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/AccountsDiff.h"
 #include "accounts/FolderRules.h"
@@ -108,7 +109,7 @@ void SendAccounts(CCliContext& context, t_accounts& accounts)
     CheckAccounts(accounts);
     std::vector<std::uint8_t> block;
     if (!BuildAccountsBlock(accounts.groups, accounts.users, block)) {
-        FailOperation("无法发送帐户设置: 某个名称、路径或列表放不进帐户块");
+        FailOperation("无法发送帐户设置: " + AccountsBlockProblem(accounts.groups, accounts.users));
     }
     context.Send(kAccountsCommand, block);
     const t_servermessage reply = context.AwaitReply(kAccountsCommand);

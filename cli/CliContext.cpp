@@ -1,6 +1,7 @@
 #include "CliContext.h"
 
 #include "PasswordInput.h"
+#include "protocol/MessageSize.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,6 +32,9 @@ CAdminClient& CCliContext::Client()
 
 void CCliContext::Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload)
 {
+    if (const auto tooLarge = MessageSizeProblem(payload.size())) {
+        throw CliFailure{kExitFailed, "未发送: " + *tooLarge};
+    }
     if (!Client().Send(commandId, payload)) {
         throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
     }

@@ -43,7 +43,7 @@ void SendSettings(CCliContext& context, CServerSettings settings, const t_adminp
     }
     const auto block = settings.BuildSettingsBlock();
     if (!block) {
-        FailOperation("无法发送设置: 某个文本放不进设置块");
+        FailOperation("无法发送设置: " + settings.BuildProblem());
     }
     context.Send(kSettingsCommand, *block);
     const t_servermessage reply = context.AwaitReply(kSettingsCommand);

@@ -27,6 +27,9 @@ public:
 
     Phase GetPhase() const { return m_phase; }
     bool IsLoggedOn() const { return m_phase == Phase::LoggedOn; }
+    // The connection list went to this interface: changes to it make sense there from now on.
+    void MarkListSent() { m_listSent = true; }
+    bool ListSent() const { return m_listSent; }
     std::uint64_t Number() const { return m_number; }
     const std::string& PeerAddress() const { return m_peer; }
 
@@ -58,6 +61,7 @@ private:
     StandinServer& m_server;
     std::uint64_t m_number;
     Phase m_phase = Phase::Greeting;
+    bool m_listSent = false;
     std::string m_peer;
     std::string m_prefix;
     std::string m_suffix;

@@ -238,6 +238,7 @@ void StandinServer::HandleUserControl(AdminConnection& connection, const std::st
     if (payload.size() == 1 && payload[0] == static_cast<char>(UserControlOp::FullList)) {
         connection.Queue(AdminMessageType::Reply, AdminMessageId::UserControl,
                          usercontrol::FullList(m_simulator.Sessions()));
+        connection.MarkListSent();
         return;
     }
     const bool kick = payload.size() == 5 && payload[0] == static_cast<char>(UserControlOp::Kick);
@@ -374,7 +375,9 @@ void StandinServer::Tick()
 void StandinServer::Broadcast(AdminMessageType type, AdminMessageId id, const std::string& payload)
 {
     for (auto& connection : m_connections) {
-        if (connection->IsLoggedOn()) {
+        // A change to the connection list before the list itself names sessions the interface
+        // has not been told of.
+        if (connection->IsLoggedOn() && (id != AdminMessageId::UserControl || connection->ListSent())) {
             connection->Queue(type, id, payload);
         }
     }

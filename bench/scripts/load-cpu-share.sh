@@ -66,12 +66,25 @@ XML
   start_ticks=$(cpu_ticks "$interface_pid")
   start_rss=$(rss_kib "$interface_pid")
   start_time=$(date +%s.%N)
-  local max_backlog=0
+  local max_backlog=0 minute_ticks=$start_ticks minute_time=$start_time minute_line=$start_line second=0
   for _ in $(seq "$window"); do
     sleep 1
     local b
     b=$(field "$(last_backlog_line "$out")" backlog)
     [ "${b:-0}" -gt "$max_backlog" ] && max_backlog=$b
+    second=$((second + 1))
+    # A share per minute as well, so a long run shows whether it stays flat.
+    if [ $((second % 60)) -eq 0 ]; then
+      local now_ticks now_time now_line
+      now_ticks=$(cpu_ticks "$interface_pid")
+      now_time=$(date +%s.%N)
+      now_line=$(last_backlog_line "$out")
+      printf '%-10s minute %3d  cpu %5.1f%%  read %.2f MiB/s  backlog %s  rss %s KiB\n' "$name" $((second / 60)) \
+        "$(calc "100 * ($now_ticks - $minute_ticks) / $ticks_per_second / ($now_time - $minute_time)")" \
+        "$(calc "($(field "$now_line" sent) - $(field "$minute_line" sent)) / ($now_time - $minute_time) / 1048576")" \
+        "$(field "$now_line" backlog)" "$(rss_kib "$interface_pid")"
+      minute_ticks=$now_ticks minute_time=$now_time minute_line=$now_line
+    fi
   done
   local end_line end_ticks end_rss end_time
   end_line=$(last_backlog_line "$out")

@@ -19,6 +19,7 @@
 #include "views/ui/UsersView.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -138,6 +139,8 @@ struct Window
         options->SetOptionNumber(COptions::AlwaysUseLastServer, 1);
         window = std::make_unique<MainWindow>(std::move(options));
         window->resize(1000, 700);
+        // The graph starts hidden; these loads measure the window with it shown.
+        window->findChild<QAction*>(QStringLiteral("trafficGraph"))->setChecked(true);
         window->show();
     }
     ~Window() { window.reset(); }

@@ -1,6 +1,8 @@
 #include "accounts/AccountWireLimits.h"
 
+#include "accounts/AccountsBlock.h"
 #include "accounts/WireString.h"
+#include "protocol/MessageSize.h"
 
 namespace {
 
@@ -113,6 +115,9 @@ std::string AccountsBlockProblem(const std::vector<t_group>& groups, const std::
         if (!part.empty()) {
             return AccountProblem("用户", user.userName, part);
         }
+    }
+    if (const auto tooLarge = MessageSizeProblem(AccountsBlockSize(groups, users))) {
+        return *tooLarge + "。";
     }
     return {};
 }

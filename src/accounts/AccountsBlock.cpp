@@ -2,6 +2,7 @@
 
 #include "accounts/WireBytes.h"
 #include "accounts/WireString.h"
+#include "protocol/MessageSize.h"
 
 #include <algorithm>
 
@@ -75,7 +76,12 @@ std::size_t AccountsBlockSize(const std::vector<t_group>& groups, const std::vec
 bool BuildAccountsBlock(const std::vector<t_group>& groups, const std::vector<t_user>& users,
                         std::vector<std::uint8_t>& block)
 {
-    block.assign(AccountsBlockSize(groups, users), 0);
+    const std::size_t size = AccountsBlockSize(groups, users);
+    if (!FitsOneMessage(size)) {
+        block.clear();
+        return false;
+    }
+    block.assign(size, 0);
     std::uint8_t* out = WriteRecords(block.data(), groups);
     out = WriteRecords(out, users);
     if (out != block.data() + block.size()) {

@@ -19,6 +19,7 @@ bool ParseAccountsBlock(const std::uint8_t* data, std::size_t length, std::vecto
 std::size_t AccountsBlockSize(const std::vector<t_group>& groups, const std::vector<t_user>& users);
 
 // Writes the block into `block`, sized exactly. False (and `block` empty) when there are more
-// than 65535 groups or users, or a record does not fit its 16-bit counts.
+// than 65535 groups or users, a record does not fit its 16-bit counts, or the whole block is
+// longer than one message carries.
 bool BuildAccountsBlock(const std::vector<t_group>& groups, const std::vector<t_user>& users,
                         std::vector<std::uint8_t>& block);

@@ -45,6 +45,8 @@ public:
         UsersListColumns = 11,
         // The kinds of desktop notification turned off, one bit each (0: all on).
         NotificationsOff = 12,
+        // Whether the traffic graph pane is shown (0: hidden, as it starts).
+        TrafficGraphShown = 13,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

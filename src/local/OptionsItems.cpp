@@ -16,6 +16,7 @@ constexpr t_optiondef kOptionDefs[kOptionCount] = {
     {"Main Window Splitter", OptionKind::Text},
     {"User List Columns", OptionKind::Text},
     {"Notifications Off", OptionKind::Number},
+    {"Traffic Graph Shown", OptionKind::Number},
 };
 
 } // namespace

@@ -63,3 +63,6 @@ int SetLastSocketErrorFromErrno();
 
 // The code's symbolic name ("WSAECONNREFUSED"), or its number as text when it has none.
 std::string SocketErrorName(int error);
+// Why a connection failed or ended, in the program's words for the status log, with the code's
+// name: "服务器拒绝了连接 (WSAECONNREFUSED)".
+std::string SocketErrorReason(int error);

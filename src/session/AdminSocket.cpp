@@ -1,6 +1,7 @@
 #include "session/AdminSocket.h"
 
 #include "platform/MessageLoop.h"
+#include "platform/SocketErrors.h"
 
 #include <algorithm>
 #include <climits>
@@ -86,8 +87,11 @@ void CAdminSocket::Close()
     }
 }
 
-void CAdminSocket::OnClose(int /*nErrorCode*/)
+void CAdminSocket::OnClose(int nErrorCode)
 {
+    if (m_closeError == 0) {
+        m_closeError = nErrorCode;
+    }
     Close();
 }
 
@@ -105,7 +109,8 @@ void CAdminSocket::OnConnect(int nErrorCode)
         return; // closed for good
     }
     if (nErrorCode != 0) {
-        Report("错误，无法连接到服务器", LogLineType::Error);
+        m_closeError = nErrorCode;
+        Report("错误，无法连接到服务器: " + SocketErrorReason(nErrorCode), LogLineType::Error);
         Close();
         return;
     }
@@ -130,6 +135,7 @@ void CAdminSocket::OnReceive(int nErrorCode)
     // WSAESHUTDOWN: the peer has closed, but its last bytes still wait. They are read and
     // handled like any others; OnClose follows once they are drained.
     if (nErrorCode != 0 && nErrorCode != WSAESHUTDOWN) {
+        m_closeError = nErrorCode;
         Report("OnReceive 方法失败，正在关闭连接", LogLineType::Error);
         Close();
         return;
@@ -142,6 +148,9 @@ void CAdminSocket::OnReceive(int nErrorCode)
         m_parser.Commit(static_cast<std::size_t>(received));
     }
     if (received == 0 || (received < 0 && WSAGetLastError() != WSAEWOULDBLOCK)) {
+        if (received < 0) {
+            m_closeError = WSAGetLastError();
+        }
         Close();
         return;
     }
@@ -187,5 +196,6 @@ void CAdminSocket::Deliver(AdminMessageType type, int commandId, const unsigned 
 void CAdminSocket::SendLoginResponse(const MD5::Digest& digest)
 {
     m_loginAnswered = true;
+    m_loginAnsweredAt = CMessageLoop::ForThread().Now();
     SendCommand(IdOf(AdminMessageId::Login), digest.data(), static_cast<std::uint32_t>(digest.size()));
 }

@@ -5,6 +5,7 @@
 // notice to its owner, which deletes it and makes a new one for the next attempt.
 
 #include "net/AsyncSocketEx.h"
+#include "platform/MessageLoop.h"
 #include "protocol/AdminProtocol.h"
 #include "session/AdminSocketOwner.h"
 #include "session/AdminSocketParser.h"
@@ -41,8 +42,13 @@ public:
     bool IsTcpConnected() const { return m_parser.GetState() != CAdminSocketParser::NotConnected; }
     // The login challenge has been answered; the server may still refuse the answer.
     bool LoginAnswered() const { return m_loginAnswered; }
+    // When the login challenge was answered (valid once LoginAnswered()).
+    CMessageLoop::Clock::time_point LoginAnsweredAt() const { return m_loginAnsweredAt; }
     // The server's logged-on reply has arrived: only now does it accept settings and accounts.
     bool LogonConfirmed() const { return m_logonConfirmed; }
+    // The socket error that ended the connection (a reset, a failed connect); 0 when the peer
+    // closed it in order, or it is still open.
+    int CloseError() const { return m_closeError; }
     // The peer is 127.0.0.1.
     bool IsLocal();
     // Closes without posting the closed notice; for an owner that deletes the socket right after.
@@ -87,4 +93,6 @@ private:
     bool m_closedNotice = false;
     bool m_loginAnswered = false;
     bool m_logonConfirmed = false;
+    CMessageLoop::Clock::time_point m_loginAnsweredAt{};
+    int m_closeError = 0;
 };

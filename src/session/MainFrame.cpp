@@ -4,6 +4,7 @@
 
 #include "local/Options.h"
 #include "platform/NumberFormat.h"
+#include "protocol/MessageSize.h"
 #include "session/AdminSocket.h"
 #include "session/ConnectDialog.h"
 #include "session/MainWindowInterface.h"
@@ -79,7 +80,41 @@ void CMainFrame::OnDestroy()
 
 bool CMainFrame::IsLoggedOn() const
 {
-    return m_socket && m_socket->IsConnected();
+    return m_socket && m_socket->LogonConfirmed() && m_socket->IsConnected();
+}
+
+ServerStatusKind CMainFrame::StatusKind() const
+{
+    return ServerStatusOf(HasSocket(), IsLoggedOn() && m_stateKnown, m_serverState);
+}
+
+CMainFrame::ConnectionTicket CMainFrame::LoggedOnConnection() const
+{
+    return IsLoggedOn() ? m_socketTicket : 0;
+}
+
+std::optional<std::string> CMainFrame::WhyNotSendable(ConnectionTicket ticket) const
+{
+    if (!m_socket || m_socket->ClosedNoticeFlag() || !m_socket->IsTcpConnected()) {
+        return "没有与服务器的连接";
+    }
+    if (!IsLoggedOn()) {
+        return "服务器尚未确认登录";
+    }
+    if (ticket != m_socketTicket) {
+        return "提问之后与服务器的连接已断开并重新建立";
+    }
+    return std::nullopt;
+}
+
+bool CMainFrame::SendOnConnection(ConnectionTicket ticket, AdminMessageId id, const void* data,
+                                  std::size_t length, const std::string& what)
+{
+    if (const auto why = WhyNotSendable(ticket)) {
+        ShowStatus("未发送: " + what + ": " + *why, LogLineType::Error);
+        return false;
+    }
+    return SendCommand(id, data, length);
 }
 
 bool CMainFrame::IsServerActive() const
@@ -92,6 +127,10 @@ bool CMainFrame::IsServerActive() const
 void CMainFrame::StartConnection(bool reconnecting)
 {
     m_socket = std::make_unique<CAdminSocket>(*this);
+    m_socketTicket = ++m_lastTicket;
+    m_stateKnown = false;
+    m_listKnown = false;
+    m_loginLine.clear();
     ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", LogLineType::Information);
     CSecret password = m_options->GetPassword();
     if (password != m_attemptPassword) {
@@ -105,7 +144,7 @@ void CMainFrame::StartConnection(bool reconnecting)
     // A port edited out of range in the settings file must not wrap around to another port.
     const unsigned connectPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 0;
     if (!m_socket->Connect(address.c_str(), connectPort) && WSAGetLastError() != WSAEWOULDBLOCK) {
-        ShowStatus("错误，无法连接到服务器", LogLineType::Error);
+        ShowStatus("错误，无法连接到服务器: " + SocketErrorReason(WSAGetLastError()), LogLineType::Error);
         CloseAdminSocket(true);
     }
     m_window.UpdateCommands();
@@ -172,7 +211,17 @@ bool CMainFrame::SendCommand(AdminMessageId id, const void* data, std::size_t le
     if (!m_socket || m_socket->ClosedNoticeFlag()) {
         return false;
     }
-    if (length <= 0xFFFFFFFFu && m_socket->SendCommand(IdOf(id), data, static_cast<std::uint32_t>(length))) {
+    // Before the logged-on reply a server may still read a command as the login answer.
+    if (id != AdminMessageId::KeepAlive && !IsLoggedOn()) {
+        ShowStatus("未发送: 命令 " + std::to_string(IdOf(id)) + ": 服务器尚未确认登录", LogLineType::Error);
+        return false;
+    }
+    if (const auto tooLarge = MessageSizeProblem(length)) {
+        // The server would end the connection on it; the connection stays.
+        ShowStatus("未发送: " + *tooLarge, LogLineType::Error);
+        return false;
+    }
+    if (m_socket->SendCommand(IdOf(id), data, static_cast<std::uint32_t>(length))) {
         return true;
     }
     if (m_socketCallbackDepth > 0) {
@@ -222,23 +271,46 @@ void CMainFrame::OnClosedNotice()
     if (!m_socket || !m_socket->ClosedNoticeFlag()) {
         return;
     }
-    // Closed after our login answer and before the logged-on reply: the server refused the
-    // password. Retrying the same password for ever would never ask for the right one, and a
-    // server with autoban would ban this machine.
-    const bool refused = m_socket->LoginAnswered() && !m_socket->LogonConfirmed();
+    // Retrying a refused password for ever would never ask for the right one, and a server with
+    // autoban would ban this machine.
+    const bool refused = ClosedOnRefusal();
     m_refusedLogins = refused ? m_refusedLogins + 1 : 0;
     if (m_refusedLogins < kMaxRefusedLogins) {
         CloseAdminSocket(true);
         return;
     }
     m_refusedLogins = 0;
+    const std::string serverSaid = m_loginLine.empty() ? std::string() : " 服务器: " + m_loginLine;
     CloseAdminSocket(false);
-    ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", LogLineType::Error);
-    m_window.Notify(NotifyKind::ConnectionLost, "服务器拒绝了管理密码，已停止重新连接。");
+    ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。" + serverSaid,
+               LogLineType::Error);
+    m_window.Notify(NotifyKind::ConnectionLost, "服务器拒绝了管理密码，已停止重新连接。" + serverSaid);
     CConnectDialog dialog(*m_options);
     dialog.initialFocus = CConnectDialog::Field::Password;
     if (m_window.RunConnectDialog(dialog) && !m_socket && !m_destroyed) {
         StartConnection(false);
+    }
+}
+
+bool CMainFrame::ClosedOnRefusal() const
+{
+    if (!m_socket->LoginAnswered() || m_socket->LogonConfirmed()) {
+        return false;
+    }
+    // The server said why before it closed.
+    if (!m_loginLine.empty()) {
+        return true;
+    }
+    // An orderly close right after the answer. A reset, or a close after a long hold, is a
+    // connection lost on its way (a server restarting, a network fault), not a verdict.
+    const auto held = m_loop.Now() - m_socket->LoginAnsweredAt();
+    return m_socket->CloseError() == 0 && held <= std::chrono::milliseconds(m_refusalWindowMs);
+}
+
+void CMainFrame::NoteLoginLine(const std::string& text, int type)
+{
+    if (type == LogLineType::Error && m_socket && m_socket->LoginAnswered() && !m_socket->LogonConfirmed()) {
+        m_loginLine = text;
     }
 }
 
@@ -317,5 +389,6 @@ void CMainFrame::ShowCounterTexts()
 
 void CMainFrame::SetIconStatus()
 {
-    m_window.SetTrayLook(ComputeTrayLook(IsLoggedOn(), m_serverState, m_users.RowCount() > 0));
+    m_window.SetTrayLook(
+        ComputeTrayLook(IsLoggedOn() && m_stateKnown, m_serverState, m_users.RowCount() > 0));
 }

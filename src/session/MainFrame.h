@@ -10,11 +10,13 @@
 #include "session/AdminSocketOwner.h"
 #include "session/DataDialog.h"
 #include "session/SpeedText.h"
+#include "views/ServerStatus.h"
 #include "views/UsersListCtrl.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,10 @@ public:
     static constexpr int kMaxReconnectAttempts = 15;
     // Refusals of the same saved password in a row after which the retries stop.
     static constexpr int kMaxRefusedLogins = 2;
+    // A close this soon after the login answer, without the logged-on reply, is a refusal of the
+    // password; a later one (a server that held the connection, then went away) is a lost
+    // connection and is retried.
+    static constexpr unsigned kRefusalWindowMs = 5000;
 
     // Server state bits.
     static constexpr std::uint16_t kStateActive = ServerStateBit::Active;
@@ -81,7 +87,13 @@ public:
 
     // --- command states ---
     bool HasSocket() const { return m_socket != nullptr; }
+    // The server has confirmed the login on the current connection.
     bool IsLoggedOn() const;
+    // A state word of the current connection's server has arrived.
+    bool IsServerStateKnown() const { return m_stateKnown; }
+    // What the state pane, the title and the tray show: connecting until the server's state is
+    // known.
+    ServerStatusKind StatusKind() const;
     bool IsServerActive() const;
     bool IsServerLocked() const { return (m_serverState & kStateLocked) != 0; }
     std::uint16_t ServerState() const { return m_serverState; }
@@ -94,10 +106,20 @@ public:
     CAdminSocket* Socket() { return m_socket.get(); }
 
     // --- sending ---
-    // False when there is no socket, or when the send lost the connection (the connection is
-    // then given up with reconnect).
+    // False when there is no socket, when the server has not confirmed the login (only the
+    // keep-alive goes out before), when the payload is longer than one message, or when the send
+    // lost the connection (the connection is then given up with reconnect).
     bool SendCommand(AdminMessageId id);
     bool SendCommand(AdminMessageId id, const void* data, std::size_t length);
+
+    // The logged-on connection, for a command that asks a question before it is sent: taken
+    // before the question, handed to SendOnConnection after the answer. 0 when not logged on.
+    using ConnectionTicket = std::uint64_t;
+    ConnectionTicket LoggedOnConnection() const;
+    // Sends only on the connection of `ticket`, and only while it is logged on. Otherwise nothing
+    // is sent and the log says so: "未发送: " + what + the reason. True when sent.
+    bool SendOnConnection(ConnectionTicket ticket, AdminMessageId id, const void* data, std::size_t length,
+                          const std::string& what);
 
     // Deletes the socket (without a closed notice), clears the pending exchange, and arms or
     // stops the reconnect.
@@ -120,6 +142,8 @@ public:
     void SetReconnectDelayForTesting(unsigned ms) { m_reconnectMs = ms; }
     // Test seam: an exchange under way without a server to request it from.
     void SetPendingDialogForTesting(int bits) { m_pendingDialog = bits; }
+    // Test seam: how soon after the login answer a close counts as a refusal (5 s normally).
+    void SetRefusalWindowForTesting(unsigned ms) { m_refusalWindowMs = ms; }
 
 private:
     // The connect dialog, or the last server at once, when the saved password is to hand.
@@ -133,7 +157,13 @@ private:
     void AddTransfer(std::uint8_t direction, std::int32_t count);
     void OnCounterTextTimer();
     void ShowCounterTexts();
-    bool SendServerState(std::uint16_t state);
+    bool SendServerState(ConnectionTicket ticket, std::uint16_t state, const std::string& what);
+    // Why nothing may be sent on the connection of `ticket`; nullopt when it may.
+    std::optional<std::string> WhyNotSendable(ConnectionTicket ticket) const;
+    // The close of the current socket, seen at its closed notice, refused the password.
+    bool ClosedOnRefusal() const;
+    // Notes an error line the server sent between the login answer and the logged-on reply.
+    void NoteLoginLine(const std::string& text, int type);
     void RequestExchange(int pending, AdminMessageId command, const char* line);
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
@@ -157,6 +187,11 @@ private:
     CMessageLoop& m_loop;
 
     std::unique_ptr<CAdminSocket> m_socket;
+    ConnectionTicket m_socketTicket = 0; // numbers the connections, for ConnectionTicket
+    ConnectionTicket m_lastTicket = 0;
+    bool m_stateKnown = false;
+    bool m_listKnown = false; // the current connection's full list has arrived
+    std::string m_loginLine;  // the server's error line during the login, if any
     // Sockets given up from inside one of their own callbacks, deleted from the next notice.
     std::vector<std::unique_ptr<CAdminSocket>> m_retiredSockets;
     int m_socketCallbackDepth = 0;
@@ -171,6 +206,7 @@ private:
     int m_refusedLogins = 0;
     CSecret m_attemptPassword; // the password of the latest attempt
     unsigned m_reconnectMs = kReconnectMs;
+    unsigned m_refusalWindowMs = kRefusalWindowMs;
 
     CTransferMeter m_sent;
     CTransferMeter m_received;

@@ -28,20 +28,23 @@ void CMainFrame::OnDisconnectCommand()
     CloseAdminSocket(false);
 }
 
-bool CMainFrame::SendServerState(std::uint16_t state)
+bool CMainFrame::SendServerState(ConnectionTicket ticket, std::uint16_t state, const std::string& what)
 {
     const unsigned char payload[2] = {static_cast<unsigned char>(state >> 8),
                                       static_cast<unsigned char>(state)};
-    return SendCommand(AdminMessageId::ServerState, payload, sizeof(payload));
+    return SendOnConnection(ticket, AdminMessageId::ServerState, payload, sizeof(payload), what);
 }
 
 void CMainFrame::OnActiveCommand()
 {
-    if (!IsLoggedOn()) {
+    // Without the server's state there is nothing to toggle from.
+    const ConnectionTicket ticket = LoggedOnConnection();
+    if (ticket == 0 || !m_stateKnown) {
         return;
     }
     if (!IsServerActive()) {
-        SendServerState(static_cast<std::uint16_t>((m_serverState & kStateLocked) | kStateActive));
+        SendServerState(ticket, static_cast<std::uint16_t>((m_serverState & kStateLocked) | kStateActive),
+                        "使服务器联机");
         return;
     }
     std::uint16_t offlineBit = kStateGoingOfflineNow;
@@ -56,25 +59,27 @@ void CMainFrame::OnActiveCommand()
         }
         offlineBit = COfflineAskDlg::StateBit(*choice);
     }
-    // The question ran a nested loop: send the state as it is now.
-    if (SendServerState(static_cast<std::uint16_t>(m_serverState | offlineBit))) {
+    // The question ran a nested loop: send the state as it is now, on the connection asked about.
+    if (SendServerState(ticket, static_cast<std::uint16_t>(m_serverState | offlineBit),
+                        "使服务器切换到脱机状态")) {
         ShowStatus("服务器已切换为脱机状态...", LogLineType::Information);
     }
 }
 
 void CMainFrame::OnLockCommand()
 {
-    if (!IsLoggedOn() || !IsServerActive()) {
+    const ConnectionTicket ticket = LoggedOnConnection();
+    if (ticket == 0 || !m_stateKnown || !IsServerActive()) {
         return;
     }
     if (IsServerLocked()) {
-        SendServerState(static_cast<std::uint16_t>(m_serverState & ~kStateLocked));
+        SendServerState(ticket, static_cast<std::uint16_t>(m_serverState & ~kStateLocked), "解除服务器锁定");
         return;
     }
     if (!m_window.AskQuestion("你真的想要锁定该服务器吗? 锁定后服务器将不会允许任何新的连接。")) {
         return;
     }
-    if (SendServerState(static_cast<std::uint16_t>(m_serverState | kStateLocked))) {
+    if (SendServerState(ticket, static_cast<std::uint16_t>(m_serverState | kStateLocked), "锁定服务器")) {
         ShowStatus("服务器已锁定", LogLineType::Information);
     }
 }

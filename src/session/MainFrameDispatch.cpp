@@ -109,7 +109,9 @@ void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
         ShowStatus(kBadLength, LogLineType::Error);
         return;
     }
-    ShowStatus(ConvFromNetwork(bytesOf(payload + 1, length - 1)), payload[0]);
+    const std::string text = ConvFromNetwork(bytesOf(payload + 1, length - 1));
+    NoteLoginLine(text, payload[0]);
+    ShowStatus(text, payload[0]);
 }
 
 void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length, bool announced)
@@ -120,6 +122,7 @@ void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t leng
     }
     const std::uint16_t before = m_serverState;
     m_serverState = static_cast<std::uint16_t>(payload[0] << 8 | payload[1]);
+    m_stateKnown = true;
     // A status message (not the reply to our own command) means another administrator or the
     // server itself changed the state.
     if (announced && IsLoggedOn()) {
@@ -139,6 +142,14 @@ void CMainFrame::ParseUserControl(const unsigned char* payload, std::size_t leng
         ShowStatus(kBadLength, LogLineType::Error);
         return;
     }
+    // Changes to the list that come before the list itself name sessions the list does not hold
+    // yet; the full list brings them.
+    if (!m_listKnown && payload[0] == static_cast<unsigned char>(UserControlOp::Event)) {
+        return;
+    }
+    if (payload[0] == static_cast<unsigned char>(UserControlOp::FullList)) {
+        m_listKnown = true;
+    }
     if (!m_users.ParseUserControl(payload, length)) {
         ShowStatus(kBadData, LogLineType::Error);
     }
@@ -154,7 +165,9 @@ void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t l
     if (line.empty()) {
         return;
     }
-    ShowStatus(ConvFromNetwork(line), payload[0]);
+    const std::string text = ConvFromNetwork(line);
+    NoteLoginLine(text, payload[0]);
+    ShowStatus(text, payload[0]);
 }
 
 bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,

@@ -211,6 +211,13 @@ std::string Make24HourQtPattern(std::string_view pattern)
                 ++next;
             }
             i = dropMarker(out, pattern, next) - 1;
+        } else if (c == 't') {
+            // The time zone: the server's times are shown as they come, not moved to a zone.
+            std::size_t next = i + 1;
+            while (next < pattern.size() && pattern[next] == 't') {
+                ++next;
+            }
+            i = dropMarker(out, pattern, next) - 1;
         } else {
             out += c;
         }

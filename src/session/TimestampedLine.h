@@ -66,7 +66,8 @@ const CTimestampFormat& CurrentTimestampFormat();
 std::string Make24HourStrftimePattern(std::string_view pattern);
 
 // The same for a Qt time pattern: h and hh become H and HH, the AM/PM field (A, AP, a, ap and
-// their mixed cases) goes with one blank next to it; quoted text is kept as it is.
+// their mixed cases) and the time zone field (t to tttt) go with one blank next to them; quoted
+// text is kept as it is.
 std::string Make24HourQtPattern(std::string_view pattern);
 
 // The line of a timestamped payload (type byte, FILETIME high half, low half, text), as bytes

@@ -1,6 +1,7 @@
 #include "settings/ServerSettings.h"
 
 #include "platform/TextConv.h"
+#include "protocol/MessageSize.h"
 
 #include <cstring>
 
@@ -189,20 +190,18 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
         m_uploadRules.size() > CServerSettings::kMaxRules) {
         return std::nullopt;
     }
-    // Texts are kept as UTF-8, so the wire bytes are the texts themselves once checked.
-    std::size_t size = 2 + 2 + 2;
     for (const Setting n : kAllSettings) {
-        if (SettingDef(n).kind == SettingKind::Number) {
-            size += 1 + 8;
-            continue;
+        if (SettingDef(n).kind == SettingKind::Text) {
+            const std::string& text = GetSettingText(n);
+            if (text.size() > CServerSettings::kMaxTextBytes || !IsValidUtf8(text)) {
+                return std::nullopt;
+            }
         }
-        const std::string& text = GetSettingText(n);
-        if (text.size() > CServerSettings::kMaxTextBytes || !IsValidUtf8(text)) {
-            return std::nullopt;
-        }
-        size += 1 + 3 + text.size();
     }
-    size += (m_downloadRules.size() + m_uploadRules.size()) * CSpeedLimit::kEncodedSize;
+    const std::size_t size = BlockSize();
+    if (!FitsOneMessage(size)) {
+        return std::nullopt;
+    }
 
     std::vector<std::uint8_t> block(size);
     std::uint8_t* out = writeBigEndian(block.data(), kSettingCount, 2);
@@ -223,6 +222,16 @@ std::optional<std::vector<std::uint8_t>> CServerSettings::BuildSettingsBlock() c
     return block;
 }
 
+std::size_t CServerSettings::BlockSize() const
+{
+    // Texts are kept as UTF-8, so the wire bytes are the texts themselves.
+    std::size_t size = 2 + 2 + 2;
+    for (const Setting n : kAllSettings) {
+        size += SettingDef(n).kind == SettingKind::Number ? 1 + 8 : 1 + 3 + GetSettingText(n).size();
+    }
+    return size + (m_downloadRules.size() + m_uploadRules.size()) * CSpeedLimit::kEncodedSize;
+}
+
 std::string CServerSettings::BuildProblem() const
 {
     if (m_downloadRules.size() > kMaxRules || m_uploadRules.size() > kMaxRules) {
@@ -241,5 +250,5 @@ std::string CServerSettings::BuildProblem() const
             return "设置 " + std::to_string(ToNumber(n)) + " 的文本不是有效的 UTF-8";
         }
     }
-    return {};
+    return MessageSizeProblem(BlockSize()).value_or(std::string());
 }

@@ -43,6 +43,8 @@ public:
     std::string BuildProblem() const;
 
 private:
+    // The size of the block BuildSettingsBlock writes.
+    std::size_t BlockSize() const;
     const t_settingvalue& Slot(Setting setting) const;
     t_settingvalue& Slot(Setting setting);
 

@@ -31,6 +31,9 @@ struct t_connection
     std::int64_t currentOffset = 0;
     std::uint32_t speed = 0;
     CSpeedRing speedRing;
+    // How many of the list's one-second ticks the ring has been moved by; it catches up when the
+    // session is next touched, so a tick costs nothing per session.
+    std::uint64_t speedTicks = 0;
     // Seconds since the epoch when the session connected, or when this list first saw it.
     std::int64_t connectedAt = 0;
 

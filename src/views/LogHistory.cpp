@@ -128,6 +128,22 @@ void CLogHistory::Clear()
     m_bytes = 0;
 }
 
+void CLogHistory::DropBefore(std::uint64_t sequence)
+{
+    while (!m_entries.empty() && m_entries.front().sequence < sequence) {
+        m_bytes -= CostOf(m_entries.front());
+        m_entries.pop_front();
+    }
+}
+
+void CLogHistory::DropNewest()
+{
+    if (!m_entries.empty()) {
+        m_bytes -= CostOf(m_entries.back());
+        m_entries.pop_back();
+    }
+}
+
 const t_logentry* CLogHistory::Find(std::uint64_t sequence) const
 {
     if (m_entries.empty() || sequence < m_entries.front().sequence || sequence > m_entries.back().sequence) {

@@ -56,6 +56,9 @@ public:
     // Returns the line's sequence number.
     std::uint64_t Add(std::string text, int type);
     void Clear();
+    // Forgets the lines older than `sequence`, or the newest line.
+    void DropBefore(std::uint64_t sequence);
+    void DropNewest();
 
     std::size_t Count() const { return m_entries.size(); }
     std::size_t Bytes() const { return m_bytes; }

@@ -18,10 +18,23 @@ void CLogTools::Add(std::string_view text, int type)
     m_sink.ShowLine(entry->text, entry->type);
 }
 
-void CLogTools::Clear()
+void CLogTools::ClearAll(std::size_t stillOnTheirWay)
 {
-    m_history.Clear();
     m_waiting = 0;
+    // The lines on their way are the newest ones the view was given: they pass the filter.
+    const auto& entries = m_history.Entries();
+    std::uint64_t keepFrom = m_lastShown + 1;
+    for (auto it = entries.rbegin(); it != entries.rend() && stillOnTheirWay > 0; ++it) {
+        if (it->sequence <= m_lastShown && m_filter.Matches(*it)) {
+            keepFrom = it->sequence;
+            --stillOnTheirWay;
+        }
+    }
+    m_history.DropBefore(keepFrom);
+    // Lines newer than the last one shown were held back by the pause, or let through by no filter.
+    while (!m_history.Entries().empty() && m_history.Entries().back().sequence > m_lastShown) {
+        m_history.DropNewest();
+    }
 }
 
 void CLogTools::SetPaused(bool paused)

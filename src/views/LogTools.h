@@ -30,7 +30,10 @@ public:
     explicit CLogTools(CLogToolsSink& sink) : m_sink(sink) {}
 
     void Add(std::string_view text, int type);
-    void Clear();
+    // "Clear all": the history forgets every line but the newest `stillOnTheirWay` the view was
+    // given and has not drawn yet (it shows those after clearing), so no later filter, find or
+    // save brings a cleared line back. Lines held back by a pause go too.
+    void ClearAll(std::size_t stillOnTheirWay);
 
     void SetPaused(bool paused);
     bool Paused() const { return m_paused; }

@@ -150,6 +150,7 @@ bool CUsersListCtrl::ParseFullList(const std::uint8_t* data, std::size_t length)
             break;
         }
         const auto before = previous.find(connection.id);
+        connection.speedTicks = m_speedTicks;
         connection.connectedAt = before != previous.end() && before->second.address == connection.address &&
                                          before->second.port == connection.port
                                      ? before->second.connectedAt
@@ -203,6 +204,7 @@ bool CUsersListCtrl::OnConnected(const std::uint8_t* data, std::size_t length)
     connection.address = ConvFromNetwork(address);
     connection.idText = ConnectionIdText(connection.id);
     connection.connectedAt = Now();
+    connection.speedTicks = m_speedTicks;
     setAccount(connection, std::string());
 
     // A reused ID replaces the old row, so the map and the rows never disagree.
@@ -232,6 +234,7 @@ bool CUsersListCtrl::OnAccount(const std::uint8_t* data, std::size_t length)
     }
     MarkChanged(*connection);
     ChangeAccount(connection, ConvFromNetwork(account));
+    NotifyMatchText(*connection);
     return true;
 }
 
@@ -265,6 +268,7 @@ bool CUsersListCtrl::OnTransfer(const std::uint8_t* data, std::size_t length)
     if (connection == nullptr) {
         return false;
     }
+    CatchUpSpeed(*connection); // the seconds that passed count under the mode they passed in
     connection->transferMode = static_cast<std::uint8_t>(mode & ~(kOffsetFollows | kSizeFollows));
     MarkChanged(*connection);
     if (mode == 0) {
@@ -277,10 +281,13 @@ bool CUsersListCtrl::OnTransfer(const std::uint8_t* data, std::size_t length)
         connection->progressTextsStale = false;
         connection->progressText.clear();
         connection->speedText.clear();
+        NotifyMatchText(*connection);
         return true;
     }
     // Progress, speed and the speed window carry on from the previous transfer state.
-    return readTransfer(reader, mode, *connection);
+    const bool complete = readTransfer(reader, mode, *connection);
+    NotifyMatchText(*connection);
+    return complete;
 }
 
 bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
@@ -304,6 +311,7 @@ bool CUsersListCtrl::OnProgress(const std::uint8_t* data, std::size_t length)
         const auto offset = static_cast<std::int64_t>(rawOffset);
         const auto delta = static_cast<std::uint32_t>(static_cast<std::uint32_t>(offset) -
                                                       static_cast<std::uint32_t>(connection.currentOffset));
+        CatchUpSpeed(connection);
         connection.speed = connection.speedRing.Add(delta);
         connection.currentOffset = offset;
         connection.hasProgress = true;
@@ -328,11 +336,9 @@ std::int64_t CUsersListCtrl::Now() const
 
 void CUsersListCtrl::OnSpeedTimer()
 {
-    for (auto& [id, connection] : m_connections) {
-        if (connection.transferMode != 0) {
-            connection.speed = connection.speedRing.Tick(connection.speed);
-        }
-    }
+    // Each transferring session's window moves on when it is next touched (CatchUpSpeed): the
+    // tick itself does not walk tens of thousands of sessions.
+    ++m_speedTicks;
     if (!m_rows.Empty()) {
         MarkAllChanged();
     }
@@ -379,9 +385,13 @@ void CUsersListCtrl::ApplyUserSorting(int value)
 
 void CUsersListCtrl::SetDisplayPhysicalNames(bool physical)
 {
+    const bool changed = physical != m_physicalNames;
     m_physicalNames = physical;
     if (!m_rows.Empty()) {
         MarkAllChanged();
+        if (changed && m_observer) {
+            m_observer->MatchTextsChanged();
+        }
     }
 }
 
@@ -647,6 +657,41 @@ void CUsersListCtrl::MarkAllChanged()
     m_allChanged = true;
     if (first && m_observer) {
         m_observer->ChangesPending();
+    }
+}
+
+void CUsersListCtrl::CatchUpSpeed(t_connection& connection) const
+{
+    std::uint64_t behind = m_speedTicks - connection.speedTicks;
+    connection.speedTicks = m_speedTicks;
+    if (connection.transferMode == 0) {
+        return;
+    }
+    // After twenty seconds without bytes every slot is empty and the average 0; more seconds
+    // only turn the cursor.
+    constexpr std::uint64_t kEmptied = 2 * CSpeedRing::kSlots;
+    if (behind > kEmptied) {
+        behind = kEmptied + (behind - kEmptied) % CSpeedRing::kSlots;
+    }
+    for (; behind > 0; --behind) {
+        connection.speed = connection.speedRing.Tick(connection.speed);
+    }
+}
+
+std::uint32_t CUsersListCtrl::SpeedOf(std::int32_t id)
+{
+    t_connection* connection = Find(id);
+    if (connection == nullptr) {
+        return 0;
+    }
+    CatchUpSpeed(*connection);
+    return connection->speed;
+}
+
+void CUsersListCtrl::NotifyMatchText(const t_connection& connection)
+{
+    if (m_observer) {
+        m_observer->MatchTextChanged(RowOf(connection.id));
     }
 }
 

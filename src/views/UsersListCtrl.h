@@ -48,6 +48,11 @@ public:
     virtual void EndReorderRows() {}
     // Sort column or direction may have changed (header marks, sort menu marks).
     virtual void SortChanged() {}
+    // What a filter matches in a row (account, file names) changed, at once and whether or not
+    // the row is on screen; a filtered view lets it in or out by it.
+    virtual void MatchTextChanged(int /*row*/) {}
+    // The same for every row (the shown file name switched between logical and physical).
+    virtual void MatchTextsChanged() {}
     // The first cell change since the last TakeChangedRows; take them once the current call
     // has returned, so a whole batch becomes one update.
     virtual void ChangesPending() {}
@@ -90,6 +95,8 @@ public:
 
     // Timer 232, once a second: moves every transferring session's speed window on.
     void OnSpeedTimer();
+    // A session's average speed now (its window moved on by every tick so far); 0 when not listed.
+    std::uint32_t SpeedOf(std::int32_t id);
 
     // direction -1 toggles when `column` is the current one and sorts ascending otherwise.
     void SetSortColumn(int column, int direction);
@@ -154,6 +161,8 @@ private:
     void SetSortKey(t_connection& connection);
     void MarkChanged(t_connection& connection);
     void MarkAllChanged();
+    void NotifyMatchText(const t_connection& connection);
+    void CatchUpSpeed(t_connection& connection) const;
     void ReportError(const char* text);
     void UpdateTexts(const t_connection& connection) const;
     std::vector<t_usercontrolcommand> Payloads(UserControlOp operation, std::vector<int> rows) const;
@@ -178,5 +187,6 @@ private:
     bool m_rowNumbersValid = false;
     std::uint64_t m_changeMark = 1;
     bool m_allChanged = false;
+    std::uint64_t m_speedTicks = 0; // one-second ticks since the list was made
     mutable std::uint64_t m_textFormatCount = 0;
 };

@@ -1,6 +1,8 @@
 #include "accounts/AccountsBlock.h"
 
 #include "WireBuilder.h"
+#include "accounts/AccountWireLimits.h"
+#include "protocol/AdminProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +315,29 @@ TEST(AccountsBlock, CountsPastSixteenBitsFailTheBuild)
     Bytes block;
     EXPECT_TRUE(BuildAccountsBlock({justFits}, {}, block));
     EXPECT_EQ(block.size(), 4 + 30 + 65535u);
+}
+
+// Every record fits its counts, but the whole block would be longer than one message, which the
+// server answers by ending the connection.
+TEST(AccountsBlock, BlockLongerThanOneMessageFailsTheBuildAndSaysWhy)
+{
+    t_user user;
+    user.description.assign(65535, 'd');
+    const std::size_t perUser = AccountsBlockSize({}, {user}) - 4;
+    std::vector<t_user> users(kAdminMaxPayload / perUser, user);
+    // Pad the first user so that the block is exactly the maximum.
+    users[0].userName.assign(kAdminMaxPayload - AccountsBlockSize({}, users), 'u');
+    ASSERT_EQ(AccountsBlockSize({}, users), kAdminMaxPayload);
+    Bytes block;
+    EXPECT_TRUE(BuildAccountsBlock({}, users, block));
+    EXPECT_EQ(AccountsBlockProblem({}, users), "");
+
+    users.push_back(t_user());
+    EXPECT_FALSE(BuildAccountsBlock({}, users, block));
+    EXPECT_TRUE(block.empty());
+    EXPECT_NE(AccountsBlockProblem({}, users).find("超过了服务器一条消息的上限 (16777215 字节)"),
+              std::string::npos)
+        << AccountsBlockProblem({}, users);
 }
 
 TEST(AccountsBlock, TextThatIsNotUtf8TravelsEmpty)

@@ -2,6 +2,7 @@
 // code, its output forms, and exports that import back to the same server data.
 #include "cli/AdminCliFixture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -147,6 +148,27 @@ TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
     const CliResult broken = Admin({"settings", "import", File("broken")});
     EXPECT_EQ(broken.exitCode, 1);
     EXPECT_NE(broken.err.find("line 3"), std::string::npos) << broken.err;
+}
+
+// Two texts that each fit their length but together make the settings block longer than one
+// message: refused before anything is sent (here already by the import's reader), with one line
+// naming the limit, and the server keeps its settings.
+TEST_F(AdminCli, SettingsLongerThanOneMessageAreRefusedBeforeSending)
+{
+    const std::string exported = File("settings");
+    ASSERT_EQ(Admin({"settings", "export", exported}).exitCode, 0);
+    const std::string huge(8700000, 'a');
+    std::string text = ReadTextFile(exported);
+    text = std::regex_replace(text, std::regex("(\n59 [^=]*= )\"[^\"\n]*\""), "$1\"" + huge + "\"");
+    text = std::regex_replace(text, std::regex("(\n60 [^=]*= )\"[^\"\n]*\""), "$1\"" + huge + "\"");
+    ASSERT_GT(text.size(), 17000000u);
+    WriteTextFile(File("huge"), text);
+    const CliResult refused = Admin({"settings", "import", File("huge")});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("16777215"), std::string::npos) << refused.err;
+    EXPECT_EQ(std::count(refused.err.begin(), refused.err.end(), '\n'), 1) << refused.err;
+    ASSERT_EQ(Admin({"settings", "export", File("after")}).exitCode, 0);
+    EXPECT_EQ(ReadTextFile(File("after")), ReadTextFile(exported));
 }
 
 // A FIFO once held an import for ever; a device or a folder is no import file either. Each is

@@ -211,6 +211,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrnoCase{ENETUNREACH, WSAENETUNREACH}, ErrnoCase{EBADF, WSAENOTSOCK},
                       ErrnoCase{EALREADY, WSAEALREADY}, ErrnoCase{EINVAL, WSAEINVAL}));
 
+// A failed connection says why in the log: a refused port and an unknown host are told apart.
+TEST(SocketErrors, ReasonsInWordsWithTheCodesName)
+{
+    EXPECT_EQ(SocketErrorReason(WSAECONNREFUSED),
+              "服务器拒绝了连接，该端口上没有服务在监听 (WSAECONNREFUSED)");
+    EXPECT_EQ(SocketErrorReason(WSAHOST_NOT_FOUND), "找不到该服务器地址 (WSAHOST_NOT_FOUND)");
+    EXPECT_EQ(SocketErrorReason(WSAECONNRESET), "连接被对方重置 (WSAECONNRESET)");
+    EXPECT_EQ(SocketErrorReason(WSAEINVAL), "WSAEINVAL");
+}
+
 TEST(SocketErrors, ResolverCodesAndLastErrorPerThread)
 {
     EXPECT_EQ(SocketErrorFromResolver(EAI_NONAME), WSAHOST_NOT_FOUND);

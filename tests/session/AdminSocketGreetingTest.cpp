@@ -116,7 +116,10 @@ TEST(AdminSocketGreetingTest, RefusedConnectIsReportedOnce)
         ASSERT_FALSE(immediate);
         ASSERT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
         CMessageLoop::ForThread().RunUntil([&] { return owner.closedNotices > 0; }, 5000);
-        EXPECT_EQ(owner.lines, (std::vector<Line>{{"错误，无法连接到服务器", 1}}));
+        EXPECT_EQ(
+            owner.lines,
+            (std::vector<Line>{
+                {"错误，无法连接到服务器: 服务器拒绝了连接，该端口上没有服务在监听 (WSAECONNREFUSED)", 1}}));
         EXPECT_EQ(owner.connectedCalls, 0);
         CMessageLoop::ForThread().ProcessEvents(20);
         EXPECT_EQ(owner.closedNotices, 1);

@@ -124,6 +124,10 @@ TEST(Make24HourPattern, QtFieldsBecomeTwentyFourHour)
         {"h 'h' mm", "H 'h' mm"},
         {"'o''clock' h", "'o''clock' H"},
         {"H.mm", "H.mm"},
+        {"h:mm:ss AP t", "H:mm:ss"},
+        {"t HH:mm:ss", "HH:mm:ss"},
+        {"AP hì më¶ sì´ tttt", "Hì më¶ sì´"},
+        {"HH:mm 'at' ss", "HH:mm 'at' ss"},
     };
     for (const auto& [pattern, expected] : cases) {
         EXPECT_EQ(Make24HourQtPattern(pattern), expected) << pattern;

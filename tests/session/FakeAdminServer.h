@@ -7,6 +7,7 @@
 
 #include <arpa/inet.h>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <netinet/in.h>
@@ -49,6 +50,14 @@ public:
         DropClient();
         ::close(m_listener);
     }
+
+    // How a wrong digest is answered: the server's own line first (when set), a hold, then a
+    // close, or a reset.
+    std::string refusalLine;
+    std::atomic<int> holdBeforeRefusalMs{0};
+    std::atomic<bool> resetOnRefusal{false};
+    // A right digest waits for the logged-on reply while this is set.
+    std::atomic<bool> holdLogonReply{false};
 
     unsigned Port() const { return m_port; }
     int Connections() const { return m_connections; }
@@ -99,6 +108,23 @@ public:
     }
 
 private:
+    void Refuse(int client)
+    {
+        if (!refusalLine.empty()) {
+            Send(2, 1, std::string(1, '\x01') + refusalLine);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(holdBeforeRefusalMs));
+        if (resetOnRefusal) {
+            const linger abort{1, 0};
+            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+            std::lock_guard lock(m_mutex);
+            ::close(m_client);
+            m_client = -1;
+            return;
+        }
+        DropClient();
+    }
+
     static void WriteAll(int fd, std::string_view bytes)
     {
         while (!bytes.empty()) {
@@ -201,11 +227,14 @@ private:
                     loggedOn = true;
                     if (message.id == 0 && message.payload == ExpectedDigest()) {
                         m_loginAccepted = true;
+                        while (holdLogonReply && !m_stop) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        }
                         std::lock_guard lock(m_mutex);
                         WriteAll(client, std::string("\x01\0\0\0\0", 5));
                     } else {
                         m_loginRefused = true;
-                        DropClient();
+                        Refuse(client);
                         break;
                     }
                     continue;

@@ -73,6 +73,8 @@ public:
     // --- scripts ---
     std::deque<bool> answers;
     std::vector<std::string> questions;
+    // Runs while a question is open, before it is answered: what happens meanwhile.
+    std::function<void()> whileAsking;
     // Fills the connect dialog like a user would and presses OK (true) or Cancel (false).
     std::function<bool(CConnectDialog&)> connectDialog;
     int connectDialogRuns = 0;
@@ -105,6 +107,9 @@ public:
     bool AskQuestion(const std::string& text) override
     {
         questions.push_back(text);
+        if (whileAsking) {
+            whileAsking();
+        }
         if (answers.empty()) {
             return false;
         }

@@ -145,6 +145,10 @@ private:
 
 } // namespace
 
+// A refused port says why after the fixed text.
+const std::string kRefused =
+    "错误，无法连接到服务器: 服务器拒绝了连接，该端口上没有服务在监听 (WSAECONNREFUSED)";
+
 using ConnectionFixture = SessionFixture;
 
 TEST_F(ConnectionFixture, UnreachableServerIsGivenUpAfterTheFifteenthAttempt)
@@ -153,10 +157,9 @@ TEST_F(ConnectionFixture, UnreachableServerIsGivenUpAfterTheFifteenthAttempt)
     SaveServer(refusing.Port(), "pw");
     frame->SetReconnectDelayForTesting(1);
     frame->OnCreate("v");
-    ASSERT_TRUE(
-        Pump([&] { return window.Count("错误，无法连接到服务器") == 15 && !frame->HasSocket(); }, 20000));
+    ASSERT_TRUE(Pump([&] { return window.Count(kRefused) == 15 && !frame->HasSocket(); }, 20000));
     PumpFor(100);
-    EXPECT_EQ(window.Count("错误，无法连接到服务器"), 15);
+    EXPECT_EQ(window.Count(kRefused), 15);
     EXPECT_EQ(window.Count("在 5 秒后尝试重新连接"), 14);
     EXPECT_EQ(window.Count("正在连接到服务器..."), 1);
     EXPECT_EQ(window.Count("正在重新连接到服务器..."), 14);
@@ -165,7 +168,7 @@ TEST_F(ConnectionFixture, UnreachableServerIsGivenUpAfterTheFifteenthAttempt)
     // Each attempt reports the failure, then the retry.
     const std::vector<t_fakeline> firstAttempt = {{"v", 0},
                                                   {"正在连接到服务器...", 0},
-                                                  {"错误，无法连接到服务器", 1},
+                                                  {kRefused, 1},
                                                   {"在 5 秒后尝试重新连接", 0},
                                                   {"正在重新连接到服务器...", 0}};
     EXPECT_EQ(std::vector<t_fakeline>(window.lines.begin(), window.lines.begin() + 5), firstAttempt);

@@ -1,6 +1,7 @@
 #include "settings/ServerSettings.h"
 
 #include "SettingsBlockBuilder.h"
+#include "protocol/AdminProtocol.h"
 
 #include <gtest/gtest.h>
 
@@ -202,10 +203,9 @@ TEST(BuildSettingsBlock, FailsWhenSomethingDoesNotFitTheWire)
 {
     {
         CServerSettings settings;
-        settings.SetSettingText(Setting::WelcomeMessage, std::string(0xFFFFFF, 'a'));
-        EXPECT_TRUE(settings.BuildSettingsBlock().has_value());
         settings.SetSettingText(Setting::WelcomeMessage, std::string(0x1000000, 'a'));
         EXPECT_FALSE(settings.BuildSettingsBlock().has_value());
+        EXPECT_EQ(settings.BuildProblem().rfind("设置 16 的文本过长", 0), 0u) << settings.BuildProblem();
     }
     {
         CServerSettings settings;
@@ -218,6 +218,38 @@ TEST(BuildSettingsBlock, FailsWhenSomethingDoesNotFitTheWire)
         EXPECT_TRUE(settings.BuildSettingsBlock().has_value());
         settings.UploadRules().push_back(CSpeedLimit());
         EXPECT_FALSE(settings.BuildSettingsBlock().has_value());
+    }
+}
+
+// Texts that each fit their 24-bit length can still make a block longer than one message: the
+// server would end the connection on it and the edits would be lost.
+TEST(BuildSettingsBlock, FailsWhenTheWholeBlockIsLongerThanOneMessage)
+{
+    const std::size_t emptyBlock = CServerSettings().BuildSettingsBlock()->size();
+    struct Case
+    {
+        const char* name;
+        std::size_t welcome;
+        std::size_t other;
+        bool fits;
+    };
+    const std::size_t half = 5800000 * 3 / 2; // a 5.8 MB GBK text read as UTF-8, twice
+    for (const Case& c : {Case{"exactly the maximum", kAdminMaxPayload - emptyBlock, 0, true},
+                          Case{"one byte over", kAdminMaxPayload - emptyBlock + 1, 0, false},
+                          Case{"two texts of 8.7 MB", half, half, false}}) {
+        CServerSettings settings;
+        settings.SetSettingText(Setting::WelcomeMessage, std::string(c.welcome, 'a'));
+        settings.SetSettingText(Setting::ServiceName, std::string(c.other, 'b'));
+        const auto block = settings.BuildSettingsBlock();
+        EXPECT_EQ(block.has_value(), c.fits) << c.name;
+        if (c.fits) {
+            EXPECT_EQ(block->size(), kAdminMaxPayload) << c.name;
+            EXPECT_EQ(settings.BuildProblem(), "") << c.name;
+        } else {
+            EXPECT_NE(settings.BuildProblem().find("超过了服务器一条消息的上限 (16777215 字节)"),
+                      std::string::npos)
+                << c.name << ": " << settings.BuildProblem();
+        }
     }
 }
 

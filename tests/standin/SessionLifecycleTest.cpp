@@ -9,7 +9,10 @@
 namespace {
 
 const t_fakeline kRefusedPassword{"Wrong password, closing the connection", 1};
-const t_fakeline kRetriesStopped{"错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。", 1};
+// The server's own line says why, after the interface's text.
+const t_fakeline kRetriesStopped{"错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。 服务器: "
+                                 "Wrong password, closing the connection",
+                                 1};
 
 } // namespace
 

@@ -318,3 +318,28 @@ TEST_F(StandinCommands, BlockedListAndUserLimitApplyToNewSessions)
     ASSERT_TRUE(ApplyUserControl(limited, *full));
     EXPECT_EQ(limited.RowCount(), 1);
 }
+
+// A change to the connection list that came before the list itself named sessions the interface
+// had not been told of ("协议错误: 无效的数据" right after "已登录"): list changes start with the
+// list.
+TEST_F(StandinCommands, ListChangesComeOnlyAfterTheList)
+{
+    StartStandin(BusyArgs({"--no-state-file"}));
+    // Sessions come and go while this interface has not asked for the list yet.
+    const auto early =
+        client.WaitFor([](const RawMessage& m) { return m.type == 2 && m.id == kUserControl; }, 1000);
+    EXPECT_FALSE(early) << "a list change before the list";
+    CUsersListCtrl listed;
+    auto full = client.Request(kUserControl, std::string(1, '\0'));
+    ASSERT_TRUE(full);
+    ASSERT_TRUE(ApplyUserControl(listed, *full));
+    // From now on every change applies to what the list holds.
+    int applied = 0;
+    while (applied < 5) {
+        const auto change =
+            client.WaitFor([](const RawMessage& m) { return m.type == 2 && m.id == kUserControl; }, 5000);
+        ASSERT_TRUE(change);
+        EXPECT_TRUE(ApplyUserControl(listed, change->payload)) << applied;
+        ++applied;
+    }
+}

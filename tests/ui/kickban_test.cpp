@@ -89,9 +89,10 @@ private slots:
         CUsersListCtrl list;
         std::vector<std::vector<std::uint8_t>> sent;
         std::vector<t_line> logged;
-        CUsersView view(list, [&](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
-            QCOMPARE(id, AdminMessageId::UserControl);
+        CUsersView view(list, [&](std::uint64_t, AdminMessageId id, const std::vector<std::uint8_t>& payload,
+                                  const std::string&) {
             sent.push_back(payload);
+            return id == AdminMessageId::UserControl;
         });
         view.SetStatusReporter([&](const std::string& text, int type) { logged.push_back({text, type}); });
         QVERIFY(apply(list, FullList({Record(1, "10.0.0.1", "a"), Record(2, "10.0.0.2", "b"),
@@ -130,7 +131,11 @@ private slots:
     {
         CUsersListCtrl list;
         int sends = 0;
-        CUsersView view(list, [&](AdminMessageId, const std::vector<std::uint8_t>&) { ++sends; });
+        CUsersView view(
+            list, [&](std::uint64_t, AdminMessageId, const std::vector<std::uint8_t>&, const std::string&) {
+                ++sends;
+                return true;
+            });
         QVERIFY(apply(list, FullList({Record(1, "10.0.0.1", "a"), Record(2, "10.0.0.2", "b")})));
         view.selectionModel()->select(view.model()->index(1, 0),
                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
@@ -140,6 +145,45 @@ private slots:
         });
         view.KickSelected();
         QCOMPARE(sends, 0);
+    }
+
+    // The answer goes with the connection the question was asked on; a kick the sender could
+    // not send (the connection was replaced meanwhile) never reports that the server failed it,
+    // while one that went out and left its session listed does.
+    void failureNoticeOnlyForWhatWasSent_data()
+    {
+        QTest::addColumn<bool>("sendable");
+        QTest::addColumn<int>("notices");
+        QTest::newRow("sent, session still listed") << true << 1;
+        QTest::newRow("not sent") << false << 0;
+    }
+    void failureNoticeOnlyForWhatWasSent()
+    {
+        QFETCH(bool, sendable);
+        QFETCH(int, notices);
+        CUsersListCtrl list;
+        std::uint64_t connection = 7;
+        std::vector<std::pair<std::uint64_t, std::string>> asked;
+        CUsersView view(list, [&](std::uint64_t ticket, AdminMessageId, const std::vector<std::uint8_t>&,
+                                  const std::string& what) {
+            asked.emplace_back(ticket, what);
+            return sendable;
+        });
+        view.SetConnectionSource([&] { return connection; });
+        view.SetUserControlCheckMsForTesting(10);
+        QStringList failures;
+        view.SetFailureNotifier([&](const std::string& text) { failures << QString::fromStdString(text); });
+        QVERIFY(apply(list, FullList({Record(7, "10.0.0.7", "a")})));
+        view.selectionModel()->select(view.model()->index(0, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        messageboxes::SetAnswerer([&](const messageboxes::Request&) {
+            connection = 8; // lost and logged on again while the question was open
+            return true;
+        });
+        view.KickSelected();
+        QCOMPARE(asked, (std::vector<std::pair<std::uint64_t, std::string>>{{7, "断开用户 000007 的连接"}}));
+        QTest::qWait(100);
+        QCOMPARE(failures.size(), notices);
     }
 };
 

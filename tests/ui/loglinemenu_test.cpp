@@ -120,8 +120,10 @@ struct LinkedPanes
 
     explicit LinkedPanes(int fillerSessions = 0)
     {
-        view = new CUsersView(list, [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
+        view = new CUsersView(list, [this](std::uint64_t, AdminMessageId id,
+                                           const std::vector<std::uint8_t>& payload, const std::string&) {
             sent.emplace_back(IdOf(id), payload);
+            return true;
         });
         view->SetStatusReporter([this](const std::string& text, int) { logged.push_back(text); });
         pane = new UsersPane(view, &window);

@@ -5,6 +5,7 @@
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusView.h"
 
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -150,6 +151,57 @@ private slots:
         QVERIFY(rtf.startsWith("{\\rtf1"));
         QVERIFY(rtf.contains("\\u-27367?")); // 错 U+9519, as RTF's signed 16 bits
         QVERIFY(rtf.contains("\\cf5 "));     // the error line in red
+    }
+
+    // "Clear all" from the log's menu clears what every later view, filter, find and save shows;
+    // a line still on its way to the log when it was cleared stays, as the log shows it.
+    void clearAllStaysCleared()
+    {
+        QTemporaryDir dir;
+        CStatusView view;
+        view.resize(900, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        fill(view);
+        view.AddLine("on its way 1", 0); // the first after a flush goes out at once
+        view.AddLine("on its way 2", 0); // this one waits for the flush timer
+        QCOMPARE(view.ctrl()->PendingLines(), std::size_t{1});
+        QTimer::singleShot(0, &view, [] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : menu->actions()) {
+                    if (action->text() == QStringLiteral("清除全部(&C)")) {
+                        action->trigger();
+                    }
+                }
+                menu->close();
+            }
+        });
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(20, 20),
+                                  view.ctrl()->viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(view.ctrl()->viewport(), &request);
+        QCOMPARE(shownText(view), QStringLiteral("on its way 2"));
+
+        auto* text = view.findChild<QLineEdit*>(QStringLiteral("logTextFilter"));
+        text->setText(QStringLiteral("anna"));
+        QCOMPARE(shownText(view), QString());
+        text->clear();
+        QCOMPARE(shownText(view), QStringLiteral("on its way 2"));
+        QVERIFY(view.Find(QStringLiteral("anna"), true).startsWith(QStringLiteral("找不到")));
+        filedialogs::SetNextAnswer(dir.filePath(QStringLiteral("log.txt")));
+        view.SaveShown(false);
+        QFile saved(dir.filePath(QStringLiteral("log.txt")));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(saved.readAll()), QStringLiteral("on its way 2\n"));
+
+        // Lines held back by a pause are cleared too.
+        auto* pause = view.findChild<QToolButton*>(QStringLiteral("logPause"));
+        pause->click();
+        view.AddLine("while paused", 0);
+        view.ClearAll();
+        pause->click();
+        QCOMPARE(shownText(view), QString());
+        view.AddLine("after", 0);
+        QCOMPARE(shownText(view), QStringLiteral("after"));
     }
 
     void screenshot()

@@ -8,6 +8,7 @@
 #include "views/ui/StatusPane.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
+#include "views/ui/TrafficGraph.h"
 #include "views/ui/UsersView.h"
 
 #include <QAction>
@@ -50,7 +51,9 @@ private slots:
         QCOMPARE(window->windowTitle(), QStringLiteral("Quarrow server"));
         auto* splitter = window->findChild<QSplitter*>("splitter");
         QCOMPARE(splitter->count(), 3); // log, connection list, traffic graph
-        QCOMPARE(splitter->sizes().at(1), 150);
+        // The list itself starts 150 pixels high below its filter field; the graph starts hidden.
+        QCOMPARE(window->usersView()->height(), 150);
+        QVERIFY(!window->trafficGraph()->isVisible());
         QCOMPARE(window->light(ActivityLight::Receive)->look(), CLed::Look::Dark);
         QCOMPARE(window->findChild<QLabel*>("messagePane")->text(), QStringLiteral("就绪"));
     }
@@ -164,6 +167,63 @@ private slots:
         QCOMPARE(head->visualIndex(2), 0);
         for (int column = 0; column < columns.size(); ++column) {
             QCOMPARE(head->sectionSize(column), columns[column]);
+        }
+    }
+
+    // The View menu shows the graph; the choice is kept for the next start, and the list keeps
+    // its height either way.
+    void trafficGraphIsShownOnRequestAndRemembered()
+    {
+        {
+            auto window = makeWindow("graph");
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QAction* toggle = window->findChild<QAction*>(QStringLiteral("trafficGraph"));
+            QVERIFY(!toggle->isChecked());
+            toggle->trigger();
+            QTRY_VERIFY(window->trafficGraph()->isVisible());
+            QVERIFY(window->trafficGraph()->height() > 0);
+            QCOMPARE(window->usersView()->height(), 150);
+            QVERIFY(window->close());
+        }
+        {
+            auto window = makeWindow("graph");
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+            QVERIFY(window->trafficGraph()->isVisible());
+            QAction* toggle = window->findChild<QAction*>(QStringLiteral("trafficGraph"));
+            QVERIFY(toggle->isChecked());
+            toggle->trigger();
+            QVERIFY(!window->trafficGraph()->isVisible());
+            QVERIFY(window->close());
+        }
+        auto window = makeWindow("graph");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(!window->trafficGraph()->isVisible());
+    }
+
+    // Tab goes as the panes are laid out, log, filter field, list; each view and field has a
+    // name a screen reader speaks.
+    void tabFollowsTheLayoutAndEveryViewHasAName()
+    {
+        auto window = makeWindow("keyboard");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QApplication::setActiveWindow(window.get());
+        auto* log = window->statusView()->ctrl();
+        log->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(log));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("usersFilter"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(window->usersView()));
+
+        for (const char* name :
+             {"statusCtrl", "usersView", "usersFilter", "logFind", "logSessionFilter", "logTextFilter"}) {
+            auto* widget = window->findChild<QWidget*>(QString::fromLatin1(name));
+            QVERIFY2(widget != nullptr, name);
+            QVERIFY2(!widget->accessibleName().isEmpty(), name);
         }
     }
 

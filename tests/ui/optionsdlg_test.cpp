@@ -564,16 +564,33 @@ private slots:
         QCOMPARE(Differences(*adapter.BuildBlock(), Block(expected)), QString());
     }
 
-    // A text no page shows, grown past the block's 24-bit length by its GBK decoding: OK keeps
-    // the dialog open with a red line in the log, and nothing is sent.
+    // Texts no page shows, grown by their GBK decoding: one past the block's 24-bit length, or
+    // two that fit it but together make the block longer than one message. OK keeps the dialog
+    // open with the reason in a warning box and in a red line in the log, and nothing is sent.
+    void unbuildableBlockIsReportedAndTheDialogStaysOpen_data()
+    {
+        QTest::addColumn<int>("characters");
+        QTest::addColumn<bool>("twoTexts");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("one text past 24 bits")
+            << 5600000 << false << QStringLiteral("无法发送设置: 设置 59 的文本过长");
+        QTest::newRow("two texts past one message")
+            << 2900000 << true << QStringLiteral("无法发送设置: 数据共 17400");
+    }
     void unbuildableBlockIsReportedAndTheDialogStaysOpen()
     {
+        QFETCH(int, characters);
+        QFETCH(bool, twoTexts);
+        QFETCH(QString, reason);
         Settings sent = ServerDefaults();
         std::string gbk;
-        for (int i = 0; i < 5600000; ++i) {
+        for (int i = 0; i < characters; ++i) {
             gbk += "\xD6\xD0"; // 中: two bytes in GBK, three in UTF-8
         }
         sent[59] = gbk;
+        if (twoTexts) {
+            sent[60] = gbk;
+        }
         OptionsDataDialog adapter(*m_options, false, nullptr);
         const std::vector<std::uint8_t> block = Block(sent);
         QVERIFY(adapter.ParseBlock(block.data(), block.size()));
@@ -587,10 +604,10 @@ private slots:
         });
         QVERIFY(!adapter.ShowModal());
         QVERIFY(stayedOpen);
-        QVERIFY(m_prompts.isEmpty());
         QCOMPARE(lines.size(), std::size_t{1});
         QCOMPARE(lines[0].second, 1);
-        QVERIFY(lines[0].first.rfind("无法发送设置: 设置 59 的文本过长", 0) == 0);
+        QVERIFY2(QString::fromStdString(lines[0].first).startsWith(reason), lines[0].first.c_str());
+        QCOMPARE(m_prompts, QStringList{QString::fromStdString(lines[0].first)});
     }
 
     void dataDialogOutlivedByNoParent()

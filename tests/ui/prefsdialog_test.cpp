@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(b.helpRequests, 1);
     }
 
-    // A block that cannot be built: a red line says why and the dialog stays open.
+    // A block that cannot be built: a warning box and a red line say why, and the dialog stays open.
     void unsendableBlockKeepsTheDialogOpen()
     {
         UnsendableDialog dialog;
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), 0);
         QCOMPARE(lines, (std::vector<std::pair<std::string, int>>{{"无法发送设置: 原因", 1}}));
-        QVERIFY(m_prompts.isEmpty());
+        QCOMPARE(m_prompts, QStringList{QStringLiteral("无法发送设置: 原因")}); // inside the open dialog
     }
 
     void captionBarGradientFadesToBlack_data()

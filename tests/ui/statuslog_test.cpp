@@ -143,6 +143,44 @@ private slots:
         QCOMPARE(colourAt(ctrl, 998), QColor(0, 128, 0)); // "line 1499", type 3
     }
 
+    // A flood's flush breaks into lines only what the pane can show at the end (shaping every
+    // line of a batch of thousands stalled the window for a frame and more); the end is shown
+    // whole and wrapped, and an older line is laid out, with its indent, once it is drawn.
+    void aFloodLaysOutOnlyTheEndItShows()
+    {
+        CStatusCtrl ctrl;
+        ctrl.resize(400, 300);
+        ctrl.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&ctrl));
+        const std::string words = " long enough to wrap in a narrow pane, word after word after word";
+        ctrl.AddLine("first", 0);
+        for (int i = 1; i <= 2500; ++i) {
+            ctrl.AddLine("line " + std::to_string(i) + words, 0);
+        }
+        ctrl.FlushNow();
+        QCOMPARE(ctrl.LineCount(), 1000);
+        int laidOut = 0;
+        for (QTextBlock block = ctrl.document()->begin(); block.isValid(); block = block.next()) {
+            laidOut += block.layout()->lineCount() > 0 ? 1 : 0;
+        }
+        const int shown = ctrl.viewport()->height() / ctrl.fontMetrics().lineSpacing() + 2;
+        // The end, and the top the view passes on its way there.
+        QVERIFY2(laidOut <= 3 * shown, qPrintable(QString::number(laidOut)));
+        ctrl.ScrollNow();
+        QCoreApplication::processEvents();
+        const QTextBlock last = ctrl.document()->lastBlock();
+        QVERIFY(last.layout()->lineCount() > 1);
+        QCOMPARE(ctrl.FirstVisibleLine() + ctrl.VisibleLineCount(), 1000);
+        QCOMPARE(ctrl.verticalScrollBar()->value(), ctrl.verticalScrollBar()->maximum());
+
+        ctrl.verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        const QTextBlock top = ctrl.document()->firstBlock();
+        QCOMPARE(top.text(), QString::fromStdString("line 1501" + words));
+        QVERIFY(top.layout()->lineCount() > 1);
+        QVERIFY(top.layout()->lineAt(1).x() > top.layout()->lineAt(0).x());
+    }
+
     void followsTheEndOnlyWhileTheUserLooksAtIt()
     {
         CStatusCtrl ctrl;

@@ -1,5 +1,5 @@
-// Timestamped server lines in the user's own formats: Qt's short date and its short time with
-// the hour made 24-hour, whatever the locale writes by default.
+// Timestamped server lines in the user's own formats: Qt's short date and its long time (with
+// seconds) with the hour made 24-hour and no time zone, whatever the locale writes by default.
 #include "session/TimestampedLine.h"
 #include "session/ui/LocaleTimestampFormat.h"
 
@@ -15,26 +15,26 @@ private slots:
         QTest::addColumn<QString>("morning");
         QTest::addColumn<QString>("afternoon");
         QTest::addColumn<QString>("date");
-        QTest::newRow("en_US: h:mm AP") << "en_US"
-                                        << "9:05"
-                                        << "21:05"
-                                        << "12/31/26";
-        QTest::newRow("de_DE: HH:mm") << "de_DE"
-                                      << "09:05"
-                                      << "21:05"
-                                      << "31.12.26";
-        QTest::newRow("fi_FI: H.mm") << "fi_FI"
-                                     << "9.05"
-                                     << "21.05"
-                                     << "31.12.2026";
-        QTest::newRow("ko_KR: AP h:mm") << "ko_KR"
-                                        << "9:05"
-                                        << "21:05"
-                                        << "26. 12. 31.";
-        QTest::newRow("zh_CN") << "zh_CN"
-                               << "09:05"
-                               << "21:05"
-                               << "2026/12/31";
+        QTest::newRow("en_US: h:mm:ss AP t") << "en_US"
+                                             << "9:05:07"
+                                             << "21:05:07"
+                                             << "12/31/26";
+        QTest::newRow("de_DE: HH:mm:ss t") << "de_DE"
+                                           << "09:05:07"
+                                           << "21:05:07"
+                                           << "31.12.26";
+        QTest::newRow("fi_FI: H.mm.ss t") << "fi_FI"
+                                          << "9.05.07"
+                                          << "21.05.07"
+                                          << "31.12.2026";
+        QTest::newRow("ko_KR: AP h시 m분 s초 t") << "ko_KR"
+                                                 << "9시 5분 7초"
+                                                 << "21시 5분 7초"
+                                                 << "26. 12. 31.";
+        QTest::newRow("zh_CN: t HH:mm:ss") << "zh_CN"
+                                           << "09:05:07"
+                                           << "21:05:07"
+                                           << "2026/12/31";
     }
 
     void eachLocaleWritesItsOwnTimeInTwentyFourHours()
@@ -64,7 +64,7 @@ private slots:
         }
         payload += "(000001)- 226 done";
         QCOMPARE(QString::fromStdString(BuildTimestampedLine(payload)),
-                 QStringLiteral("(000001) 1/31/24 13:45 - 226 done"));
+                 QStringLiteral("(000001) 1/31/24 13:45:07 - 226 done"));
         SetTimestampFormat(nullptr);
     }
 };

@@ -484,7 +484,8 @@ private slots:
         QCOMPARE(status,
                  QStringList{"1:无法发送帐户设置: 用户“zoe”的描述超出了服务器数据块的容量 (每个文本最多 "
                              "65535 字节，每个列表最多 65535 项)。"});
-        QVERIFY(m_messages.isEmpty());
+        // The refusal shows inside the dialog, not only in the log behind it.
+        QCOMPARE(m_messages, QStringList{status[0].mid(2)});
     }
 
     void namesCompareAndSortAsTheirReadersExpect()

@@ -71,9 +71,12 @@ private:
     std::unique_ptr<CUsersView> makeView(CUsersListCtrl& list)
     {
         list.SetClock([this] { return m_now; });
-        return std::make_unique<CUsersView>(
-            list,
-            [this](AdminMessageId, const std::vector<std::uint8_t>& payload) { m_sent.push_back(payload); });
+        return std::make_unique<CUsersView>(list, [this](std::uint64_t, AdminMessageId,
+                                                         const std::vector<std::uint8_t>& payload,
+                                                         const std::string&) {
+            m_sent.push_back(payload);
+            return true;
+        });
     }
 
     // Three sessions: alice uploading a report, bob idle, one not logged in.

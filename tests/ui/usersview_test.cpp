@@ -88,8 +88,10 @@ private:
     std::unique_ptr<CUsersView> makeView(CUsersListCtrl& list)
     {
         return std::make_unique<CUsersView>(
-            list, [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
+            list, [this](std::uint64_t, AdminMessageId id, const std::vector<std::uint8_t>& payload,
+                         const std::string&) {
                 m_sent.emplace_back(IdOf(id), payload);
+                return true;
             });
     }
 
@@ -143,6 +145,119 @@ private slots:
         QCOMPARE(view->model()->rowCount(), 0);
     }
 
+    // After a kick the server ends the session; the row that takes its place is selected, so the
+    // next kick is ready (the last row hands it to the one above).
+    void theNextRowIsSelectedWhenTheKickedSessionLeaves()
+    {
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        Payload full = Payload().u8(0).be16(4);
+        for (int id = 1; id <= 4; ++id) {
+            full.record(id, "10.0.0." + std::to_string(id), "user");
+        }
+        QVERIFY(apply(list, full));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const auto selectedIds = [&] {
+            QList<int> ids;
+            for (int row : view->SelectedRows()) {
+                ids << list.ConnectionAt(row)->id;
+            }
+            return ids;
+        };
+        view->selectionModel()->setCurrentIndex(
+            view->model()->index(1, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->KickSelected();
+        QCOMPARE(m_sent.size(), std::size_t{1});
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(2)));
+        QCOMPARE(selectedIds(), QList<int>{3});
+        QCOMPARE(view->currentIndex().row(), 1);
+
+        // Two selected: the selection moves on only when both have gone.
+        view->selectionModel()->select(view->model()->index(2, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(selectedIds(), (QList<int>{3, 4}));
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(4)));
+        QCOMPARE(selectedIds(), QList<int>{3});
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(3)));
+        QCOMPARE(selectedIds(), QList<int>{1});
+        // A session that leaves unselected changes nothing.
+        QVERIFY(apply(list, Payload().u8(1).u8(0).le32(9).text("10.0.0.9").le32(21)));
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(9)));
+        QCOMPARE(selectedIds(), QList<int>{1});
+        QVERIFY(apply(list, Payload().u8(1).u8(2).le32(1)));
+        QVERIFY(selectedIds().isEmpty());
+    }
+
+    // A tick or a progress batch over thousands of sessions signals the rows on screen only: a
+    // change signal over every row makes the view walk each of them (a frozen window).
+    void changesReachOnlyTheRowsOnScreen()
+    {
+        constexpr int kSessions = 5000;
+        CUsersListCtrl list;
+        auto view = makeView(list);
+        Payload full = Payload().u8(0).be16(kSessions);
+        for (int id = 1; id <= kSessions; ++id) {
+            full.le32(static_cast<std::uint32_t>(id)).text("10.0.0.1").le32(21000).text("anna");
+            full.u8(0x40 | 3).text("/srv/f").text("/f").le64(1'000'000);
+        }
+        QVERIFY(apply(list, full));
+        view->resize(800, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->scrollTo(view->model()->index(2000, 0), QAbstractItemView::PositionAtTop);
+        view->usersModel()->FlushChanges();
+        const int first = view->indexAt(QPoint(0, 0)).row();
+        const int last = view->indexAt(QPoint(0, view->viewport()->height() - 1)).row();
+        QCOMPARE(first, 2000);
+        QVERIFY(last > first && last < first + 40);
+
+        QSignalSpy changed(view->model(), &QAbstractItemModel::dataChanged);
+        const auto onScreenOnly = [&] {
+            QVERIFY(!changed.isEmpty());
+            for (const QList<QVariant>& signal : changed) {
+                const int top = signal[0].toModelIndex().row();
+                const int bottom = signal[1].toModelIndex().row();
+                QVERIFY2(top >= first && bottom <= last,
+                         qPrintable(QStringLiteral("%1-%2").arg(top).arg(bottom)));
+            }
+            changed.clear();
+        };
+        list.OnSpeedTimer(); // every row changes
+        view->usersModel()->FlushChanges();
+        onScreenOnly();
+        Payload progress = Payload().u8(1).u8(4);
+        for (int id = 1; id <= kSessions; id += 2) {
+            progress.le32(static_cast<std::uint32_t>(id)).le64(500'000);
+        }
+        QVERIFY(apply(list, progress)); // half the rows, on screen and off it
+        view->usersModel()->FlushChanges();
+        onScreenOnly();
+        QVERIFY(apply(list, Payload().u8(1).u8(4).le32(4000).le64(600'000))); // off screen
+        view->usersModel()->FlushChanges();
+        QVERIFY(changed.isEmpty());
+        // What was signalled or not, the rows show their current values when drawn.
+        QVERIFY(view->model()->index(2000, kColumnProgress).data().toString().contains("(50.0%)"));
+        QVERIFY(view->model()->index(3999, kColumnProgress).data().toString().contains("(60.0%)"));
+
+        // Filtered, a session off screen that comes to match shows up, and one that stops leaves.
+        view->SetFilterText(QStringLiteral("bob"));
+        QCOMPARE(view->model()->rowCount(), 0);
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(4500).text("bob")));
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(4600).text("bobby")));
+        QCOMPARE(view->model()->rowCount(), 2);
+        QVERIFY(apply(list, Payload().u8(1).u8(3).le32(4600).u8(0)));
+        QVERIFY(apply(list, Payload().u8(1).u8(1).le32(4600).text("carl")));
+        QCOMPARE(view->model()->rowCount(), 1);
+        view->SetFilterText(QStringLiteral("/f"));
+        QCOMPARE(view->model()->rowCount(), kSessions - 1);
+        list.SetDisplayPhysicalNames(true); // the physical names hold "/srv/f"
+        QCOMPARE(view->model()->rowCount(), kSessions - 1);
+        view->SetFilterText(QStringLiteral("/srv"));
+        list.SetDisplayPhysicalNames(false);
+        QCOMPARE(view->model()->rowCount(), 0);
+    }
+
     void speedWindowMovesOnEverySecond()
     {
         CUsersListCtrl list;
@@ -152,7 +267,12 @@ private slots:
         QVERIFY(apply(list, Payload().u8(1).u8(4).le32(9).le64(4000)));
         const CSpeedRing& ring = list.ConnectionAt(0)->speedRing;
         QCOMPARE(ring.Cursor(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ring.Cursor() >= 1, 3000);
+        // The session's window catches up with the ticks when it is next read.
+        const auto movedOn = [&] {
+            list.SpeedOf(9);
+            return ring.Cursor() >= 1;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(movedOn(), 3000);
     }
 
     void headerClicksToggleAndMoveTheMark()

@@ -67,19 +67,53 @@ TEST_F(UsersListProgressTest, TrailingBytesOfAnIncompleteEntryAreIgnored)
 TEST_F(UsersListProgressTest, SpeedFollowsTheBytesOfEachSecond)
 {
     ASSERT_TRUE(Parse(Progress({{20, 300}})));
-    EXPECT_EQ(list.ConnectionAt(list.RowOf(20))->speed, 300u);
+    EXPECT_EQ(list.SpeedOf(20), 300u);
     list.OnSpeedTimer();
     ASSERT_TRUE(Parse(Progress({{20, 400}})));
-    EXPECT_EQ(list.ConnectionAt(list.RowOf(20))->speed, 200u) << "(300 + 100) / 2";
+    EXPECT_EQ(list.SpeedOf(20), 200u) << "(300 + 100) / 2";
     EXPECT_EQ(Cell(20, kColumnSpeed), "200.0 字节/秒");
 
     // Idle seconds lower the value; the text waits for the next progress entry.
     list.OnSpeedTimer();
     list.OnSpeedTimer();
-    EXPECT_EQ(list.ConnectionAt(list.RowOf(20))->speed, 133u) << "400 / 3";
+    EXPECT_EQ(list.SpeedOf(20), 133u) << "400 / 3";
     EXPECT_EQ(Cell(20, kColumnSpeed), "200.0 字节/秒");
     ASSERT_TRUE(Parse(Progress({{20, 400}})));
     EXPECT_EQ(Cell(20, kColumnSpeed), "100.0 字节/秒") << "400 / 4";
+}
+
+// The ticks reach a session's window when it is next touched; the speed then is what ticking
+// every second would have given, however many seconds passed, and seconds without a transfer
+// do not count.
+TEST_F(UsersListProgressTest, SecondsWithoutBytesCountAsIfTickedEachSecond)
+{
+    for (const int seconds : {0, 1, 2, 9, 10, 11, 19, 20, 21, 22, 29, 30, 47}) {
+        SetUp();
+        CSpeedRing ring;
+        std::uint32_t expected = ring.Add(300);
+        ASSERT_TRUE(Parse(Progress({{20, 300}})));
+        for (int s = 0; s < seconds; ++s) {
+            list.OnSpeedTimer();
+            expected = ring.Tick(expected);
+        }
+        expected = ring.Add(400);
+        ASSERT_TRUE(Parse(Progress({{20, 700}})));
+        EXPECT_EQ(list.SpeedOf(20), expected) << seconds << " seconds";
+        list.OnSpeedTimer();
+        list.OnSpeedTimer();
+        EXPECT_EQ(list.SpeedOf(20), ring.Tick(ring.Tick(expected))) << seconds << " seconds, then two";
+    }
+
+    // A transfer that ends and starts again later: the seconds between do not move its window.
+    SetUp();
+    ASSERT_TRUE(Parse(Progress({{20, 300}})));
+    ASSERT_TRUE(Parse(TransferEvent(20, Transfer{})));
+    for (int s = 0; s < 5; ++s) {
+        list.OnSpeedTimer();
+    }
+    ASSERT_TRUE(Parse(TransferEvent(20, Transfer{0x01, "/p", "/l", std::nullopt, std::nullopt})));
+    ASSERT_TRUE(Parse(Progress({{20, 100}})));
+    EXPECT_EQ(list.SpeedOf(20), 100u) << "a fresh window: the first second holds the 100 bytes";
 }
 
 TEST_F(UsersListProgressTest, OffsetDifferenceWrapsAt32Bits)
@@ -89,7 +123,7 @@ TEST_F(UsersListProgressTest, OffsetDifferenceWrapsAt32Bits)
     list.OnSpeedTimer();
     list.OnSpeedTimer(); // slots: 0xFFFFFFF0, 0, 0, now 0
     ASSERT_TRUE(Parse(Progress({{20, 0x100000010LL}})));
-    EXPECT_EQ(list.ConnectionAt(list.RowOf(20))->speed, (0xFFFFFFF0u + 0x20u) / 4) << "sum wraps too";
+    EXPECT_EQ(list.SpeedOf(20), (0xFFFFFFF0u + 0x20u) / 4) << "sum wraps too";
 }
 
 TEST_F(UsersListProgressTest, TransferChangeKeepsProgressAndEndClearsIt)

@@ -3,6 +3,7 @@
 #include "accounts/AccountWireLimits.h"
 #include "accounts/ui/EnterSomething.h"
 #include "platform/qt/MessageBoxes.h"
+#include "protocol/AdminProtocol.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -318,9 +319,12 @@ template <class Record> bool CAccountPageDialog<Record>::BuildOnOK()
     if (reason.empty()) {
         reason = "数据超出了服务器数据块的容量。";
     }
+    const std::string line = "无法发送帐户设置: " + reason;
     if (m_status) {
-        m_status("无法发送帐户设置: " + reason, 1);
+        m_status(line, LogLineType::Error);
     }
+    // Shown in the dialog, which stays open: a line in the log behind it is easily missed.
+    messageboxes::Warning(this, QString::fromStdString(line));
     return false;
 }
 

@@ -5,7 +5,7 @@
 
 CLocaleTimestampFormat::CLocaleTimestampFormat(const QLocale& locale)
     : m_locale(locale), m_timePattern(QString::fromStdString(
-                            Make24HourQtPattern(locale.timeFormat(QLocale::ShortFormat).toStdString())))
+                            Make24HourQtPattern(locale.timeFormat(QLocale::LongFormat).toStdString())))
 {}
 
 std::string CLocaleTimestampFormat::ShortDate(const CalendarTime& time) const

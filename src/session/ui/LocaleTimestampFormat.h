@@ -1,6 +1,6 @@
 #pragma once
-// Timestamped log lines in the formats of Qt's locale: its short date, and its short time with
-// the hour made 24-hour.
+// Timestamped log lines in the formats of Qt's locale: its short date, and its long time (the one
+// with seconds) with the hour made 24-hour and without the time zone.
 
 #include "session/TimestampedLine.h"
 

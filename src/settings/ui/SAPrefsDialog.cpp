@@ -1,5 +1,7 @@
 #include "settings/ui/SAPrefsDialog.h"
 
+#include "platform/qt/MessageBoxes.h"
+#include "protocol/AdminProtocol.h"
 #include "settings/ui/SAPrefsStatic.h"
 #include "settings/ui/SAPrefsSubDlg.h"
 
@@ -268,7 +270,9 @@ void CSAPrefsDialog::OnOK()
         }
     }
     if (const std::optional<std::string> problem = BlockProblem()) {
-        ReportStatus(*problem, 1); // the edits stay in the open dialog
+        // The edits stay in the open dialog, and the refusal shows there, not only behind it.
+        ReportStatus(*problem, LogLineType::Error);
+        messageboxes::Warning(this, QString::fromStdString(*problem));
         return;
     }
     QDialog::accept();

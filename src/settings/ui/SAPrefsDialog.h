@@ -64,8 +64,8 @@ public:
     void StartUp();
 
     // OK: data exchange on every page in registration order; the first that fails is brought
-    // to the front and the dialog stays open. Then BlockProblem: a reason keeps the dialog open
-    // and goes to the status log in red. Otherwise the dialog ends with OK.
+    // to the front and the dialog stays open. Then BlockProblem: a reason keeps the dialog open,
+    // goes to the status log in red and shows in a warning box. Otherwise the dialog ends with OK.
     virtual void OnOK();
     // Cancel: ends with Cancel, nothing is checked.
     virtual void OnCancel();

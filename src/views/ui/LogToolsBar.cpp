@@ -20,11 +20,13 @@ QToolButton* makeButton(QWidget* parent, const char* name, const QString& text, 
     return button;
 }
 
-QLineEdit* makeField(QWidget* parent, const char* name, const QString& placeholder, int widthChars)
+QLineEdit* makeField(QWidget* parent, const char* name, const QString& placeholder, const QString& spokenName,
+                     int widthChars)
 {
     auto* field = new QLineEdit(parent);
     field->setObjectName(QString::fromLatin1(name));
     field->setPlaceholderText(placeholder);
+    field->setAccessibleName(spokenName);
     field->setClearButtonEnabled(true);
     field->setMinimumWidth(field->fontMetrics().averageCharWidth() * widthChars);
     return field;
@@ -57,9 +59,11 @@ void ApplySessionField(const QString& text, t_logfilter& filter)
 
 CLogToolsBar::CLogToolsBar(Handlers handlers, QWidget* parent)
     : QWidget(parent), m_handlers(std::move(handlers)),
-      m_find(makeField(this, "logFind", QStringLiteral("查找"), 16)),
-      m_session(makeField(this, "logSessionFilter", QStringLiteral("会话 ID、帐户或 IP"), 14)),
-      m_text(makeField(this, "logTextFilter", QStringLiteral("只显示包含此文本的行"), 16)),
+      m_find(makeField(this, "logFind", QStringLiteral("查找"), QStringLiteral("在日志中查找"), 16)),
+      m_session(makeField(this, "logSessionFilter", QStringLiteral("会话 ID、帐户或 IP"),
+                          QStringLiteral("按会话 ID、帐户或 IP 筛选日志"), 14)),
+      m_text(makeField(this, "logTextFilter", QStringLiteral("只显示包含此文本的行"),
+                       QStringLiteral("只显示包含此文本的日志行"), 16)),
       m_pause(makeButton(this, "logPause", QStringLiteral("暂停(&P)"), QStringLiteral("暂停显示新的日志行"))),
       m_waiting(new QLabel(this)), m_message(new QLabel(this))
 {

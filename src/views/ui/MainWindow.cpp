@@ -83,10 +83,12 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     m_status = new CStatusView(m_splitter);
     m_usersView = new CUsersView(
         m_users,
-        [this](AdminMessageId id, const std::vector<std::uint8_t>& payload) {
-            m_frame->SendCommand(id, payload.data(), payload.size());
+        [this](std::uint64_t connection, AdminMessageId id, const std::vector<std::uint8_t>& payload,
+               const std::string& what) {
+            return m_frame->SendOnConnection(connection, id, payload.data(), payload.size(), what);
         },
         m_splitter);
+    m_usersView->SetConnectionSource([this] { return m_frame->LoggedOnConnection(); });
     m_usersView->SetStatusReporter(
         [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
     m_usersView->SetFailureNotifier([this](const std::string& text) {
@@ -104,8 +106,12 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     m_splitter->setStretchFactor(1, 0);
     m_splitter->setStretchFactor(2, 0);
     m_splitter->setChildrenCollapsible(false);
-    const int graphHeight = m_traffic->sizeHint().height();
-    m_splitter->setSizes({height() - kListPaneHeight - graphHeight, kListPaneHeight, graphHeight});
+    // The graph starts hidden, and the list itself (below its filter field) 150 pixels high.
+    const bool graphShown = settings.GetOptionNumber(COptions::TrafficGraphShown) != 0;
+    m_traffic->setVisible(graphShown);
+    const int graphHeight = graphShown ? m_traffic->sizeHint().height() : 0;
+    const int paneHeight = kListPaneHeight + usersPane->ListOffset();
+    m_splitter->setSizes({height() - paneHeight - graphHeight, paneHeight, graphHeight});
     setCentralWidget(m_splitter);
     m_users.SetDisplayPhysicalNames(settings.GetOptionNumber(COptions::FilenameDisplay) != 0);
     m_users.ApplyUserSorting(static_cast<int>(settings.GetOptionNumber(COptions::UserSorting)));
@@ -210,8 +216,24 @@ void MainWindow::createActions()
     a = makeAction("trafficGraph", QStringLiteral("流量图(&T)"),
                    QStringLiteral("显示或隐藏最近几分钟的流量图"));
     a->setCheckable(true);
-    a->setChecked(true);
-    connect(a, &QAction::toggled, this, [this](bool shown) { m_traffic->setVisible(shown); });
+    a->setChecked(!m_traffic->isHidden());
+    connect(a, &QAction::toggled, this, [this](bool shown) {
+        m_traffic->setVisible(shown);
+        QList<int> sizes = m_splitter->sizes();
+        const int wanted = m_traffic->sizeHint().height();
+        if (shown && sizes.size() == 3 && sizes[2] < wanted) {
+            // A graph hidden from the start has no height of its own yet: the log gives it some.
+            const int taken =
+                qMin(wanted - sizes[2], qMax(0, sizes[0] - m_status->minimumSizeHint().height()));
+            sizes[0] -= taken;
+            sizes[2] += taken;
+            m_splitter->setSizes(sizes);
+        }
+        COptions& options = m_frame->Options();
+        if ((options.GetOptionNumber(COptions::TrafficGraphShown) != 0) != shown) {
+            options.SetOptionNumber(COptions::TrafficGraphShown, shown ? 1 : 0);
+        }
+    });
     a = makeAction("about", QStringLiteral("关于 Quarrow Server(&A)..."),
                    QStringLiteral("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
@@ -335,9 +357,7 @@ void MainWindow::createStatusBar()
     bar->addWidget(m_message, 1);
     m_statePane = new CServerStatePane(
         [this] {
-            return CServerStatePane::t_reading{
-                ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()),
-                m_users.RowCount()};
+            return CServerStatePane::t_reading{m_frame->StatusKind(), m_users.RowCount()};
         },
         bar);
     bar->addPermanentWidget(m_statePane);
@@ -496,9 +516,8 @@ void MainWindow::updateTitle()
             }
         }
     }
-    const std::string title = ServerWindowTitle(
-        m_titleName, known ? address : std::string(), port,
-        ServerStatusOf(m_frame->HasSocket(), m_frame->IsLoggedOn(), m_frame->ServerState()));
+    const std::string title =
+        ServerWindowTitle(m_titleName, known ? address : std::string(), port, m_frame->StatusKind());
     setWindowTitle(QString::fromStdString(title));
     m_tray->SetToolTip(QString::fromStdString(title));
 }

@@ -68,6 +68,7 @@ bool hasText(const t_statusbatch& batch)
 CStatusCtrl::CStatusCtrl(QWidget* parent) : QPlainTextEdit(parent), m_writer(std::string(), monotonicClock())
 {
     setObjectName(QStringLiteral("statusCtrl"));
+    setAccessibleName(QStringLiteral("状态日志"));
     auto* log = new QTextDocument(this);
     m_layout = new CHangingIndentLayout(log);
     log->setDocumentLayout(m_layout);
@@ -195,6 +196,7 @@ void CStatusCtrl::resizeEvent(QResizeEvent* event)
 {
     // The plain text edit breaks lines at its viewport's width when it wraps.
     m_layout->SetTextWidth(lineWrapMode() == QPlainTextEdit::WidgetWidth ? viewport()->width() : 0);
+    m_layout->SetEagerBlocks(viewport()->height() / qMax(1, fontMetrics().lineSpacing()) + 2);
     QPlainTextEdit::resizeEvent(event);
 }
 
@@ -208,8 +210,20 @@ void CStatusCtrl::changeEvent(QEvent* event)
 
 void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
 {
+    // Lines the trim would take out again at once are not inserted at all.
+    std::size_t withText = 0;
+    for (const t_statusline& line : batch.lines) {
+        withText += line.text.empty() ? 0 : 1;
+    }
+    std::size_t skip = withText > static_cast<std::size_t>(kStatusLogMaxLines)
+                           ? withText - static_cast<std::size_t>(kStatusLogMaxLines)
+                           : 0;
     for (const t_statusline& line : batch.lines) {
         if (line.text.empty()) {
+            continue;
+        }
+        if (skip > 0) {
+            --skip;
             continue;
         }
         const int colour = StatusColourIndex(line.type);
@@ -420,7 +434,13 @@ void CStatusCtrl::showMenu(const QPoint& globalPos, const QString& line)
     ShowStatusTipsIn(menu, *this);
     QAction* copyAction =
         menu.addAction(QStringLiteral("复制到剪贴板(&O)"), this, &CStatusCtrl::CopyToClipboard);
-    QAction* clearAction = menu.addAction(QStringLiteral("清除全部(&C)"), this, &CStatusCtrl::ClearAll);
+    QAction* clearAction = menu.addAction(QStringLiteral("清除全部(&C)"), this, [this] {
+        if (m_clearAll) {
+            m_clearAll();
+        } else {
+            ClearAll();
+        }
+    });
     copyAction->setEnabled(LineCount() > 0);
     clearAction->setEnabled(LineCount() > 0);
     menu.addSeparator();

@@ -37,6 +37,11 @@ public:
     // Copies the selection, or the whole log when nothing is selected (the selection stays).
     void CopyToClipboard();
     void ClearAll();
+    // What the menu's "clear all" does; unset, ClearAll. The view behind the log tools clears
+    // their history with it.
+    void SetClearAllHandler(std::function<void()> clear) { m_clearAll = std::move(clear); }
+    // Lines given to AddLine that are not in the document yet.
+    std::size_t PendingLines() const { return m_writer.PendingCount(); }
 
     // Log lines held now (the empty document counts as none).
     int LineCount() const;
@@ -97,6 +102,7 @@ private:
     QTimer m_flushTimer;
     QTimer m_scrollTimer;
     t_linehandlers m_lineHandlers;
+    std::function<void()> m_clearAll;
     bool m_hasLines = false;
     bool m_rightPressed = false;
     bool m_menuOnRelease = false;

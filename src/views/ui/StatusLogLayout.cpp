@@ -71,10 +71,19 @@ void CHangingIndentLayout::documentChanged(int from, int charsRemoved, int chars
 {
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     bool linesChanged = false;
-    QTextBlock block = document()->findBlock(from);
-    const QTextBlock last = document()->findBlock(qMax(0, from + charsAdded));
-    // The changed blocks are laid out now, as the plain layout does for a single block, so that
-    // the view's scroll range counts their lines; the others keep theirs.
+    QTextDocument* doc = document();
+    QTextBlock block = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(qMax(0, from + charsAdded));
+    // The changed blocks the view may show at the end are laid out now, as the plain layout does
+    // for a single block, so that the view's scroll range counts their lines; the others keep
+    // theirs, or count as one line until they are drawn.
+    const QTextBlock firstEager = doc->findBlockByNumber(qMax(0, doc->blockCount() - m_eagerBlocks));
+    if (!last.isValid() || last.blockNumber() < firstEager.blockNumber()) {
+        return;
+    }
+    if (block.blockNumber() < firstEager.blockNumber()) {
+        block = firstEager;
+    }
     for (; block.isValid(); block = block.next()) {
         if (!isIndented(block)) {
             linesChanged = indent(block) || linesChanged;

@@ -17,6 +17,10 @@ public:
     // The width the view gives its lines (its viewport's, or 0 for no wrapping), as the plain
     // layout has it; blocks it has not broken yet are broken here once, with the indent.
     void SetTextWidth(qreal width) { m_textWidth = width; }
+    // How many blocks at the end are broken into lines as soon as they change: as many as the
+    // view can show, so that the end it scrolls to is laid out. Older ones are broken when first
+    // drawn, so a batch of thousands of lines costs what the screen shows of it.
+    void SetEagerBlocks(int blocks) { m_eagerBlocks = qMax(1, blocks); }
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -27,4 +31,5 @@ private:
     bool indent(const QTextBlock& block);
 
     qreal m_textWidth = 0;
+    int m_eagerBlocks = 64;
 };

@@ -30,6 +30,15 @@ CStatusView::CStatusView(QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     layout->addWidget(m_ctrl);
+    m_ctrl->SetClearAllHandler([this] { ClearAll(); });
+}
+
+void CStatusView::ClearAll()
+{
+    m_tools.ClearAll(m_ctrl->PendingLines());
+    m_lastHistoryFind = 0;
+    m_ctrl->ClearAll();
+    m_bar->SetWaiting(0);
 }
 
 void CStatusView::AddLine(const std::string& text, int type)

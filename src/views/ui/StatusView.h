@@ -26,6 +26,8 @@ public:
     // lines of the history. Returns what to tell the user, empty when found in the log.
     QString Find(const QString& text, bool forward, bool incremental = false);
     void SaveShown(bool richText);
+    // "Clear all": the log and the history behind it, so the cleared lines stay gone.
+    void ClearAll();
 
 private:
     void ShowLine(const std::string& text, int type) override;

@@ -34,6 +34,8 @@ UsersListFilterModel::UsersListFilterModel(UsersListModel* source, QObject* pare
             &UsersListFilterModel::onRowsAboutToBeMoved);
     connect(source, &QAbstractItemModel::rowsMoved, this, &UsersListFilterModel::onRowsMoved);
     connect(source, &QAbstractItemModel::dataChanged, this, &UsersListFilterModel::onDataChanged);
+    connect(source, &UsersListModel::matchTextChanged, this, &UsersListFilterModel::onMatchTextChanged);
+    connect(source, &UsersListModel::matchTextsChanged, this, &UsersListFilterModel::onMatchTextsChanged);
     connect(source, &QAbstractItemModel::headerDataChanged, this, &QAbstractItemModel::headerDataChanged);
 }
 
@@ -118,6 +120,22 @@ int UsersListFilterModel::columnCount(const QModelIndex& parent) const
 QVariant UsersListFilterModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     return m_source->headerData(section, orientation, role);
+}
+
+Qt::ItemFlags UsersListFilterModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren
+                           : Qt::ItemFlags();
+}
+
+bool UsersListFilterModel::hasChildren(const QModelIndex& parent) const
+{
+    return !parent.isValid() && rowCount() > 0;
+}
+
+QModelIndex UsersListFilterModel::sibling(int row, int column, const QModelIndex& index) const
+{
+    return index.isValid() ? this->index(row, column) : QModelIndex();
 }
 
 void UsersListFilterModel::rebuild()
@@ -260,34 +278,32 @@ void UsersListFilterModel::onDataChanged(const QModelIndex& topLeft, const QMode
                          index(bottomRight.row(), bottomRight.column()), roles);
         return;
     }
-    // A changed account or file can let a row in or out; the rest are redrawn.
-    const int top = topLeft.row();
-    const int bottom = bottomRight.row();
-    std::vector<char> accepted(static_cast<std::size_t>(bottom - top + 1), 0);
-    if (bottom - top < 64) {
-        for (int row = top; row <= bottom; ++row) {
-            accepted[static_cast<std::size_t>(row - top)] = accepts(m_list.ConnectionAt(row)) ? 1 : 0;
-        }
-    } else {
-        m_list.ForEachRow([&](std::size_t row, const t_connection* connection) {
-            const int r = static_cast<int>(row);
-            if (r >= top && r <= bottom) {
-                accepted[static_cast<std::size_t>(r - top)] = accepts(connection) ? 1 : 0;
-            }
-        });
-    }
-    for (int row = top; row <= bottom; ++row) {
-        const bool shown = mapFromSource(m_source->index(row, 0)).isValid();
-        const bool accept = accepted[static_cast<std::size_t>(row - top)] != 0;
-        if (accept && !shown) {
-            showRow(row);
-        } else if (!accept && shown) {
-            hideRow(row);
-        }
-    }
-    const int first = lowerBound(top);
-    const int last = lowerBound(bottom + 1) - 1;
+    const int first = lowerBound(topLeft.row());
+    const int last = lowerBound(bottomRight.row() + 1) - 1;
     if (first <= last) {
         emit dataChanged(index(first, topLeft.column()), index(last, bottomRight.column()), roles);
+    }
+}
+
+void UsersListFilterModel::onMatchTextChanged(int sourceRow)
+{
+    if (!filtering() || sourceRow < 0) {
+        return;
+    }
+    const bool shown = mapFromSource(m_source->index(sourceRow, 0)).isValid();
+    const bool accept = accepts(m_list.ConnectionAt(sourceRow));
+    if (accept && !shown) {
+        showRow(sourceRow);
+    } else if (!accept && shown) {
+        hideRow(sourceRow);
+    }
+}
+
+void UsersListFilterModel::onMatchTextsChanged()
+{
+    if (filtering()) {
+        beginLayout();
+        rebuild();
+        endLayout();
     }
 }

@@ -28,6 +28,11 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Without a trip to the list and back: the tree view asks these of every row each time the
+    // rows change, which under session churn is many times a second.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex& index) const override;
 
 private:
     bool accepts(const t_connection* connection) const;
@@ -50,6 +55,9 @@ private:
                               int row);
     void onRowsMoved(const QModelIndex& parent, int first, int last, const QModelIndex& dest, int row);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles);
+    // A row's account or file changed: it may come in or go out, on screen or not.
+    void onMatchTextChanged(int sourceRow);
+    void onMatchTextsChanged();
 
     UsersListModel* m_source;
     CUsersListCtrl& m_list;

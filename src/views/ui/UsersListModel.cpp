@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QMetaObject>
+#include <algorithm>
 
 namespace {
 
@@ -130,17 +131,26 @@ void UsersListModel::FlushChanges()
     }
     t_userslistchanges changes = m_list.TakeChangedRows();
     const int rows = m_list.RowCount();
-    if (rows == 0) {
+    auto [first, last] = m_visibleRows ? m_visibleRows() : std::pair{0, rows - 1};
+    first = qMax(first, 0);
+    last = qMin(last, rows - 1);
+    if (first > last) {
         return;
     }
-    if (changes.all || static_cast<int>(changes.rows.size()) * 2 > rows) {
-        emit dataChanged(index(0, 0), index(rows - 1, kViewColumnCount - 1));
+    const int lastColumn = kViewColumnCount - 1;
+    if (changes.all) {
+        emit dataChanged(index(first, 0), index(last, lastColumn));
         return;
     }
-    for (int row : changes.rows) {
-        if (row >= 0 && row < rows) {
-            emit dataChanged(index(row, 0), index(row, kViewColumnCount - 1));
+    // Runs of adjacent changed rows on screen, one signal each.
+    auto it = std::lower_bound(changes.rows.begin(), changes.rows.end(), first);
+    while (it != changes.rows.end() && *it <= last) {
+        const int runStart = *it;
+        int runEnd = runStart;
+        for (++it; it != changes.rows.end() && *it <= last && *it <= runEnd + 1; ++it) {
+            runEnd = *it;
         }
+        emit dataChanged(index(runStart, 0), index(runEnd, lastColumn));
     }
 }
 

@@ -14,6 +14,7 @@ UsersPane::UsersPane(CUsersView* view, QWidget* parent)
     m_filter->setObjectName(QStringLiteral("usersFilter"));
     m_filter->setPlaceholderText(QStringLiteral("筛选帐户、IP 或文件"));
     m_filter->setClearButtonEnabled(true);
+    m_filter->setAccessibleName(QStringLiteral("筛选连接列表"));
     connect(m_filter, &QLineEdit::textChanged, view, &CUsersView::SetFilterText);
 
     m_filter->installEventFilter(this);
@@ -23,6 +24,13 @@ UsersPane::UsersPane(CUsersView* view, QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(m_filter);
     layout->addWidget(view);
+    // Tab follows what the eye sees: the field above the list comes first.
+    setTabOrder(m_filter, view);
+}
+
+int UsersPane::ListOffset() const
+{
+    return m_filter->sizeHint().height() + layout()->spacing();
 }
 
 bool UsersPane::ShowSession(std::int32_t id)

@@ -15,6 +15,8 @@ public:
     explicit UsersPane(CUsersView* view, QWidget* parent = nullptr);
 
     QLineEdit* filterEdit() const { return m_filter; }
+    // How far the list starts below the pane's top (the filter field and the gap after it).
+    int ListOffset() const;
     // Selects and shows the session in the list, clearing the filter field when it hides it;
     // false when the session is not listed.
     bool ShowSession(std::int32_t id);

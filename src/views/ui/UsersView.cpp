@@ -99,6 +99,7 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
       m_filter(new UsersListFilterModel(m_model, this)), m_send(std::move(send))
 {
     setObjectName(QStringLiteral("usersView"));
+    setAccessibleName(QStringLiteral("连接列表"));
     setHeader(new SortMarkHeader(Qt::Horizontal, this));
     setModel(m_filter);
     setRootIsDecorated(false);
@@ -150,7 +151,27 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     addAction(m_copyAddress);
     connect(head, &QHeaderView::sectionClicked, this, [this](int section) { SetSortColumn(section, -1); });
     updateSortMark();
+    m_model->SetVisibleRows([this] { return VisibleListRows(); });
+    connect(m_filter, &QAbstractItemModel::rowsRemoved, this, &CUsersView::selectAfterRemoval);
     m_speedTimer.start(CUsersListCtrl::kSpeedTimerIntervalMs, this);
+}
+
+std::pair<int, int> CUsersView::VisibleListRows() const
+{
+    constexpr std::pair<int, int> kNone{0, -1};
+    // A hidden list paints every row anew when it shows again.
+    if (!isVisible() || m_filter->rowCount() == 0) {
+        return kNone;
+    }
+    const QModelIndex top = indexAt(QPoint(0, 0));
+    if (!top.isValid()) {
+        return kNone;
+    }
+    QModelIndex bottom = indexAt(QPoint(0, viewport()->height() - 1));
+    if (!bottom.isValid()) {
+        bottom = m_filter->index(m_filter->rowCount() - 1, 0);
+    }
+    return {m_filter->mapToSource(top).row(), m_filter->mapToSource(bottom).row()};
 }
 
 int CUsersView::FittingColumnWidth(int column) const
@@ -329,7 +350,12 @@ std::vector<int> CUsersView::SelectedRows() const
 
 void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operation, const QString& question)
 {
-    if (selection.empty() || !messageboxes::AskYesNo(this, question)) {
+    if (selection.empty()) {
+        return;
+    }
+    // The connection the question is about; the answer may come after it has been replaced.
+    const std::uint64_t connection = m_connection ? m_connection() : 0;
+    if (!messageboxes::AskYesNo(this, question)) {
         return;
     }
     const CSessionSelection::t_commands commands = selection.Commands(list(), operation);
@@ -340,15 +366,25 @@ void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operati
     }
     std::vector<std::int32_t> sent;
     for (const auto& payload : commands.payloads) {
-        if (m_send) {
-            m_send(AdminMessageId::UserControl, std::vector<std::uint8_t>(payload.begin(), payload.end()));
-        }
-        sent.push_back(static_cast<std::int32_t>(
+        const auto id = static_cast<std::int32_t>(
             static_cast<std::uint32_t>(payload[1]) | static_cast<std::uint32_t>(payload[2]) << 8 |
-            static_cast<std::uint32_t>(payload[3]) << 16 | static_cast<std::uint32_t>(payload[4]) << 24));
+            static_cast<std::uint32_t>(payload[3]) << 16 | static_cast<std::uint32_t>(payload[4]) << 24);
+        char number[16];
+        std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
+        const std::string what = operation == UserControlOp::Kick
+                                     ? std::string("断开用户 ") + number + " 的连接"
+                                     : std::string("禁止用户 ") + number + " 的 IP 地址";
+        // Only what went out can fail on the server; what was not sent has said so already.
+        if (m_send && m_send(connection, AdminMessageId::UserControl,
+                             std::vector<std::uint8_t>(payload.begin(), payload.end()), what)) {
+            sent.push_back(id);
+        }
+    }
+    if (sent.empty()) {
+        return;
     }
     // The server answers a kick or ban by ending the session; one still listed later failed.
-    QTimer::singleShot(kUserControlCheckMs, this, [this, sent, operation] {
+    QTimer::singleShot(m_checkMs, this, [this, sent, operation] {
         for (const std::int32_t id : sent) {
             if (list().RowOf(id) >= 0 && m_notifyFailure) {
                 char number[16];
@@ -415,6 +451,30 @@ void CUsersView::contextMenuEvent(QContextMenuEvent* event)
     m_kick->setEnabled(true);
     m_copyRows->setEnabled(true);
     m_copyAddress->setEnabled(true);
+}
+
+void CUsersView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end)
+{
+    // A selected session that leaves (after a kick, most often) hands the selection to the row
+    // that takes its place, so the next kick or ban is one key away.
+    for (int row = start; row <= end; ++row) {
+        if (selectionModel()->isRowSelected(row, parent)) {
+            m_selectAfterRemoval = start;
+            break;
+        }
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
+void CUsersView::selectAfterRemoval()
+{
+    const int wanted = std::exchange(m_selectAfterRemoval, -1);
+    const int rows = model()->rowCount();
+    if (wanted < 0 || rows == 0 || !selectionModel()->selectedRows().isEmpty()) {
+        return;
+    }
+    const QModelIndex next = model()->index(qMin(wanted, rows - 1), 0);
+    selectionModel()->setCurrentIndex(next, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool CUsersView::viewportEvent(QEvent* event)
