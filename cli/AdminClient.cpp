@@ -46,7 +46,7 @@ CAdminClient::~CAdminClient()
 bool CAdminClient::Connect(const std::string& host, unsigned port, std::string password, int timeoutMs)
 {
     m_socket = std::make_unique<CAdminSocket>(*this);
-    m_socket->SetPassword(std::move(password));
+    m_socket->SetPassword(CSecret::Take(password));
     m_socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, AF_INET, false);
     if (!m_socket->Connect(host.c_str(), port) && WSAGetLastError() != WSAEWOULDBLOCK) {
         ShowStatus("错误，无法连接到服务器", LogLineType::Error);

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzHost host;
     CAdminSocketParser parser(host);
     host.parser = &parser;
-    parser.SetPassword(unconvertiblePassword ? "\xff" : "密码");
+    parser.SetPassword(CSecret(unconvertiblePassword ? "\xff" : "密码"));
     parser.SetState(state);
     while (size != 0) {
         const std::size_t n = size < readSize ? size : readSize;

@@ -2,6 +2,7 @@
 
 #include "local/OptionsFileIo.h"
 #include "local/OptionsLocation.h"
+#include "platform/Secret.h"
 #include "platform/TextConv.h"
 
 #include <algorithm>
@@ -84,6 +85,7 @@ void COptions::EnsureRead()
 {
     if (!m_read) {
         ReadFile();
+        WipeStackBelow(); // the opened password passed through the frames below
     }
 }
 
@@ -125,6 +127,7 @@ void COptions::ReadFile()
     // Marked first, so that a file that fails to read is not retried on every access.
     m_read = true;
     m_values = OptionValues();
+    m_password = CSecret();
     // Saves that a kill -9 cut short may have left a named copy (holding the sealed password).
     RemoveStaleTemporaries(m_settingsFile);
     RemoveStaleTemporaries(m_cipher.KeyFile());
@@ -161,11 +164,16 @@ void COptions::ReadFile()
         if (index == LastServerPassword) {
             m_passwordSealed = value.text.starts_with(kSealedPasswordPrefix);
             m_passwordInClearText = !value.text.empty() && !m_passwordSealed;
-            value.text = m_cipher.Unprotect(value.text);
-            if (m_passwordSealed && value.text.empty()) {
+            std::string clear = m_cipher.Unprotect(value.text);
+            WipeString(value.text);
+            if (m_passwordSealed && clear.empty()) {
                 m_passwordSealed = false;
                 ReportUnopenedPassword();
             }
+            std::string converted = ConvFromNetwork(clear);
+            WipeString(clear);
+            m_password = CSecret::Take(converted);
+            continue;
         }
         // Files of earlier versions may hold text in the local code page.
         value.text = ConvFromNetwork(value.text);
@@ -178,7 +186,7 @@ void COptions::ReadFile()
 void COptions::SealClearTextPassword()
 {
     // Not left readable in the file for the rest of the run, nor after a crash.
-    const std::string sealed = SealedPasswordItem(m_values[LastServerPassword - 1].text);
+    const std::string sealed = SealedPasswordItem(m_password.View());
     WriteItem(LastServerPassword, OptionKind::Text, sealed);
     m_passwordInClearText = false;
     m_passwordSealed = !sealed.empty();
@@ -225,7 +233,16 @@ std::string COptions::GetOptionText(int index)
     if (index == LastServerPassword && m_passwordSealed) {
         ReportPasswordInFile({});
     }
-    return CachedValue(index).text;
+    return index == LastServerPassword ? std::string(m_password.View()) : CachedValue(index).text;
+}
+
+CSecret COptions::GetPassword()
+{
+    EnsureRead();
+    if (m_passwordSealed) {
+        ReportPasswordInFile({});
+    }
+    return m_password;
 }
 
 std::int64_t COptions::GetOptionNumber(int index)
@@ -243,11 +260,12 @@ void COptions::SetOptionText(int index, std::string_view text)
         return;
     }
     EnsureRead();
-    m_values[index - 1] = {true, OptionKind::Text, std::string(text), 0};
+    m_values[index - 1] = {true, OptionKind::Text, index == LastServerPassword ? "" : std::string(text), 0};
     if (index != LastServerPassword) {
         WriteItem(index, OptionKind::Text, std::string(text));
         return;
     }
+    m_password = CSecret(text);
     m_passwordInStore = m_passwordSealed = m_passwordInClearText = false;
     ++m_passwordGeneration;
     if (text.empty()) {
@@ -263,7 +281,7 @@ void COptions::SetOptionText(int index, std::string_view text)
     const std::string sealed = SealedPasswordItem(text);
     WriteItem(index, OptionKind::Text, sealed);
     if (m_store && m_storeAnswers) {
-        StorePassword(std::string(text));
+        StorePassword(m_password.View());
     } else if (!sealed.empty()) {
         ReportPasswordInFile(m_store ? std::string() : std::string("没有可用的桌面密钥环"));
     }
@@ -310,7 +328,7 @@ void COptions::OnStoredPasswordRead(const t_storedpassword& answer)
         if (!m_store) {
             Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, 1);
         } else if (answer.outcome == t_storedpassword::Outcome::Found) {
-            m_values[LastServerPassword - 1] = {true, OptionKind::Text, answer.password, 0};
+            m_password = CSecret(answer.password);
             ReportPasswordInStore();
         } else if (answer.outcome == t_storedpassword::Outcome::NotFound) {
             Report("错误: 桌面密钥环中没有保存的管理密码" + retype, 1);
@@ -324,7 +342,7 @@ void COptions::OnStoredPasswordRead(const t_storedpassword& answer)
     }
 }
 
-void COptions::StorePassword(const std::string& password)
+void COptions::StorePassword(std::string_view password)
 {
     const unsigned generation = m_passwordGeneration;
     m_store->Write(PasswordStoreKey(), password, [this, generation](bool stored, const std::string& error) {

@@ -6,6 +6,7 @@
 #include "local/OptionsPasswordCipher.h"
 #include "local/PasswordStore.h"
 #include "local/SavedServers.h"
+#include "platform/Secret.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,8 @@ public:
     // The file is read on the first call of any of these and never again during the run.
     // Indexes outside the table read as empty text or 0 and are not stored.
     std::string GetOptionText(int index);
+    // The administration password, kept out of core files (GetOptionText gives a plain copy).
+    CSecret GetPassword();
     std::int64_t GetOptionNumber(int index);
     void SetOptionText(int index, std::string_view text);
     void SetOptionNumber(int index, std::int64_t value);
@@ -118,7 +121,7 @@ private:
     // A clear-text password of an earlier version is sealed in the file as soon as it is read.
     void SealClearTextPassword();
     // Hands the password to the store; the file's item becomes the store's note once it took it.
-    void StorePassword(const std::string& password);
+    void StorePassword(std::string_view password);
     void OnPasswordStored(unsigned generation, bool stored, const std::string& error);
     // The form of the password for the file when no store takes it (empty when it cannot be
     // sealed, which is then reported).
@@ -131,7 +134,8 @@ private:
 
     std::filesystem::path m_settingsFile;
     COptionsPasswordCipher m_cipher;
-    OptionValues m_values;
+    OptionValues m_values; // all but the password, which is in m_password
+    CSecret m_password;
     OptionsReporter m_reporter;
     std::vector<std::pair<std::string, int>> m_unreported;
     std::set<int> m_reportedFailures; // kinds of save failure already reported

@@ -77,7 +77,7 @@ int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFi
     f.SSL_CTX_set_default_passwd_cb_userdata(m_context, this);
     ForgetKeyPassword();
     if (keyPassword) {
-        m_keyPassword = keyPassword;
+        m_keyPassword = CSecret(keyPassword);
     }
 
     while (f.ERR_get_error() != 0) {
@@ -134,7 +134,7 @@ int CAsyncSslSocketLayer::PasswordCallback(char* buffer, int size, int /*writing
     if (!self || !self->m_keyPassword || !buffer || size <= 0) {
         return 0;
     }
-    const std::string& password = *self->m_keyPassword;
+    const std::string_view password = self->m_keyPassword->View();
     const int length =
         static_cast<int>(std::min<std::size_t>(password.size(), static_cast<std::size_t>(size - 1)));
     std::memcpy(buffer, password.data(), static_cast<std::size_t>(length));
@@ -144,8 +144,5 @@ int CAsyncSslSocketLayer::PasswordCallback(char* buffer, int size, int /*writing
 
 void CAsyncSslSocketLayer::ForgetKeyPassword()
 {
-    if (m_keyPassword) {
-        explicit_bzero(m_keyPassword->data(), m_keyPassword->size());
-        m_keyPassword.reset();
-    }
+    m_keyPassword.reset(); // wiped as it goes
 }

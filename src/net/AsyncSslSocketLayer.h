@@ -7,6 +7,7 @@
 #include "net/AsyncSocketExLayer.h"
 #include "net/CertificateFile.h"
 #include "net/TlsLibrary.h"
+#include "platform/Secret.h"
 
 #include <optional>
 #include <string>
@@ -49,5 +50,5 @@ private:
 
     bool m_libraryHeld = false;
     SSL_CTX* m_context = nullptr;
-    std::optional<std::string> m_keyPassword;
+    std::optional<CSecret> m_keyPassword;
 };

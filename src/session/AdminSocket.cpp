@@ -51,6 +51,8 @@ bool CAdminSocket::FlushSendQueue()
             return false;
         }
         if (static_cast<std::size_t>(sent) >= remaining) {
+            // A settings block may carry a new administration password.
+            explicit_bzero(entry.data.get(), entry.length);
             m_sendQueue.pop_front();
         } else {
             entry.sent += static_cast<std::size_t>(sent);

@@ -28,7 +28,7 @@ public:
     ~CAdminSocket() override;
 
     // The administration password (program text, UTF-8); never logged.
-    void SetPassword(std::string password) { m_parser.SetPassword(std::move(password)); }
+    void SetPassword(CSecret password) { m_parser.SetPassword(std::move(password)); }
 
     // Sends a command (type 0) with an empty payload or with `length` bytes of `data` (null only
     // when length is 0). True when sent or queued; false when the connection failed while sending,

@@ -203,6 +203,23 @@ bool CAdminSocketParser::ParseLogin()
     return FailWith(formatText("协议错误: 未知命令 ID (%d)，正在关闭连接。", id));
 }
 
+MD5::Digest CAdminSocketParser::LoginDigest(const unsigned char* payload, std::size_t prefixLength,
+                                            std::size_t suffixLength) const
+{
+    MD5 md5;
+    if (prefixLength != 0) {
+        md5.update(payload + 2, prefixLength);
+    }
+    if (!m_password.Empty()) {
+        md5.update(m_password.View());
+    }
+    if (suffixLength != 0) {
+        md5.update(payload + 4 + prefixLength, suffixLength);
+    }
+    md5.finalize();
+    return *md5.raw_digest();
+}
+
 bool CAdminSocketParser::AnswerChallenge(const unsigned char* payload, std::uint32_t length)
 {
     if (length < 4) {
@@ -216,22 +233,12 @@ bool CAdminSocketParser::AnswerChallenge(const unsigned char* payload, std::uint
     if (prefixLength + suffixLength + 4 > length) {
         return FailWith("无效的验证数据");
     }
-    const auto password = ConvToNetwork(m_password);
-    if (!password) {
+    // The password goes out as UTF-8, as it is held.
+    if (!IsValidUtf8(m_password.View())) {
         return FailWith("无法将密码转换为 UTF-8 格式");
     }
-    MD5 md5;
-    if (prefixLength != 0) {
-        md5.update(payload + 2, prefixLength);
-    }
-    if (!password->empty()) {
-        md5.update(*password);
-    }
-    if (suffixLength != 0) {
-        md5.update(payload + 4 + prefixLength, suffixLength);
-    }
-    md5.finalize();
-    const MD5::Digest digest = *md5.raw_digest();
+    const MD5::Digest digest = LoginDigest(payload, prefixLength, suffixLength);
+    WipeStackBelow(); // the digest's input passed through the frames below
 
     Consume(kHeaderSize + length);
     m_state = LoggedOn;

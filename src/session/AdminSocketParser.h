@@ -4,6 +4,7 @@
 // socket reads into WritableSpace(), calls Commit() and ParseAll(); the fuzz target feeds bytes
 // through Feed() in the same way.
 
+#include "platform/Secret.h"
 #include "protocol/AdminProtocol.h"
 #include "session/MD5.h"
 
@@ -45,7 +46,7 @@ public:
 
     State GetState() const { return m_state; }
     void SetState(State state) { m_state = state; }
-    void SetPassword(std::string password) { m_password = std::move(password); }
+    void SetPassword(CSecret password) { m_password = std::move(password); }
 
     // Where the next read may write, and how many bytes fit there.
     unsigned char* WritableSpace() { return m_buffer.get() + m_count; }
@@ -68,13 +69,17 @@ private:
     bool ParseLogin();
     bool ParseLoggedOn();
     bool AnswerChallenge(const unsigned char* payload, std::uint32_t length);
+    // MD5 of the challenge's prefix, the password and its suffix. Kept out of line, so that its
+    // frame (which held the password) lies below the caller's and can be wiped.
+    __attribute__((noinline)) MD5::Digest LoginDigest(const unsigned char* payload, std::size_t prefixLength,
+                                                      std::size_t suffixLength) const;
     void Consume(std::size_t n) { m_start += n; }
     void Grow(std::size_t capacity);
     bool FailWith(const std::string& text);
 
     Host& m_host;
     State m_state = NotConnected;
-    std::string m_password;
+    CSecret m_password;
     std::unique_ptr<unsigned char[]> m_buffer;
     std::size_t m_capacity = kInitialCapacity;
     std::size_t m_start = 0;   // first unconsumed byte

@@ -1,6 +1,7 @@
 #include "session/ConnectDialog.h"
 
 #include "local/Options.h"
+#include "platform/Secret.h"
 #include "session/LeadingInt.h"
 
 CConnectDialog::CConnectDialog(COptions& options) : m_options(options)
@@ -17,6 +18,14 @@ CConnectDialog::CConnectDialog(COptions& options) : m_options(options)
             fields.name = server.name;
             break;
         }
+    }
+}
+
+CConnectDialog::~CConnectDialog()
+{
+    WipeString(fields.password);
+    for (t_serverlogin& server : saved) {
+        WipeString(server.password);
     }
 }
 

@@ -34,6 +34,10 @@ public:
 
     // Loads the fields from the settings.
     explicit CConnectDialog(COptions& options);
+    // Wipes the passwords it held.
+    ~CConnectDialog();
+    CConnectDialog(const CConnectDialog&) = delete;
+    CConnectDialog& operator=(const CConnectDialog&) = delete;
 
     static constexpr const char* kCaption = "连接到服务器";
 

@@ -58,6 +58,12 @@ void reportMisuse(const char* message)
 
 MD5::MD5() : m_state{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, m_buffer{} {}
 
+MD5::~MD5()
+{
+    explicit_bzero(m_state, sizeof m_state);
+    explicit_bzero(m_buffer, sizeof m_buffer);
+}
+
 MD5::MD5(std::FILE* file) : MD5()
 {
     update(file);

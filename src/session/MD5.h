@@ -19,6 +19,10 @@ public:
     using Digest = std::array<unsigned char, 16>;
 
     MD5();
+    // Wipes what it was fed: the login digest's input holds the password.
+    ~MD5();
+    MD5(const MD5&) = default;
+    MD5& operator=(const MD5&) = default;
     // Each of these hashes the whole source and finalizes. The C file is closed afterwards.
     explicit MD5(std::FILE* file);
     explicit MD5(std::istream& stream);

@@ -132,7 +132,7 @@ void CMainFrame::StartConnection(bool reconnecting)
     m_listKnown = false;
     m_loginLine.clear();
     ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", LogLineType::Information);
-    std::string password = m_options->GetOptionText(COptions::LastServerPassword);
+    CSecret password = m_options->GetPassword();
     if (password != m_attemptPassword) {
         m_refusedLogins = 0;
         m_attemptPassword = password;

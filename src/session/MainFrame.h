@@ -5,6 +5,7 @@
 // byte counters. It reaches the window only through MainWindowInterface.
 
 #include "platform/MessageLoop.h"
+#include "platform/Secret.h"
 #include "protocol/AdminProtocol.h"
 #include "session/AdminSocketOwner.h"
 #include "session/DataDialog.h"
@@ -203,7 +204,7 @@ private:
     bool m_reconnectArmed = false;
     int m_reconnectCount = 0;
     int m_refusedLogins = 0;
-    std::string m_attemptPassword; // the password of the latest attempt
+    CSecret m_attemptPassword; // the password of the latest attempt
     unsigned m_reconnectMs = kReconnectMs;
     unsigned m_refusalWindowMs = kRefusalWindowMs;
 

@@ -3,11 +3,13 @@
 // exit status.
 #include "crash/ChildProcess.h"
 #include "crash/CrashTestSupport.h"
+#include "desktop/DesktopSession.h"
 
 #include <algorithm>
 #include <array>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <thread>
@@ -102,7 +104,8 @@ protected:
                                         "QUARROW_INTERFACE_SETTINGS=" + m_folder.Path() + "/interface.xml",
                                         "QUARROW_INTERFACE_KEY=" + m_folder.Path() + "/interface.key",
                                         "QUARROW_CRASH_TEST_ANSWERS=" + answers,
-                                        kSanitizerOptions};
+                                        kSanitizerOptions,
+                                        std::string(kSessionBusVariable) + "=" + SessionBusForProgram()};
         if (trigger != "kill") {
             set.push_back("QUARROW_CRASH_TEST=" + trigger);
         }
@@ -211,6 +214,60 @@ TEST_F(InterfaceCrashTest, NoWritesNothingAndTheProgramStillEndsWithItsSignal)
     EXPECT_EQ(EndingSignal(result), SIGSEGV);
     EXPECT_TRUE(FilesBelow(StateFolder()).empty());
 }
+
+struct MailCase
+{
+    const char* answers;
+    bool mailed;
+    bool withDump;
+};
+
+std::ostream& operator<<(std::ostream& out, const MailCase& c)
+{
+    return out << c.answers;
+}
+
+class InterfaceCrashMail : public InterfaceCrashTest, public ::testing::WithParamInterface<MailCase>
+{
+};
+
+// The mail program is a stand-in that notes its arguments.
+TEST_P(InterfaceCrashMail, SendsNothingByDefaultAndTheTextReportAloneOnRequest)
+{
+    const MailCase& c = GetParam();
+    const fs::path tools = m_folder.Path() + "/tools";
+    const fs::path noted = m_folder.Path() + "/mail-arguments";
+    fs::create_directory(tools);
+    {
+        std::ofstream mail(tools / "xdg-email");
+        mail << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << noted.string() << ".part' && mv '" << noted.string()
+             << ".part' '" << noted.string() << "'\n";
+    }
+    fs::permissions(tools / "xdg-email", fs::perms::owner_all);
+    const ChildResult result =
+        Crash("segv", c.answers, {"PATH=" + tools.string() + ":" + std::getenv("PATH")});
+    ASSERT_FALSE(result.timedOut) << result.errorOutput;
+    EXPECT_EQ(EndingSignal(result), SIGSEGV) << result.errorOutput;
+    const auto deadline = std::chrono::steady_clock::now() + (c.mailed ? 10s : 1s);
+    while (!fs::exists(noted) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(fs::exists(noted), c.mailed) << result.errorOutput;
+    if (c.mailed) {
+        const std::string arguments = ReadWholeFile(noted);
+        EXPECT_NE(arguments.find("/report.txt\n"), std::string::npos) << arguments;
+        EXPECT_EQ(arguments.find("/core\n") != std::string::npos, c.withDump) << arguments;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, InterfaceCrashMail,
+                         ::testing::Values(MailCase{"yes,enter", false, false},
+                                           MailCase{"yes,report", true, false},
+                                           MailCase{"yes,all", true, true}),
+                         [](const ::testing::TestParamInfo<MailCase>& info) {
+                             std::string name = info.param.answers;
+                             return name.substr(name.find(',') + 1);
+                         });
 
 TEST_F(InterfaceCrashTest, WithoutADisplayTheReportGoesToStandardError)
 {

@@ -21,7 +21,8 @@ share=$prefix/share
 for program in quarrow-server-interface quarrow-server-standin; do
     [ -x "$prefix/bin/$program" ] || fail "$program is not in bin/"
 done
-"$prefix/bin/quarrow-server-interface" --version | grep -qx "quarrow-server-interface $version" ||
+# No session bus for the installed program: never the machine's, nor an autolaunched one.
+DBUS_SESSION_BUS_ADDRESS=disabled: "$prefix/bin/quarrow-server-interface" --version | grep -qx "quarrow-server-interface $version" ||
     fail "installed quarrow-server-interface --version does not name $version"
 "$prefix/bin/quarrow-server-standin" --help >/dev/null || fail "installed stand-in's --help failed"
 

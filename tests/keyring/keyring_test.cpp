@@ -1,6 +1,6 @@
 // The saved password against a real desktop secret store on a private session bus: kept there
 // and only noted in the settings file; and, with no store on the bus, sealed into the file.
-// run-in-private-session.sh sets QUARROW_KEYRING_MODE to the kind of bus it made.
+// tests/desktop/run-in-desktop-session.sh sets QUARROW_KEYRING_MODE to the kind of store it made.
 #include "local/Options.h"
 #include "platform/qt/KeychainPasswordStore.h"
 
@@ -48,7 +48,7 @@ private slots:
     {
         m_mode = qEnvironmentVariable("QUARROW_KEYRING_MODE");
         if (m_mode.isEmpty()) {
-            QSKIP("runs only inside run-in-private-session.sh");
+            QSKIP("runs only inside run-in-desktop-session.sh");
         }
         QVERIFY(m_dir.isValid());
     }

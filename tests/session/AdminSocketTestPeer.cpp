@@ -99,7 +99,7 @@ unsigned UnusedLoopbackPort()
 AdminSocketPeer::AdminSocketPeer(const char* address, std::string password)
     : m_address(address), m_socket(std::make_unique<TestAdminSocket>(owner))
 {
-    m_socket->SetPassword(std::move(password));
+    m_socket->SetPassword(CSecret(password));
     m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;

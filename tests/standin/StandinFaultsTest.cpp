@@ -167,7 +167,7 @@ TEST(StandinFaults, TheInterfaceConnectionReportsEachFault)
         RecordingOwner owner;
         {
             CAdminSocket socket(owner);
-            socket.SetPassword("pässword");
+            socket.SetPassword(CSecret("pässword"));
             ASSERT_TRUE(socket.Create());
             socket.Connect("127.0.0.1", static_cast<unsigned>(standin.Port()));
             auto& loop = CMessageLoop::ForThread();
@@ -203,7 +203,7 @@ TEST(StandinFaults, TheInterfaceConnectionReportsAWrongPassword)
     RecordingOwner owner;
     {
         CAdminSocket socket(owner);
-        socket.SetPassword("wrong");
+        socket.SetPassword(CSecret("wrong"));
         ASSERT_TRUE(socket.Create());
         socket.Connect("127.0.0.1", static_cast<unsigned>(standin.Port()));
         CMessageLoop::ForThread().RunUntil([&] { return owner.closed; }, 5000);

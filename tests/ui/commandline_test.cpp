@@ -1,4 +1,5 @@
 // The program's command line, run as a real process: "/adminport", options, help and version.
+#include "desktop/DesktopSession.h"
 #include "views/ProgramRelease.h"
 
 #include <QProcess>
@@ -23,6 +24,7 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUARROW_INTERFACE_SETTINGS", settingsFile());
         env.insert("QUARROW_INTERFACE_KEY", m_dir.path() + "/interface.key");
+        env.insert(kSessionBusVariable, QString::fromStdString(SessionBusForProgram()));
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.insert("QT_QPA_PLATFORM", "xcb"); // would fail at once if a window were made
@@ -105,6 +107,7 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QUARROW_INTERFACE_SETTINGS", settingsFile());
         env.insert("QUARROW_INTERFACE_KEY", m_dir.path() + "/interface.key");
+        env.insert(kSessionBusVariable, QString::fromStdString(SessionBusForProgram()));
         env.insert("QT_QPA_PLATFORM", "offscreen");
         process.setProcessEnvironment(env);
         process.start(QStringLiteral(QUARROW_INTERFACE_PATH), {"/ADMINPORT", "21"});

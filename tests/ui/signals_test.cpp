@@ -1,5 +1,6 @@
 // The real program under a virtual X display ends within a second of SIGTERM, SIGINT or SIGHUP,
 // whatever dialog is open: the connect dialog, the settings dialog, or a question.
+#include "desktop/DesktopSession.h"
 #include "local/Options.h"
 
 #include <QElapsedTimer>
@@ -36,7 +37,7 @@ private:
         env.insert("DISPLAY", m_display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        env.insert(kSessionBusVariable, QString::fromStdString(SessionBusForProgram()));
         // Qt's own D-Bus thread leaves a buffer of libdbus behind at exit; under the leak checker
         // that would end the program with a report instead of its exit code.
         env.insert("LSAN_OPTIONS", "suppressions=" + m_dir.path() + "/lsan.supp");

@@ -42,17 +42,25 @@ void SaveScreenshot(QWidget& window, const QString& name)
     }
 }
 
-void AnswerFromScript(QMessageBox& box, QAbstractButton* yes, QAbstractButton* no, const QString& name)
+// Clicks the button the next scripted word names ("enter": the default one); once the words run
+// out, or for a word no button has, the escape button.
+void AnswerFromScript(QMessageBox& box, const std::vector<std::pair<QAbstractButton*, QString>>& buttons,
+                      const QString& name)
 {
     ScriptedAnswers& script = Script();
     if (!script.scripted) {
         return;
     }
-    const bool answerYes =
-        !script.answers.isEmpty() && script.answers.takeFirst().trimmed() == QStringLiteral("yes");
-    QTimer::singleShot(100, &box, [&box, yes, no, answerYes, name] {
+    const QString word = script.answers.isEmpty() ? QString() : script.answers.takeFirst().trimmed();
+    QAbstractButton* answer = word == QStringLiteral("enter") ? box.defaultButton() : box.escapeButton();
+    for (const auto& [button, buttonWord] : buttons) {
+        if (buttonWord == word) {
+            answer = button;
+        }
+    }
+    QTimer::singleShot(100, &box, [&box, answer, name] {
         SaveScreenshot(box, name);
-        (answerYes || no == nullptr ? yes : no)->click();
+        answer->click();
     });
 }
 
@@ -67,9 +75,35 @@ CrashAnswer AskCrashQuestion(QMessageBox::Icon icon, const QString& text, const 
     QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
-    AnswerFromScript(box, yes, no, name);
+    AnswerFromScript(box, {{yes, QStringLiteral("yes")}, {no, QStringLiteral("no")}}, name);
     box.exec();
     return box.clickedButton() == yes ? CrashAnswer::Yes : CrashAnswer::No;
+}
+
+std::size_t AskCrashChoice(const QString& text, const QString& details,
+                           const std::vector<CrashChoice>& choices, const QString& name)
+{
+    QMessageBox box(QMessageBox::Question, kCaption, text);
+    box.setInformativeText(details);
+    std::vector<std::pair<QAbstractButton*, QString>> buttons;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        const bool last = i + 1 == choices.size();
+        QPushButton* button =
+            box.addButton(choices[i].label, last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+        buttons.emplace_back(button, choices[i].scriptWord);
+        if (last) {
+            box.setDefaultButton(button);
+            box.setEscapeButton(button);
+        }
+    }
+    AnswerFromScript(box, buttons, name);
+    box.exec();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (box.clickedButton() == buttons[i].first) {
+            return i;
+        }
+    }
+    return choices.size() - 1;
 }
 
 bool CrashAnswersScripted()
@@ -84,6 +118,6 @@ void ShowCrashMessage(const QString& text, const QString& details, const QString
     QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
-    AnswerFromScript(box, ok, nullptr, name);
+    AnswerFromScript(box, {{ok, QStringLiteral("ok")}}, name);
     box.exec();
 }

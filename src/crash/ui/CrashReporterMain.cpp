@@ -68,16 +68,29 @@ QString FileList(const CrashFiles& files)
     return text;
 }
 
+// What the dump holds, said wherever it is written or sent.
+const QString kDumpContent =
+    QStringLiteral("内存转储不含管理密码和密钥口令，但可能含有服务器的数据，例如账户名、设置和状态日志。");
+
 void OfferMail(const CrashFiles& files)
 {
-    const CrashAnswer send = AskCrashQuestion(
-        QMessageBox::Question, QStringLiteral("错误报告已写入以下文件夹:"),
-        FileList(files) + QStringLiteral("\n\n是否通过电子邮件发送？"), QStringLiteral("crash-mail"));
-    if (send == CrashAnswer::No) {
+    std::vector<CrashChoice> choices{{QStringLiteral("只发送错误报告(&R)"), QStringLiteral("report")}};
+    if (!files.corePath.empty()) {
+        choices.push_back({QStringLiteral("发送报告和内存转储(&D)"), QStringLiteral("all")});
+    }
+    choices.push_back({QStringLiteral("不发送(&N)"), QStringLiteral("no")});
+    const std::size_t send =
+        AskCrashChoice(QStringLiteral("错误报告已写入以下文件夹:"),
+                       FileList(files) + QStringLiteral("\n\n是否通过电子邮件发送？") +
+                           (files.corePath.empty() ? QString() : QStringLiteral("\n\n") + kDumpContent),
+                       choices, QStringLiteral("crash-mail"));
+    if (send + 1 == choices.size()) {
         return;
     }
+    const bool withDump = choices[send].scriptWord == QStringLiteral("all");
     QStringList arguments;
-    for (const std::string& argument : MailCommandArguments(files.reportPath, files.corePath)) {
+    for (const std::string& argument :
+         MailCommandArguments(files.reportPath, withDump ? files.corePath : std::string())) {
         arguments << QString::fromStdString(argument);
     }
     if (!QProcess::startDetached(QString::fromLatin1(kMailProgram), arguments)) {
@@ -117,9 +130,11 @@ int RunCrashReporter(int argc, char** argv)
     const QString what = QString::fromStdString(DescribeCrash(reporter.Info()));
     const CrashAnswer write = AskCrashQuestion(
         QMessageBox::Critical, QStringLiteral("Quarrow Server Interface 发生了严重错误，必须关闭。"),
-        what + QStringLiteral(
-                   "\n\n是否写入错误报告？报告包含程序版本、系统、处理器和内存信息、错误类型以及所有线程的"
-                   "调用栈，另外还会写入一个内存转储文件。"),
+        what +
+            QStringLiteral(
+                "\n\n是否写入错误报告？报告包含程序版本、系统、处理器和内存信息、错误类型以及所有线程的"
+                "调用栈，另外还会写入一个内存转储文件。") +
+            kDumpContent,
         QStringLiteral("crash-question"));
     if (write == CrashAnswer::No) {
         return 0;

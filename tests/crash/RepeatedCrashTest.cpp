@@ -1,0 +1,140 @@
+// Crash after crash on one X display, the reporter's window comes up every time: with the bus
+// of the desktop world the test runs in, and with a bus that libdbus starts by itself on that
+// display at the first crash (dbus-x11's autolaunch, where dbus-launch is installed).
+#include "crash/ChildProcess.h"
+#include "crash/CrashTestSupport.h"
+#include "desktop/DesktopSession.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#ifdef QUARROW_INTERFACE_PATH // test builds of the program only
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr int kCrashes = 10;
+
+bool OnPath(const std::string& program)
+{
+    return std::system(("command -v " + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// An X server of the test's own: whatever starts on its display (an autolaunched bus) ends with it.
+class CVirtualDisplay
+{
+public:
+    CVirtualDisplay()
+    {
+        // Servers started at the same moment may race for a number: the loser is started again.
+        for (int attempt = 0; attempt < 5 && m_display.empty(); ++attempt) {
+            Start();
+        }
+    }
+    ~CVirtualDisplay() { Stop(); }
+    CVirtualDisplay(const CVirtualDisplay&) = delete;
+    CVirtualDisplay& operator=(const CVirtualDisplay&) = delete;
+    const std::string& Name() const { return m_display; }
+
+private:
+    void Start()
+    {
+        int number[2];
+        if (pipe(number) != 0) {
+            return;
+        }
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(number[0]);
+            const std::string fd = std::to_string(number[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+                   "tcp", "-noreset", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(number[1]);
+        std::string text(16, '\0');
+        const ssize_t got = m_pid > 0 ? read(number[0], text.data(), text.size() - 1) : -1;
+        close(number[0]);
+        text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\0')) {
+            text.pop_back();
+        }
+        // A server that lost a race for its number may still say it and then end.
+        const bool named = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        std::this_thread::sleep_for(300ms);
+        if (named && waitpid(m_pid, nullptr, WNOHANG) == 0 &&
+            std::filesystem::exists("/tmp/.X11-unix/X" + text)) {
+            m_display = ":" + text;
+        } else {
+            Stop();
+        }
+    }
+
+    void Stop()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        m_pid = -1;
+    }
+
+    pid_t m_pid = -1;
+    std::string m_display;
+};
+
+void ExpectAReportForEachCrash(bool autolaunchedBus)
+{
+    CScratchFolder folder;
+    const CVirtualDisplay display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: scripts/install-deps.sh";
+    const fs::path reports = fs::path(folder.Path()) / "state" / "quarrow-server-interface";
+    std::vector<std::string> set = {
+        "QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.Name(), "HOME=" + folder.Path(),
+        "XDG_STATE_HOME=" + folder.Path() + "/state", "XDG_RUNTIME_DIR=" + folder.Path(),
+        "QUARROW_INTERFACE_KEY=" + folder.Path() + "/interface.key", "QUARROW_CRASH_TEST=segv",
+        // The answer comes only once the reporter's question is on the screen.
+        "QUARROW_CRASH_TEST_ANSWERS=yes,no",
+        "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0:detect_"
+        "leaks=0"};
+    std::vector<std::string> unset = {"DEBUGINFOD_URLS", "WAYLAND_DISPLAY"};
+    if (autolaunchedBus) {
+        unset.push_back(kSessionBusVariable);
+    } else {
+        set.push_back(std::string(kSessionBusVariable) + "=" + SessionBusForProgram());
+    }
+    for (int crash = 1; crash <= kCrashes; ++crash) {
+        std::vector<std::string> environment = set;
+        environment.push_back("QUARROW_INTERFACE_SETTINGS=" + folder.Path() + "/interface" +
+                              std::to_string(crash) + ".xml");
+        CChildProcess program;
+        ASSERT_TRUE(program.Start(QUARROW_INTERFACE_PATH, {}, environment, unset));
+        const ChildResult result = program.Finish(90s);
+        ASSERT_FALSE(result.timedOut) << "crash " << crash << "\n" << result.errorOutput;
+        ASSERT_EQ(EndingSignal(result), SIGSEGV) << "crash " << crash << "\n" << result.errorOutput;
+        const auto written = std::distance(fs::directory_iterator(reports), fs::directory_iterator());
+        ASSERT_EQ(written, crash) << "no report for crash " << crash << "\n" << result.errorOutput;
+        // Report folders are named by the second.
+        std::this_thread::sleep_for(1s);
+    }
+}
+
+TEST(RepeatedCrash, TheReporterComesUpForEveryCrashOfADisplay)
+{
+    ExpectAReportForEachCrash(false);
+}
+
+TEST(RepeatedCrash, TheReporterComesUpForEveryCrashWithABusAutolaunchedOnTheDisplay)
+{
+    if (!OnPath("dbus-launch")) {
+        GTEST_SKIP() << "dbus-launch (dbus-x11) is not installed: libdbus cannot autolaunch a bus";
+    }
+    ExpectAReportForEachCrash(true);
+}
+
+} // namespace
+#endif
