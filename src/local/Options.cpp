@@ -4,6 +4,7 @@
 #include "local/OptionsLocation.h"
 #include "platform/Secret.h"
 #include "platform/TextConv.h"
+#include "protocol/AdminProtocol.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -52,7 +53,8 @@ COptions::COptions() : COptions(DefaultOptionsFile(), DefaultPasswordKeyFile())
         return;
     }
     for (const t_movedfile& file : MoveEarlierOptionsFiles(EarlierConfigDirectory(), UserConfigDirectory())) {
-        Report("已将 \"" + file.from.string() + "\" 移到 \"" + file.to.string() + "\"", 0);
+        Report("已将 \"" + file.from.string() + "\" 移到 \"" + file.to.string() + "\"",
+               LogLineType::Information);
     }
 }
 
@@ -119,7 +121,7 @@ void COptions::ReportSaveFailure(int kind, const std::string& reason)
     if (!m_reportedFailures.insert(kind).second) {
         return;
     }
-    Report("错误: 无法保存界面设置文件 \"" + m_settingsFile.string() + "\": " + reason, 1);
+    Report("错误: 无法保存界面设置文件 \"" + m_settingsFile.string() + "\": " + reason, LogLineType::Error);
 }
 
 void COptions::ReadFile()
@@ -140,7 +142,8 @@ void COptions::ReadFile()
             KeepDamagedFileAside(TooLargeText());
         } else if (m_reportedFailures.insert(error).second) {
             // Saves that fail for the same reason are not said again.
-            Report("错误: 无法读取界面设置文件 \"" + m_settingsFile.string() + "\": " + ErrorText(error), 1);
+            Report("错误: 无法读取界面设置文件 \"" + m_settingsFile.string() + "\": " + ErrorText(error),
+                   LogLineType::Error);
         }
         return;
     }
@@ -194,7 +197,7 @@ void COptions::SealClearTextPassword()
         m_passwordPlaceReported = true;
         Report("设置文件中的管理密码原为明文，现已加密保存 (密钥文件 \"" + m_cipher.KeyFile().string() +
                    "\")",
-               0);
+               LogLineType::Information);
     }
 }
 
@@ -206,10 +209,10 @@ void COptions::KeepDamagedFileAside(const std::string& why)
     int error = 0;
     const auto aside = MoveFileAside(m_settingsFile, &error);
     if (!aside) {
-        Report("错误: " + head + "，也无法将其移开: " + ErrorText(error), 1);
+        Report("错误: " + head + "，也无法将其移开: " + ErrorText(error), LogLineType::Error);
         return;
     }
-    Report(head + "，已将其另存为 \"" + aside->string() + "\" 并开始新的设置文件。", 1);
+    Report(head + "，已将其另存为 \"" + aside->string() + "\" 并开始新的设置文件。", LogLineType::Error);
     CreateEmptyFile();
 }
 
@@ -326,15 +329,16 @@ void COptions::OnStoredPasswordRead(const t_storedpassword& answer)
     if (std::exchange(m_passwordInStore, false)) {
         const std::string retype = "，请在连接时重新输入管理密码";
         if (!m_store) {
-            Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, 1);
+            Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, LogLineType::Error);
         } else if (answer.outcome == t_storedpassword::Outcome::Found) {
             m_password = CSecret(answer.password);
             ReportPasswordInStore();
         } else if (answer.outcome == t_storedpassword::Outcome::NotFound) {
-            Report("错误: 桌面密钥环中没有保存的管理密码" + retype, 1);
+            Report("错误: 桌面密钥环中没有保存的管理密码" + retype, LogLineType::Error);
         } else {
             m_storeAnswers = false;
-            Report("错误: 无法从桌面密钥环读取保存的管理密码 (" + answer.error + ")" + retype, 1);
+            Report("错误: 无法从桌面密钥环读取保存的管理密码 (" + answer.error + ")" + retype,
+                   LogLineType::Error);
         }
     }
     for (const auto& ready : std::exchange(m_whenPasswordReady, {})) {
@@ -373,7 +377,7 @@ void COptions::ReportUnopenedPassword()
     Report("错误: 无法读取设置文件中加密保存的管理密码 (密钥文件 \"" + m_cipher.KeyFile().string() +
                "\": " + (error != 0 ? ErrorText(error) : std::string("密钥不符或密码已损坏")) +
                ")，请在连接时重新输入管理密码",
-           1);
+           LogLineType::Error);
 }
 
 std::string COptions::SealedPasswordItem(std::string_view password)
@@ -388,14 +392,14 @@ std::string COptions::SealedPasswordItem(std::string_view password)
     }
     Report("错误: 无法保存管理密码，因为无法创建密钥文件 \"" + m_cipher.KeyFile().string() +
                "\": " + ErrorText(m_cipher.LastError()),
-           1);
+           LogLineType::Error);
     return {};
 }
 
 void COptions::ReportPasswordInStore()
 {
     if (!std::exchange(m_passwordPlaceReported, true)) {
-        Report("管理密码保存在桌面密钥环中", 0);
+        Report("管理密码保存在桌面密钥环中", LogLineType::Information);
     }
 }
 
@@ -408,7 +412,7 @@ void COptions::ReportPasswordInFile(const std::string& whyNotInStore)
     // Information, not an error: the sealed file is the way without a store.
     Report(whyNotInStore.empty() ? "管理密码未保存在桌面密钥环中，而是" + where
                                  : whyNotInStore + "，管理密码" + where,
-           0);
+           LogLineType::Information);
 }
 
 void COptions::SetOptionNumber(int index, std::int64_t value)
