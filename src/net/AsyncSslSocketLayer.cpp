@@ -137,7 +137,9 @@ int CAsyncSslSocketLayer::PasswordCallback(char* buffer, int size, int /*writing
     const std::string_view password = self->m_keyPassword->View();
     const int length =
         static_cast<int>(std::min<std::size_t>(password.size(), static_cast<std::size_t>(size - 1)));
-    std::memcpy(buffer, password.data(), static_cast<std::size_t>(length));
+    if (length > 0) { // an empty pass phrase has no bytes to copy (and may have no address)
+        std::memcpy(buffer, password.data(), static_cast<std::size_t>(length));
+    }
     buffer[length] = '\0';
     return length;
 }
