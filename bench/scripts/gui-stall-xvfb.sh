@@ -35,6 +35,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+script=gui-stall-xvfb
+# shellcheck source=standin-session.sh
+source "bench/scripts/standin-session.sh"
 
 # Our own display and window manager; no session bus, no keyring.
 exec 5> "$work/display"
@@ -69,26 +72,10 @@ run() {
   local name=$1 warmup=$2 window=$3 min_sessions=$4 min_transferring=$5
   shift 5
   local out="$work/$name.standin"
-  : > "$out"
-  "$standin" --port 0 --no-state-file --quiet --print-backlog --seed 3 "$@" > "$out" &
-  local standin_pid=$!
-  pids+=("$standin_pid")
-  local port=""
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "gui-stall-xvfb: the stand-in did not start" >&2; exit 1; }
-  cat > "$work/$name.xml" <<XML
-<QuarrowServer>
-    <Settings>
-        <Item name="Last Server Address" type="string">127.0.0.1</Item>
-        <Item name="Last Server Port" type="numeric">$port</Item>
-        <Item name="Always use last server" type="numeric">1</Item>
-    </Settings>
-</QuarrowServer>
-XML
+  local port
+  start_standin "$out" --seed 3 "$@"
+  local standin_pid=${pids[-1]}
+  write_interface_settings "$work/$name.xml" "$port"
   # The stand-in first reaches its sessions, so the interface gets them in the full list.
   for _ in $(seq 300); do
     [ "$(field "$(last_backlog "$out")" sessions)" -ge "$min_sessions" ] 2>/dev/null && break

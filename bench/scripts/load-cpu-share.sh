@@ -23,6 +23,9 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT INT TERM
+script=load-cpu-share
+# shellcheck source=standin-session.sh
+source "bench/scripts/standin-session.sh"
 
 ticks_per_second=$(getconf CLK_TCK)
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
@@ -37,25 +40,10 @@ run() {
   local name=$1 warmup=$2 window=$3
   shift 3
   local out="$work/$name.out"
-  "$standin" --port 0 --no-state-file --quiet --print-backlog "$@" > "$out" &
-  local standin_pid=$!
-  pids+=("$standin_pid")
-  local port=""
-  for _ in $(seq 100); do
-    port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "load-cpu-share: the stand-in did not start" >&2; exit 1; }
-  cat > "$work/$name.xml" <<XML
-<QuarrowServer>
-    <Settings>
-        <Item name="Last Server Address" type="string">127.0.0.1</Item>
-        <Item name="Last Server Port" type="numeric">$port</Item>
-        <Item name="Always use last server" type="numeric">1</Item>
-    </Settings>
-</QuarrowServer>
-XML
+  local port
+  start_standin "$out" "$@"
+  local standin_pid=${pids[-1]}
+  write_interface_settings "$work/$name.xml" "$port"
   QUARROW_INTERFACE_SETTINGS="$work/$name.xml" QUARROW_INTERFACE_KEY="$work/$name.key" \
     "$interface" > "$work/$name.interface.log" 2>&1 &
   local interface_pid=$!

@@ -1,0 +1,31 @@
+# Sourced by the benchmark scripts: a stand-in on a free loopback port, and an interface settings
+# file that connects to it at start. Needs $standin, $work, the array pids and $script (for errors).
+
+# start_standin OUT STAND-IN-OPTIONS...: starts the stand-in writing to OUT, sets $port.
+start_standin() {
+  local out=$1
+  shift
+  : > "$out"
+  "$standin" --port 0 --no-state-file --quiet --print-backlog "$@" > "$out" &
+  pids+=("$!")
+  port=""
+  for _ in $(seq 100); do
+    port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
+    [ -n "$port" ] && break
+    sleep 0.1
+  done
+  [ -n "$port" ] || { echo "$script: the stand-in did not start" >&2; exit 1; }
+}
+
+# write_interface_settings FILE PORT: settings that connect to 127.0.0.1:PORT at start.
+write_interface_settings() {
+  cat > "$1" <<XML
+<QuarrowServer>
+    <Settings>
+        <Item name="Last Server Address" type="string">127.0.0.1</Item>
+        <Item name="Last Server Port" type="numeric">$2</Item>
+        <Item name="Always use last server" type="numeric">1</Item>
+    </Settings>
+</QuarrowServer>
+XML
+}
