@@ -24,7 +24,8 @@ t_serverlogin LookUpSavedServer(const std::string& name)
         }
     }
     FailUsage("没有名为 \"" + name + "\" 的已保存服务器 (" +
-              (names.empty() ? DefaultOptionsFile().string() + " 中没有已命名的服务器" : "已保存: " + names) + ")");
+              (names.empty() ? DefaultOptionsFile().string() + " 中没有已命名的服务器" : "已保存: " + names) +
+              ")");
 }
 
 CAdminClient& CCliContext::Client()

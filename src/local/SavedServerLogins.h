@@ -17,4 +17,5 @@ std::vector<t_serverlogin> ReadSavedServerLogins(const std::filesystem::path& se
                                                  COptionsPasswordCipher& cipher);
 
 // The saved server of that name (names are matched exactly); nullopt when none has it.
-std::optional<t_serverlogin> FindSavedServer(const std::vector<t_serverlogin>& servers, std::string_view name);
+std::optional<t_serverlogin> FindSavedServer(const std::vector<t_serverlogin>& servers,
+                                             std::string_view name);

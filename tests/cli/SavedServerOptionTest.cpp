@@ -26,7 +26,8 @@ protected:
     CliResult AdminWithSettings(std::vector<std::string> args)
     {
         args.insert(args.begin(), {"-q", "--timeout", "5"});
-        return RunCli(args, {"QUARROW_INTERFACE_SETTINGS=" + SettingsFile(), "QUARROW_INTERFACE_KEY=" + KeyFile()});
+        return RunCli(args,
+                      {"QUARROW_INTERFACE_SETTINGS=" + SettingsFile(), "QUARROW_INTERFACE_KEY=" + KeyFile()});
     }
 };
 
@@ -63,7 +64,8 @@ TEST_F(SavedServerOption, AnUnknownNameOrAnAddressBesideItIsAUsageError)
 {
     const CliResult unknown = AdminWithSettings({"--server", "没有这个", "status"});
     EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_NE(unknown.err.find("没有名为 \"没有这个\" 的已保存服务器 (已保存: 旧密码, 测试服务器)"), std::string::npos)
+    EXPECT_NE(unknown.err.find("没有名为 \"没有这个\" 的已保存服务器 (已保存: 旧密码, 测试服务器)"),
+              std::string::npos)
         << unknown.err;
 
     const CliResult both = AdminWithSettings({"--server", "测试服务器", "--port", "21", "status"});
