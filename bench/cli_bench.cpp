@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ void BM_SessionsJson(benchmark::State& state)
     for (auto _ : state) {
         CUsersListCtrl users;
         users.ParseUserControl(payload.data(), payload.size());
-        const std::string json = SessionsJsonLines(users);
+        std::ostringstream out;
+        WriteSessionsJsonLines(users, out);
+        const std::string json = out.str();
         lines = static_cast<std::size_t>(std::count(json.begin(), json.end(), '\n'));
         benchmark::DoNotOptimize(json.data());
     }
