@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -160,12 +161,27 @@ TEST_F(AdminCli, LogLinesAsJson)
 {
     const CliResult log = Admin({"log", "--json", "--seconds", "1"});
     EXPECT_EQ(log.exitCode, 0) << log.err;
+    const std::regex schema("\\{\"time\":(\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\"|null),"
+                            "\"session\":([0-9]+|null),\"type\":([0-9]+),\"typeName\":(\"[a-z]+\"|null),"
+                            "\"text\":\"(.*)\"\\}");
+    const std::map<std::string, std::string> names = {
+        {"0", "\"information\""}, {"1", "\"error\""}, {"2", "\"command\""}, {"3", "\"reply\""}};
     std::istringstream lines(log.out);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count) {
-        EXPECT_TRUE(std::regex_match(line, std::regex("\\{\"type\":[0-9]+,\"text\":\".*\"\\}"))) << line;
+    int sessionLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_match(line, fields, schema)) << line;
+        EXPECT_EQ(fields[4], names.count(fields[3]) ? names.at(fields[3]) : "null") << line;
+        if (fields[2] != "null") {
+            // The session's own lines: its number as the text shows it, and the time it shows.
+            ++sessionLines;
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "(%06d)", std::stoi(fields[2]));
+            EXPECT_EQ(fields[5].str().rfind(prefix, 0), 0u) << line;
+            EXPECT_NE(fields[1], "null") << line;
+        }
     }
-    EXPECT_GT(count, 0);
+    EXPECT_GT(sessionLines, 0) << log.out;
 }
 
 TEST_F(AdminCli, SettingsAreCheckedAsTheSettingsPagesCheckThem)
