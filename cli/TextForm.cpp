@@ -3,6 +3,7 @@
 #include "platform/TextConv.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -135,16 +136,34 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
 {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || pos + length > text.size()) {
-        return 0;
+    // Decoded here rather than through a general check: every exported and printed text passes.
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const auto continuation = [&](std::size_t i) { return (at(i) & 0xC0) == 0x80; };
+    const unsigned char lead = at(0);
+    const std::size_t left = text.size() - pos;
+    if (lead < 0x80) {
+        return 1;
     }
-    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return left >= 2 && continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xE0 && at(1) < 0xA0;
+        const bool surrogate = lead == 0xED && at(1) >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xF0 && at(1) < 0x90;
+        const bool beyond = lead == 0xF4 && at(1) >= 0x90;
+        return overlong || beyond ? 0 : 4;
+    }
+    return 0;
 }
 
 unsigned BidiControlAt(std::string_view text, std::size_t pos)
@@ -322,6 +341,19 @@ std::string JsonString(std::string_view text)
     return out;
 }
 
+namespace {
+
+// Bytes a JSON string takes as they are.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) {
+        plain[byte] = byte != '"' && byte != '\\';
+    }
+    return plain;
+}();
+
+} // namespace
+
 void AppendJsonString(std::string& out, std::string_view text)
 {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -339,7 +371,7 @@ void AppendJsonString(std::string& out, std::string_view text)
     const auto flushPlain = [&](std::size_t to) { out.append(text.substr(plainFrom, to - plainFrom)); };
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\') {
+        if (kJsonPlain[byte]) {
             ++pos;
             continue;
         }
