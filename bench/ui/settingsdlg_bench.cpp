@@ -9,6 +9,7 @@
 #include "settings/ui/OptionsDlg.h"
 
 #include <QPushButton>
+#include <time.h>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
@@ -18,6 +19,15 @@
 #include <vector>
 
 namespace {
+
+// CPU seconds of this thread, where the whole OK runs: beside seven other engineers' builds,
+// wall time would measure the machine's load.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // A busy server's settings: every setting filled within its page's rules, a long welcome
 // message, `entries` addresses in each filter list and a few speed rules each way.
@@ -71,14 +81,14 @@ void BM_ParseAndBuildBaseline(benchmark::State& state)
     const std::vector<std::uint8_t>& block = BlockOf(static_cast<int>(state.range(0)));
     std::size_t built = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         CServerSettings settings;
         if (!settings.ParseSettingsBlock(block.data(), block.size())) {
             state.SkipWithError("block not parsed");
             return;
         }
         const std::optional<std::vector<std::uint8_t>> back = settings.BuildSettingsBlock();
-        state.SetIterationTime(Seconds(start));
+        state.SetIterationTime(ThreadSeconds() - start);
         built = back ? back->size() : 0;
     }
     if (built != block.size()) {
@@ -87,7 +97,8 @@ void BM_ParseAndBuildBaseline(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(built);
 }
 
-// From the click on OK until the dialog has closed, with every page loaded and the dialog shown.
+// From the click on OK until the dialog has closed and stored, with every page loaded and the
+// dialog shown.
 void BM_SettingsDialogOk(benchmark::State& state)
 {
     const std::vector<std::uint8_t>& block = BlockOf(static_cast<int>(state.range(0)));
@@ -115,13 +126,13 @@ void BM_SettingsDialogOk(benchmark::State& state)
             state.SkipWithError("block not parsed");
             break;
         }
-        std::chrono::steady_clock::time_point start;
+        double start = 0;
         QTimer::singleShot(0, &dialog, [&] {
-            start = std::chrono::steady_clock::now();
+            start = ThreadSeconds();
             dialog.findChild<QPushButton*>(QStringLiteral("ok"))->click();
         });
         const bool confirmed = dialog.Show();
-        state.SetIterationTime(Seconds(start));
+        state.SetIterationTime(ThreadSeconds() - start);
         if (!confirmed) {
             state.SkipWithError("OK did not close the dialog");
             break;
