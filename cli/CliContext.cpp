@@ -1,11 +1,19 @@
 #include "CliContext.h"
 
 #include "PasswordInput.h"
+#include "SshConnection.h"
+#include "TerminalText.h"
 #include "protocol/MessageSize.h"
+#include "ssh/UnencryptedNotice.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
+
+CCliContext::CCliContext(t_globaloptions options) : m_options(std::move(options)) {}
+
+CCliContext::~CCliContext() = default;
 
 CAdminClient& CCliContext::Client()
 {
@@ -17,15 +25,25 @@ CAdminClient& CCliContext::Client()
     if (!password) {
         throw CliFailure{kExitConnection, error};
     }
+    std::string host = m_options.host;
+    unsigned port = m_options.port;
+    std::string where = m_options.host + ":" + std::to_string(m_options.port);
+    if (!m_options.ssh.empty()) {
+        m_tunnel = std::make_unique<CCliSshTunnel>();
+        port = m_tunnel->Open(m_options);
+        host = "127.0.0.1";
+        where += " (通过 SSH " + m_options.ssh + ")";
+    } else if (!IsLoopbackHost(m_options.host) && !m_options.quiet) {
+        std::cerr << "quarrow-admin: " << ForStderr(UnencryptedNoticeText(m_options.host)) << '\n';
+    }
     m_client = std::make_unique<CAdminClient>();
     if (m_options.quiet) {
         m_client->SetStatusSink([](const std::string&, int) {});
     }
-    if (!m_client->Connect(m_options.host, m_options.port, *password, m_options.timeoutMs)) {
+    if (!m_client->Connect(host, port, *password, m_options.timeoutMs)) {
         const std::string reason =
             m_client->LastError().empty() ? "错误: 丢失与服务器的连接..." : m_client->LastError();
-        throw CliFailure{kExitConnection, "无法登录到 " + m_options.host + ":" +
-                                              std::to_string(m_options.port) + ": " + reason};
+        throw CliFailure{kExitConnection, "无法登录到 " + where + ": " + reason};
     }
     return *m_client;
 }

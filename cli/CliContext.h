@@ -4,6 +4,8 @@
 
 #include "AdminClient.h"
 
+class CCliSshTunnel;
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,8 @@ struct t_globaloptions
     std::string host = "127.0.0.1";
     unsigned port = 14147;
     std::string passwordFile;
+    std::string ssh;         // "[user@]host[:port]": through an SSH tunnel, host then as seen there
+    std::string sshIdentity; // ssh's -i
     int timeoutMs = 10000;
     bool color = true;  // on a terminal only
     bool quiet = false; // no information lines of the connection on stderr
@@ -37,7 +41,10 @@ struct CliFailure
 class CCliContext
 {
 public:
-    explicit CCliContext(t_globaloptions options) : m_options(std::move(options)) {}
+    explicit CCliContext(t_globaloptions options);
+    ~CCliContext();
+    CCliContext(const CCliContext&) = delete;
+    CCliContext& operator=(const CCliContext&) = delete;
 
     const t_globaloptions& Options() const { return m_options; }
 
@@ -52,6 +59,7 @@ public:
 
 private:
     t_globaloptions m_options;
+    std::unique_ptr<CCliSshTunnel> m_tunnel; // outlives the connection through it
     std::unique_ptr<CAdminClient> m_client;
 };
 

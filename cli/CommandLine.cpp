@@ -30,6 +30,10 @@ t_parsed ParseCommandLine(int argc, char** argv)
             parsed.options.host = argv[++i];
         } else if (arg == "--port" && hasValue) {
             parsed.options.port = ReadPort(argv[++i]);
+        } else if (arg == "--ssh" && hasValue) {
+            parsed.options.ssh = argv[++i];
+        } else if (arg == "--ssh-identity" && hasValue) {
+            parsed.options.sshIdentity = argv[++i];
         } else if (arg == "--password-file" && hasValue) {
             parsed.options.passwordFile = argv[++i];
         } else if (arg == "--timeout" && hasValue) {
