@@ -164,6 +164,13 @@ void CMainFrame::StartConnection(bool reconnecting)
 void CMainFrame::CloseAdminSocket(bool reconnect)
 {
     if (m_tunnel) {
+        // The connection through a tunnel broke: most often because ssh ended, which says why
+        // (its pipe may not have been read yet).
+        if (reconnect) {
+            if (const auto reason = m_tunnel->UnreportedEnd(kSshEndWaitMs)) {
+                ShowStatus("错误: SSH 隧道已结束: " + *reason, LogLineType::Error);
+            }
+        }
         // Possibly from inside one of the tunnel's own callbacks: deleted from a notice.
         m_tunnel->Stop();
         m_retiredTunnels.push_back(std::move(m_tunnel));

@@ -50,6 +50,8 @@ public:
     static constexpr unsigned kSpeedMs = 1000;
     static constexpr unsigned kReconnectMs = 5000;
     static constexpr int kMaxReconnectAttempts = 15;
+    // How long a connection lost through a tunnel waits for ssh's own end, to report its reason.
+    static constexpr int kSshEndWaitMs = 100;
     // Refusals of the same saved password in a row after which the retries stop.
     static constexpr int kMaxRefusedLogins = 2;
     // A close this soon after the login answer, without the logged-on reply, is a refusal of the

@@ -76,6 +76,17 @@ void CSshTunnel::Stop()
     }
 }
 
+std::optional<std::string> CSshTunnel::UnreportedEnd(int waitMs)
+{
+    if (!m_child || m_state == State::Ended || !m_child->WaitForExit(waitMs)) {
+        return std::nullopt;
+    }
+    ReadOutput();
+    m_state = State::Ended;
+    m_endReason = Reason();
+    return m_endReason;
+}
+
 void CSshTunnel::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t /*lparam*/)
 {
     if (msg == WM_TIMER && wparam == kPollTimer) {

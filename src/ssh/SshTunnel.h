@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     // Starts ssh; false (with the reason) when it cannot be started at all.
     bool Start(std::string& error);
     void Stop();
+    // For an owner that ends the tunnel because the connection through it broke: ssh's reason
+    // when it has ended by itself (waiting up to waitMs for it), not yet reported.
+    std::optional<std::string> UnreportedEnd(int waitMs);
 
     State GetState() const { return m_state; }
     unsigned LocalPort() const { return m_port; }

@@ -91,6 +91,11 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     form->addRow(identityLabel, identityRow);
     form->addRow(m_always);
     showSshFields();
+    // In reading order: the SSH fields stand between the password and the check box.
+    QWidget* const order[] = {m_password, m_viaSsh, m_sshTarget, m_sshIdentity, browse, m_always};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 
     const t_okcancel buttons = MakeOkCancelButtons(this);
 
