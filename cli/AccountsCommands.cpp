@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace {

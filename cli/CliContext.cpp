@@ -3,6 +3,10 @@
 #include "PasswordInput.h"
 #include "SshConnection.h"
 #include "TerminalText.h"
+#include "local/OptionsLocation.h"
+#include "local/OptionsPasswordCipher.h"
+#include "local/SavedServerLogins.h"
+#include "platform/Translate.h"
 #include "protocol/MessageSize.h"
 #include "ssh/UnencryptedNotice.h"
 
@@ -15,26 +19,60 @@ CCliContext::CCliContext(t_globaloptions options) : m_options(std::move(options)
 
 CCliContext::~CCliContext() = default;
 
+t_serverlogin LookUpSavedServer(const std::string& name)
+{
+    COptionsPasswordCipher cipher(DefaultPasswordKeyFile());
+    const std::vector<t_serverlogin> servers = ReadSavedServerLogins(DefaultOptionsFile(), cipher);
+    if (const auto found = FindSavedServer(servers, name)) {
+        return *found;
+    }
+    std::string names;
+    for (const t_serverlogin& server : servers) {
+        if (!server.name.empty()) {
+            names += (names.empty() ? "" : ", ") + server.name;
+        }
+    }
+    FailUsage("没有名为 \"" + name + "\" 的已保存服务器 (" +
+              (names.empty() ? DefaultOptionsFile().string() + " 中没有已命名的服务器" : "已保存: " + names) +
+              ")");
+}
+
 CAdminClient& CCliContext::Client()
 {
     if (m_client) {
         return *m_client;
     }
+    std::string host = m_options.host;
+    unsigned port = m_options.port;
+    std::string ssh = m_options.ssh;
+    std::string sshIdentity = m_options.sshIdentity;
+    std::optional<std::string> savedPassword;
+    if (!m_options.server.empty()) {
+        const t_serverlogin saved = LookUpSavedServer(m_options.server);
+        host = saved.address;
+        port = static_cast<unsigned>(saved.port);
+        if (!saved.password.empty()) {
+            savedPassword = saved.password;
+        }
+        // A server saved with its tunnel goes through it (unless --ssh names another).
+        if (ssh.empty()) {
+            ssh = saved.ssh;
+            sshIdentity = saved.sshIdentity;
+        }
+    }
     std::string error;
-    const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error);
+    const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error, savedPassword);
     if (!password) {
         throw CliFailure{kExitConnection, error};
     }
-    std::string host = m_options.host;
-    unsigned port = m_options.port;
-    std::string where = m_options.host + ":" + std::to_string(m_options.port);
-    if (!m_options.ssh.empty()) {
+    std::string where = host + ":" + std::to_string(port);
+    if (!ssh.empty()) {
         m_tunnel = std::make_unique<CCliSshTunnel>();
-        port = m_tunnel->Open(m_options);
+        port = m_tunnel->Open(ssh, sshIdentity, host, port);
         host = "127.0.0.1";
-        where += " (通过 SSH " + m_options.ssh + ")";
-    } else if (!IsLoopbackHost(m_options.host) && !m_options.quiet) {
-        std::cerr << "quarrow-admin: " << ForStderr(UnencryptedNoticeText(m_options.host)) << '\n';
+        where += FillText(Translate("quarrow-admin", " (通过 SSH %1)"), {ssh});
+    } else if (!IsLoopbackHost(host) && !m_options.quiet) {
+        std::cerr << "quarrow-admin: " << ForStderr(UnencryptedNoticeText(host)) << '\n';
     }
     m_client = std::make_unique<CAdminClient>();
     if (m_options.quiet) {

@@ -2,6 +2,7 @@
 
 #include "TerminalText.h"
 #include "platform/MessageLoop.h"
+#include "platform/Translate.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -22,36 +23,40 @@ bool HasTerminal()
 
 } // namespace
 
-unsigned CCliSshTunnel::Open(const t_globaloptions& options)
+unsigned CCliSshTunnel::Open(const std::string& targetText, const std::string& identity,
+                             const std::string& adminHost, unsigned adminPort)
 {
     std::string why;
-    const auto target = ParseSshTarget(options.ssh, &why);
+    const auto target = ParseSshTarget(targetText, &why);
     if (!target) {
-        FailUsage("--ssh " + options.ssh + ": " + why);
+        FailUsage(FillText(Translate("quarrow-admin", "--ssh %1: %2"), {targetText, why}));
     }
-    if (!IsSshHostText(options.host)) {
-        FailUsage("--host 在 --ssh 时是 SSH 主机所见的服务器地址: " + options.host);
+    if (!IsSshHostText(adminHost)) {
+        FailUsage(FillText(Translate("quarrow-admin", "--host 在 --ssh 时是 SSH 主机所见的服务器地址: %1"),
+                           {adminHost}));
     }
     t_sshtunnelspec spec;
     spec.target = *target;
-    spec.identityFile = options.sshIdentity;
+    spec.identityFile = identity;
     if (const char* config = std::getenv(kSshConfigVariable)) {
         spec.configFile = config;
     }
-    spec.adminHost = options.host;
-    spec.adminPort = options.port;
+    spec.adminHost = adminHost;
+    spec.adminPort = adminPort;
     spec.batchMode = !HasTerminal();
     m_tunnel = std::make_unique<CSshTunnel>(*this, spec);
     std::string error;
     if (!m_tunnel->Start(error)) {
-        throw CliFailure{kExitConnection, "无法建立 SSH 隧道: " + error};
+        throw CliFailure{kExitConnection,
+                         FillText(Translate("quarrow-admin", "无法建立 SSH 隧道: %1"), {error})};
     }
     // No time limit of our own: ssh may be waiting for a pass phrase typed on the terminal, and
     // its ConnectTimeout and keep-alives end a dead connection.
     CMessageLoop::ForThread().RunUntil([this] { return m_ready || m_ended; });
     if (!m_ready) {
         throw CliFailure{kExitConnection,
-                         "无法建立到 " + options.ssh + " 的 SSH 隧道: " + m_tunnel->EndReason()};
+                         FillText(Translate("quarrow-admin", "无法建立到 %1 的 SSH 隧道: %2"),
+                                  {targetText, m_tunnel->EndReason()})};
     }
     return m_tunnel->LocalPort();
 }

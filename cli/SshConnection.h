@@ -14,9 +14,11 @@ public:
     CCliSshTunnel(const CCliSshTunnel&) = delete;
     CCliSshTunnel& operator=(const CCliSshTunnel&) = delete;
 
-    // Starts ssh for the options' --ssh and waits until the forward is up; the local port.
-    // Throws CliFailure (code 3) with ssh's reason when it ends first.
-    unsigned Open(const t_globaloptions& options);
+    // Starts ssh to `target` ("[user@]host[:port]") forwarding to the administration port as the
+    // SSH host sees it, and waits until the forward is up; the local port. Throws CliFailure
+    // (code 3) with ssh's reason when it ends first, code 2 for a target that is none.
+    unsigned Open(const std::string& target, const std::string& identity, const std::string& adminHost,
+                  unsigned adminPort);
 
     void OnSshTunnelReady(unsigned localPort) override;
     void OnSshOutput(const std::string& line) override;

@@ -1,5 +1,7 @@
 #include "ssh/SshTarget.h"
 
+#include "platform/Translate.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -32,10 +34,10 @@ std::optional<unsigned> ReadPort(std::string_view text)
     return port;
 }
 
-std::optional<t_sshtarget> Fail(std::string* why, const char* text)
+std::optional<t_sshtarget> Fail(std::string* why, const t_translatable& text)
 {
     if (why != nullptr) {
-        *why = text;
+        *why = Translate(text);
     }
     return std::nullopt;
 }
@@ -57,12 +59,12 @@ std::optional<t_sshtarget> ParseSshTarget(std::string_view text, std::string* wh
 {
     t_sshtarget target;
     if (text.empty()) {
-        return Fail(why, "请输入 SSH 服务器: [用户@]主机[:端口]");
+        return Fail(why, TranslatableText("ssh", "请输入 SSH 服务器: [用户@]主机[:端口]"));
     }
     if (const std::size_t at = text.rfind('@'); at != std::string_view::npos) {
         const std::string_view user = text.substr(0, at);
         if (!IsUserText(user)) {
-            return Fail(why, "SSH 用户名无效");
+            return Fail(why, TranslatableText("ssh", "SSH 用户名无效"));
         }
         target.user = user;
         text.remove_prefix(at + 1);
@@ -72,33 +74,34 @@ std::optional<t_sshtarget> ParseSshTarget(std::string_view text, std::string* wh
     if (!text.empty() && text.front() == '[') {
         const std::size_t close = text.find(']');
         if (close == std::string_view::npos) {
-            return Fail(why, "SSH 主机的 IPv6 地址缺少 \"]\"");
+            return Fail(why, TranslatableText("ssh", "SSH 主机的 IPv6 地址缺少 \"]\""));
         }
         host = text.substr(1, close - 1);
         const std::string_view rest = text.substr(close + 1);
         if (!rest.empty() && rest.front() != ':') {
-            return Fail(why, "SSH 主机无效");
+            return Fail(why, TranslatableText("ssh", "SSH 主机无效"));
         }
         port = rest.empty() ? rest : rest.substr(1);
         if (host.find(':') == std::string_view::npos || port.empty() != rest.empty()) {
-            return Fail(why, rest.empty() ? "SSH 主机无效" : "SSH 端口必须在 1 - 65535 之间");
+            return Fail(why, rest.empty() ? TranslatableText("ssh", "SSH 主机无效")
+                                          : TranslatableText("ssh", "SSH 端口必须在 1 - 65535 之间"));
         }
     } else if (std::count(text.begin(), text.end(), ':') == 1) {
         const std::size_t colon = text.find(':');
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
         if (port.empty()) {
-            return Fail(why, "SSH 端口必须在 1 - 65535 之间");
+            return Fail(why, TranslatableText("ssh", "SSH 端口必须在 1 - 65535 之间"));
         }
     }
     if (!IsSshHostText(host)) {
-        return Fail(why, "SSH 主机无效");
+        return Fail(why, TranslatableText("ssh", "SSH 主机无效"));
     }
     target.host = host;
     if (!port.empty()) {
         const auto number = ReadPort(port);
         if (!number) {
-            return Fail(why, "SSH 端口必须在 1 - 65535 之间");
+            return Fail(why, TranslatableText("ssh", "SSH 端口必须在 1 - 65535 之间"));
         }
         target.port = *number;
     }

@@ -1,5 +1,6 @@
 #include "ssh/SshTunnel.h"
 
+#include "platform/Translate.h"
 #include "ssh/LoopbackListener.h"
 
 #include <cerrno>
@@ -53,7 +54,7 @@ bool CSshTunnel::Spawn(std::string& error)
     ++m_portTries;
     m_port = PickFreeLoopbackPort();
     if (m_port == 0) {
-        error = "找不到空闲的本地端口";
+        error = Translate("ssh", "找不到空闲的本地端口");
         return false;
     }
     t_childspec spec{SshProgram(), SshTunnelArguments(m_spec, m_port), m_environment};
@@ -190,7 +191,7 @@ std::string CSshTunnel::Reason() const
     if (!m_lastLines.empty()) {
         return m_lastLines.back();
     }
-    return m_child ? "ssh " + m_child->ExitText() : std::string("ssh 已结束");
+    return m_child ? "ssh " + m_child->ExitText() : Translate("ssh", "ssh 已结束");
 }
 
 void CSshTunnel::Ended()
