@@ -1,8 +1,8 @@
 #include "SshConnection.h"
 
+#include "CliText.h"
 #include "TerminalText.h"
 #include "platform/MessageLoop.h"
-#include "platform/Translate.h"
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -29,11 +29,10 @@ unsigned CCliSshTunnel::Open(const std::string& targetText, const std::string& i
     std::string why;
     const auto target = ParseSshTarget(targetText, &why);
     if (!target) {
-        FailUsage(FillText(Translate("quarrow-admin", "--ssh %1: %2"), {targetText, why}));
+        FailUsage(CliText("--ssh %1: %2", {targetText, why}));
     }
     if (!IsSshHostText(adminHost)) {
-        FailUsage(FillText(Translate("quarrow-admin", "--host 在 --ssh 时是 SSH 主机所见的服务器地址: %1"),
-                           {adminHost}));
+        FailUsage(CliText("--host 在 --ssh 时是 SSH 主机所见的服务器地址: %1", {adminHost}));
     }
     t_sshtunnelspec spec;
     spec.target = *target;
@@ -47,16 +46,14 @@ unsigned CCliSshTunnel::Open(const std::string& targetText, const std::string& i
     m_tunnel = std::make_unique<CSshTunnel>(*this, spec);
     std::string error;
     if (!m_tunnel->Start(error)) {
-        throw CliFailure{kExitConnection,
-                         FillText(Translate("quarrow-admin", "无法建立 SSH 隧道: %1"), {error})};
+        throw CliFailure{kExitConnection, CliText("无法建立 SSH 隧道: %1", {error})};
     }
     // No time limit of our own: ssh may be waiting for a pass phrase typed on the terminal, and
     // its ConnectTimeout and keep-alives end a dead connection.
     CMessageLoop::ForThread().RunUntil([this] { return m_ready || m_ended; });
     if (!m_ready) {
         throw CliFailure{kExitConnection,
-                         FillText(Translate("quarrow-admin", "无法建立到 %1 的 SSH 隧道: %2"),
-                                  {targetText, m_tunnel->EndReason()})};
+                         CliText("无法建立到 %1 的 SSH 隧道: %2", {targetText, m_tunnel->EndReason()})};
     }
     return m_tunnel->LocalPort();
 }
