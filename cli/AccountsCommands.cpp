@@ -426,7 +426,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
             });
         }
         if (result == AccountsTextResult::BadBlock) {
-            FailOperation("协议错误: 无效的数据");
+            FailOperation(CliText("协议错误: 无效的数据"));
         }
         return kExitOk;
     }

@@ -30,7 +30,7 @@ bool WriteExportPieces(const std::string& path,
         });
         std::cout.flush();
         if (!std::cout) {
-            FailOperation("无法写入标准输出");
+            FailOperation(CliText("无法写入标准输出"));
         }
         return produced;
     }
@@ -44,7 +44,7 @@ bool WriteExportPieces(const std::string& path,
         },
         t_newfile{}, &failure);
     if (!written && failure.error != 0) {
-        FailOperation("无法写入 " + path + ": " + std::generic_category().message(failure.error));
+        FailOperation(CliText("无法写入 %1: %2", {path, std::generic_category().message(failure.error)}));
     }
     if (written) {
         RemoveStaleTemporaries(path);
