@@ -9,13 +9,13 @@
 #include "settings/ui/OptionsDlg.h"
 
 #include <QPushButton>
-#include <time.h>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <time.h>
 #include <vector>
 
 namespace {
