@@ -108,5 +108,8 @@ int RunCommand(const t_parsed& parsed)
     if (c == "gencert") {
         return RunGenCert(parsed.args);
     }
+    if (c == "metrics") {
+        return RunMetrics(parsed.options, parsed.args);
+    }
     FailUsage("未知命令 " + c);
 }

@@ -39,6 +39,7 @@ const char* const kUsage =
     "  users, groups          list、show、add、remove、passwd、enable、disable 帐户\n"
     "  accounts               export、import 全部帐户\n"
     "  gencert                生成私钥和自签名证书\n"
+    "  metrics                以 Prometheus 格式提供服务器的指标 (HTTP)\n"
     "\n"
     "退出码: 0 成功，1 服务器拒绝或操作失败，2 用法错误，3 连接或登录失败。\n";
 
