@@ -40,7 +40,8 @@ bool IsVariableName(std::string_view name)
 // A credential is a file name in the credentials folder, never a path out of it.
 bool IsCredentialName(std::string_view name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos;
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos &&
+           !HasControlCharacter(name);
 }
 
 std::optional<int> ReadPort(std::string_view text)
