@@ -4,6 +4,7 @@
 #include "local/OptionsLocation.h"
 #include "local/OptionsPasswordCipher.h"
 #include "local/SavedServerLogins.h"
+#include "platform/Translate.h"
 #include "protocol/MessageSize.h"
 
 #include <algorithm>
@@ -23,9 +24,10 @@ t_serverlogin LookUpSavedServer(const std::string& name)
             names += (names.empty() ? "" : ", ") + server.name;
         }
     }
-    FailUsage("没有名为 \"" + name + "\" 的已保存服务器 (" +
-              (names.empty() ? DefaultOptionsFile().string() + " 中没有已命名的服务器" : "已保存: " + names) +
-              ")");
+    const std::string saved = names.empty() ? FillText(Translate("quarrow-admin", "%1 中没有已命名的服务器"),
+                                                       {DefaultOptionsFile().string()})
+                                            : FillText(Translate("quarrow-admin", "已保存: %1"), {names});
+    FailUsage(FillText(Translate("quarrow-admin", "没有名为 \"%1\" 的已保存服务器 (%2)"), {name, saved}));
 }
 
 CAdminClient& CCliContext::Client()

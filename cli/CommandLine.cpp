@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "platform/Translate.h"
+
 namespace {
 
 unsigned ReadPort(const std::string& text)
@@ -61,7 +63,7 @@ t_parsed ParseCommandLine(int argc, char** argv)
         }
     }
     if (!parsed.options.server.empty() && (hostGiven || portGiven)) {
-        FailUsage("--server 不能与 --host 或 --port 同时使用");
+        FailUsage(Translate("quarrow-admin", "--server 不能与 --host 或 --port 同时使用"));
     }
     if (i < argc) {
         parsed.command = argv[i++];
