@@ -1,6 +1,6 @@
 #include "ListenAddress.h"
 
-#include "platform/Translate.h"
+#include "CliText.h"
 
 #include <arpa/inet.h>
 #include <cstring>
@@ -56,9 +56,7 @@ std::optional<t_listenaddress> ResolveListenAddress(const std::string& text, std
     if (!text.empty() && text[0] == '[') {
         const auto close = text.find(']');
         if (close == std::string::npos || close + 1 >= text.size() || text[close + 1] != ':') {
-            error = FillText(
-                Translate("quarrow-admin metrics", "--listen 应为 地址:端口 或 [IPv6 地址]:端口: %1"),
-                {text});
+            error = CliText("--listen 应为 地址:端口 或 [IPv6 地址]:端口: %1", {text});
             return std::nullopt;
         }
         host = text.substr(1, close - 1);
@@ -66,9 +64,7 @@ std::optional<t_listenaddress> ResolveListenAddress(const std::string& text, std
     } else {
         const auto colon = text.rfind(':');
         if (colon == std::string::npos || text.find(':') != colon) {
-            error = FillText(
-                Translate("quarrow-admin metrics", "--listen 应为 地址:端口 或 [IPv6 地址]:端口: %1"),
-                {text});
+            error = CliText("--listen 应为 地址:端口 或 [IPv6 地址]:端口: %1", {text});
             return std::nullopt;
         }
         host = text.substr(0, colon);
@@ -77,8 +73,7 @@ std::optional<t_listenaddress> ResolveListenAddress(const std::string& text, std
     const bool digits =
         !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
     if (host.empty() || !digits || std::stoi(port) > 65535) {
-        error = FillText(Translate("quarrow-admin metrics", "--listen 需要地址和 0 - 65535 之间的端口: %1"),
-                         {text});
+        error = CliText("--listen 需要地址和 0 - 65535 之间的端口: %1", {text});
         return std::nullopt;
     }
     addrinfo hints{};
@@ -86,8 +81,7 @@ std::optional<t_listenaddress> ResolveListenAddress(const std::string& text, std
     hints.ai_flags = AI_NUMERICSERV;
     addrinfo* found = nullptr;
     if (const int failure = getaddrinfo(host.c_str(), port.c_str(), &hints, &found); failure != 0) {
-        error = FillText(Translate("quarrow-admin metrics", "--listen: 无法解析 %1: %2"),
-                         {host, gai_strerror(failure)});
+        error = CliText("--listen: 无法解析 %1: %2", {host, gai_strerror(failure)});
         return std::nullopt;
     }
     t_listenaddress listen;

@@ -1,4 +1,5 @@
 // metrics: the servers' figures for Prometheus over HTTP, for as long as it runs.
+#include "CliText.h"
 #include "Commands.h"
 #include "InputFiles.h"
 #include "ListenAddress.h"
@@ -8,7 +9,6 @@
 #include "PasswordInput.h"
 #include "ServerMonitor.h"
 #include "TerminalText.h"
-#include "platform/Translate.h"
 
 #include <csignal>
 #include <iostream>
@@ -37,7 +37,7 @@ t_metricsoptions ReadOptions(const t_args& args)
         } else if (args[i] == "--allow-remote") {
             options.allowRemote = true;
         } else {
-            FailUsage(FillText(Translate("quarrow-admin metrics", "metrics: 未知参数 %1"), {args[i]}));
+            FailUsage(CliText("metrics: 未知参数 %1", {args[i]}));
         }
     }
     return options;
@@ -57,7 +57,7 @@ std::vector<t_watched> ReadConfiguredServers(const std::string& path)
     std::string reason;
     const std::optional<std::string> text = ReadInputFile(path, kMaxMetricsConfigBytes, reason);
     if (!text) {
-        FailUsage(FillText(Translate("quarrow-admin metrics", "无法读取配置文件 %1: %2"), {path, reason}));
+        FailUsage(CliText("无法读取配置文件 %1: %2", {path, reason}));
     }
     auto parsed = ParseMetricsConfig(*text);
     if (const auto* failure = std::get_if<t_metricsconfigerror>(&parsed)) {
@@ -69,8 +69,7 @@ std::vector<t_watched> ReadConfiguredServers(const std::string& path)
         std::string error;
         std::optional<std::string> password = ReadMetricsPassword(server.password, error);
         if (!password) {
-            FailOperation(
-                FillText(Translate("quarrow-admin metrics", "服务器 %1: %2"), {server.name, error}));
+            FailOperation(CliText("服务器 %1: %2", {server.name, error}));
         }
         watched.push_back({server.name, server.address, server.port, CSecret::Take(*password)});
     }
@@ -200,18 +199,14 @@ int RunMetrics(const t_globaloptions& global, const t_args& args)
     // The endpoint has no login of its own and names the servers it watches: only on request
     // does it leave this machine.
     if (!listen->loopback && !options.allowRemote) {
-        FailUsage(FillText(Translate("quarrow-admin metrics",
-                                     "metrics: %1 不是本机回环地址; "
-                                     "端点没有身份验证，若确实要让其他机器读取，请加 --allow-remote"),
-                           {listen->text}));
+        FailUsage(CliText(
+            "metrics: %1 不是本机回环地址; 端点没有身份验证，若确实要让其他机器读取，请加 --allow-remote",
+            {listen->text}));
     }
     if (!listen->loopback) {
         std::cerr << "quarrow-admin metrics: "
-                  << FillText(
-                         Translate(
-                             "quarrow-admin metrics",
-                             "警告: 端点在 %1 上对网络开放且没有身份验证; 请用防火墙限制可以读取它的机器"),
-                         {listen->text})
+                  << CliText("警告: 端点在 %1 上对网络开放且没有身份验证; 请用防火墙限制可以读取它的机器",
+                             {listen->text})
                   << "\n";
     }
     std::vector<t_watched> watched =
@@ -235,10 +230,8 @@ int RunMetrics(const t_globaloptions& global, const t_args& args)
         FailOperation("metrics: " + error);
     }
     std::cerr << "quarrow-admin metrics: http://" << ListenAddressText(*listen, endpoint.Port())
-              << "/metrics ("
-              << FillText(Translate("quarrow-admin metrics", "%1 个服务器"),
-                          {std::to_string(monitors.size())})
-              << ")" << std::endl;
+              << "/metrics (" << CliText("%1 个服务器", {std::to_string(monitors.size())}) << ")"
+              << std::endl;
     for (const auto& monitor : monitors) {
         monitor->Start();
     }

@@ -1,8 +1,8 @@
 #include "MetricsConfig.h"
 
+#include "CliText.h"
 #include "PasswordInput.h"
 #include "platform/TextConv.h"
-#include "platform/Translate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -61,12 +61,11 @@ public:
     Result Read(std::string_view text)
     {
         if (text.size() > kMaxMetricsConfigBytes) {
-            return t_metricsconfigerror{0,
-                                        FillText(Translate("quarrow-admin metrics", "文件过大，超过 %1 KB"),
-                                                 {std::to_string(kMaxMetricsConfigBytes / 1024)})};
+            return t_metricsconfigerror{
+                0, CliText("文件过大，超过 %1 KB", {std::to_string(kMaxMetricsConfigBytes / 1024)})};
         }
         if (!IsValidUtf8(text)) {
-            return t_metricsconfigerror{0, Translate("quarrow-admin metrics", "文件不是 UTF-8 文本")};
+            return t_metricsconfigerror{0, CliText("文件不是 UTF-8 文本")};
         }
         while (!text.empty()) {
             ++m_line;
@@ -84,8 +83,7 @@ public:
             return *failure;
         }
         if (m_servers.empty()) {
-            return t_metricsconfigerror{
-                0, Translate("quarrow-admin metrics", "没有服务器: 每个服务器以一行 [名称] 开始")};
+            return t_metricsconfigerror{0, CliText("没有服务器: 每个服务器以一行 [名称] 开始")};
         }
         return std::move(m_servers);
     }
@@ -106,10 +104,10 @@ private:
         }
         const auto equals = line.find('=');
         if (equals == std::string_view::npos) {
-            return Fail(Translate("quarrow-admin metrics", "应为 [名称] 或 键 = 值"));
+            return Fail(CliText("应为 [名称] 或 键 = 值"));
         }
         if (!m_current) {
-            return Fail(Translate("quarrow-admin metrics", "键 = 值 之前缺少 [名称]"));
+            return Fail(CliText("键 = 值 之前缺少 [名称]"));
         }
         return SetValue(Trim(line.substr(0, equals)), Trim(line.substr(equals + 1)));
     }
@@ -117,24 +115,22 @@ private:
     std::optional<t_metricsconfigerror> StartServer(std::string_view line)
     {
         if (line.back() != ']') {
-            return Fail(Translate("quarrow-admin metrics", "服务器名称缺少 ]"));
+            return Fail(CliText("服务器名称缺少 ]"));
         }
         if (auto failure = FinishServer()) {
             return failure;
         }
         const std::string_view name = Trim(line.substr(1, line.size() - 2));
         if (name.empty() || name.size() > kMaxMetricsServerNameBytes || HasControlCharacter(name)) {
-            return Fail(
-                FillText(Translate("quarrow-admin metrics", "服务器名称须为 1 - %1 字节，不含控制字符"),
-                         {std::to_string(kMaxMetricsServerNameBytes)}));
+            return Fail(CliText("服务器名称须为 1 - %1 字节，不含控制字符",
+                                {std::to_string(kMaxMetricsServerNameBytes)}));
         }
         if (std::any_of(m_servers.begin(), m_servers.end(),
                         [name](const t_metricsserver& server) { return server.name == name; })) {
-            return Fail(FillText(Translate("quarrow-admin metrics", "服务器名称重复: %1"), {name}));
+            return Fail(CliText("服务器名称重复: %1", {name}));
         }
         if (m_servers.size() >= kMaxMetricsServers) {
-            return Fail(FillText(Translate("quarrow-admin metrics", "服务器过多，最多 %1 个"),
-                                 {std::to_string(kMaxMetricsServers)}));
+            return Fail(CliText("服务器过多，最多 %1 个", {std::to_string(kMaxMetricsServers)}));
         }
         m_current = t_metricsserver{};
         m_current->name = name;
@@ -147,53 +143,47 @@ private:
     {
         if (key == "password") {
             return Fail(
-                Translate("quarrow-admin metrics",
-                          "密码不能写在配置文件中: 请用 password-credential、password-file 或 password-env"));
+                CliText("密码不能写在配置文件中: 请用 password-credential、password-file 或 password-env"));
         }
         if (std::find(m_keys.begin(), m_keys.end(), key) != m_keys.end()) {
-            return Fail(FillText(Translate("quarrow-admin metrics", "键重复: %1"), {key}));
+            return Fail(CliText("键重复: %1", {key}));
         }
         const bool isPasswordKey =
             key == "password-credential" || key == "password-file" || key == "password-env";
         if (isPasswordKey && m_hasPassword) {
-            return Fail(Translate("quarrow-admin metrics",
-                                  "每个服务器只能有一个 password-credential、password-file 或 password-env"));
+            return Fail(CliText("每个服务器只能有一个 password-credential、password-file 或 password-env"));
         }
         if (value.empty()) {
-            return Fail(FillText(Translate("quarrow-admin metrics", "%1 的值为空"), {key}));
+            return Fail(CliText("%1 的值为空", {key}));
         }
         if (key == "address") {
             if (HasControlCharacter(value) || value.find_first_of(" \t") != std::string_view::npos) {
-                return Fail(FillText(Translate("quarrow-admin metrics", "address 无效: %1"), {value}));
+                return Fail(CliText("address 无效: %1", {value}));
             }
             m_current->address = value;
         } else if (key == "port") {
             const std::optional<int> port = ReadPort(value);
             if (!port) {
-                return Fail(
-                    FillText(Translate("quarrow-admin metrics", "port 必须在 1 - 65535 之间: %1"), {value}));
+                return Fail(CliText("port 必须在 1 - 65535 之间: %1", {value}));
             }
             m_current->port = *port;
         } else if (key == "password-credential") {
             if (!IsCredentialName(value)) {
-                return Fail(FillText(
-                    Translate("quarrow-admin metrics", "password-credential 须为凭据的名称 (不含 /): %1"),
-                    {value}));
+                return Fail(CliText("password-credential 须为凭据的名称 (不含 /): %1", {value}));
             }
             m_current->password = {PasswordSourceKind::Credential, std::string(value)};
         } else if (key == "password-file") {
             if (HasControlCharacter(value)) {
-                return Fail(Translate("quarrow-admin metrics", "password-file 无效"));
+                return Fail(CliText("password-file 无效"));
             }
             m_current->password = {PasswordSourceKind::File, std::string(value)};
         } else if (key == "password-env") {
             if (!IsVariableName(value)) {
-                return Fail(FillText(
-                    Translate("quarrow-admin metrics", "password-env 须为环境变量的名称: %1"), {value}));
+                return Fail(CliText("password-env 须为环境变量的名称: %1", {value}));
             }
             m_current->password = {PasswordSourceKind::Environment, std::string(value)};
         } else {
-            return Fail(FillText(Translate("quarrow-admin metrics", "未知的键 %1"), {key}));
+            return Fail(CliText("未知的键 %1", {key}));
         }
         m_hasPassword = m_hasPassword || isPasswordKey;
         m_keys.emplace_back(key);
@@ -207,10 +197,8 @@ private:
         }
         if (!m_hasPassword) {
             return t_metricsconfigerror{
-                m_currentLine,
-                FillText(Translate("quarrow-admin metrics",
-                                   "服务器 %1 缺少 password-credential、password-file 或 password-env"),
-                         {m_current->name})};
+                m_currentLine, CliText("服务器 %1 缺少 password-credential、password-file 或 password-env",
+                                       {m_current->name})};
         }
         m_servers.push_back(std::move(*m_current));
         m_current.reset();
@@ -239,10 +227,8 @@ std::optional<std::string> ReadMetricsPassword(const t_passwordsource& source, s
     case PasswordSourceKind::Credential: {
         const char* folder = std::getenv("CREDENTIALS_DIRECTORY");
         if (folder == nullptr || *folder == '\0') {
-            error = FillText(
-                Translate("quarrow-admin metrics",
-                          "凭据 %1: 没有设置 CREDENTIALS_DIRECTORY (由 systemd 的 LoadCredential= 设置)"),
-                {source.value});
+            error = CliText("凭据 %1: 没有设置 CREDENTIALS_DIRECTORY (由 systemd 的 LoadCredential= 设置)",
+                            {source.value});
             return std::nullopt;
         }
         return ReadPasswordFile(std::string(folder) + "/" + source.value, error);
@@ -253,7 +239,7 @@ std::optional<std::string> ReadMetricsPassword(const t_passwordsource& source, s
         if (const char* value = std::getenv(source.value.c_str())) {
             return std::string(value);
         }
-        error = FillText(Translate("quarrow-admin metrics", "没有设置环境变量 %1"), {source.value});
+        error = CliText("没有设置环境变量 %1", {source.value});
         return std::nullopt;
     }
     return std::nullopt;

@@ -1,7 +1,7 @@
 #include "MetricsEndpoint.h"
 
+#include "CliText.h"
 #include "MetricsText.h"
-#include "platform/Translate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -81,7 +81,7 @@ bool CMetricsEndpoint::Start(const t_listenaddress& address, std::string& error)
                          reinterpret_cast<const sockaddr*>(&address.address), MHD_OPTION_CONNECTION_LIMIT,
                          64U, MHD_OPTION_CONNECTION_TIMEOUT, 10U, MHD_OPTION_END);
     if (m_daemon == nullptr) {
-        error = FillText(Translate("quarrow-admin metrics", "无法在 %1 上监听"), {address.text}) +
+        error = CliText("无法在 %1 上监听", {address.text}) +
                 (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
         return false;
     }

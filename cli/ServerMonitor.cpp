@@ -1,7 +1,7 @@
 #include "ServerMonitor.h"
 
+#include "CliText.h"
 #include "local/Options.h"
-#include "platform/Translate.h"
 #include "session/MainFrame.h"
 #include "views/Connection.h"
 
@@ -24,7 +24,7 @@ CServerMonitor::~CServerMonitor()
 
 void CServerMonitor::Start()
 {
-    m_frame->OnCreate(FillText(Translate("quarrow-admin metrics", "正在监视服务器 %1"), {m_name}));
+    m_frame->OnCreate(CliText("正在监视服务器 %1", {m_name}));
 }
 
 void CServerMonitor::SetReconnectDelayForTesting(unsigned ms)
