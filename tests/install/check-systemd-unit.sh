@@ -16,6 +16,7 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
+[ -f "$page" ] || { echo "FAIL: no manual page $page (it is built with the whole tree)" >&2; exit 1; }
 name=$(basename "$unit")
 installed=$(sed -n 's/^ExecStart=\([^ ]*\) .*/\1/p' "$unit")
 [ -n "$installed" ] || { echo "FAIL: $unit has no ExecStart" >&2; exit 1; }
