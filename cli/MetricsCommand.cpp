@@ -76,6 +76,12 @@ std::vector<t_watched> ReadConfiguredServers(const std::string& path)
     return watched;
 }
 
+// A watcher reconnects for days; a tunnel that ended would not come back with it.
+[[noreturn]] void RefuseTunnel()
+{
+    FailUsage(CliText("metrics 不经 SSH 隧道连接: 请在服务器的机器上运行它"));
+}
+
 // Without a configuration file: the one server of the global options.
 std::vector<t_watched> CommandLineServer(const t_globaloptions& options)
 {
@@ -85,6 +91,9 @@ std::vector<t_watched> CommandLineServer(const t_globaloptions& options)
     std::string name = options.host;
     if (!options.server.empty()) {
         const t_serverlogin login = LookUpSavedServer(options.server);
+        if (!login.ssh.empty()) {
+            RefuseTunnel();
+        }
         address = login.address;
         port = login.port;
         name = options.server;
@@ -208,6 +217,9 @@ int RunMetrics(const t_globaloptions& global, const t_args& args)
                   << CliText("警告: 端点在 %1 上对网络开放且没有身份验证; 请用防火墙限制可以读取它的机器",
                              {listen->text})
                   << "\n";
+    }
+    if (!global.ssh.empty()) {
+        RefuseTunnel();
     }
     std::vector<t_watched> watched =
         options.config.empty() ? CommandLineServer(global) : ReadConfiguredServers(options.config);

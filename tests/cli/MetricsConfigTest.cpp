@@ -161,6 +161,11 @@ TEST(MetricsCommandTest, RefusesToListenBeyondThisMachineUnlessAskedAndAPassword
     EXPECT_NE(allowed.err.find("没有设置环境变量 QUARROW_TEST_UNSET_VARIABLE"), std::string::npos)
         << allowed.err;
 
+    // Its connections reconnect for days; a tunnel that ended would not come back with them.
+    const CliResult tunnel = RunCli({"--ssh", "admin@ftp.example.org", "metrics"});
+    EXPECT_EQ(tunnel.exitCode, 2);
+    EXPECT_NE(tunnel.err.find("SSH"), std::string::npos) << tunnel.err;
+
     WriteTextFile(folder.File("bad.conf"), "[a]\npassword = secret\n");
     const CliResult bad = RunCli({"metrics", "--config", folder.File("bad.conf")});
     EXPECT_EQ(bad.exitCode, 2);
