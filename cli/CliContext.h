@@ -27,8 +27,9 @@ struct t_globaloptions
     std::string server;
     std::string passwordFile;
     int timeoutMs = 10000;
-    bool color = true;  // on a terminal only
-    bool quiet = false; // no information lines of the connection on stderr
+    bool color = true;       // on a terminal only
+    bool quiet = false;      // no information lines of the connection on stderr
+    bool askPassword = true; // on the terminal, when no file, environment or saved server gives one
 };
 
 // A command's failure: its exit code and the one line that says what and why.
