@@ -1,7 +1,7 @@
 // __complete: the words the shell's completion offers after a command (cli/quarrow-admin.bash-
 // completion calls it). Setting names come from the settings table; user and group names and
-// session IDs from the server, only when a password is at hand without asking: a TAB never
-// prompts, and without a password, server or answer it quietly offers nothing.
+// session IDs from the server, only when a password is at hand without asking and not through
+// ssh: a TAB never prompts, and without a password, server or answer it quietly offers nothing.
 #include "Commands.h"
 #include "accounts/AccountsBlock.h"
 #include "settings/SettingsTable.h"
@@ -54,9 +54,13 @@ void PrintSessionIds(CCliContext& context)
 int RunComplete(CCliContext& context, const t_args& args)
 {
     const std::string kind = args.empty() ? std::string() : args[0];
+    // ssh may ask for a passphrase or a host key on the terminal: no names through it.
+    const bool mayConnect = context.Options().ssh.empty();
     try {
         if (kind == "settings") {
             PrintSettingNames();
+        } else if (!mayConnect) {
+            return kExitOk;
         } else if (kind == "users" || kind == "groups") {
             PrintAccountNames(context, kind == "users");
         } else if (kind == "sessions") {
