@@ -1,11 +1,14 @@
 #include "AccountsText.h"
 
+#include "CliText.h"
 #include "TextForm.h"
 #include "accounts/AccountWireLimits.h"
+#include "accounts/AccountsBlock.h"
 #include "accounts/RuleList.h"
 #include "accounts/WireString.h"
 #include "session/AdminSocketParser.h"
 
+#include <charconv>
 #include <optional>
 #include <type_traits>
 
@@ -13,61 +16,134 @@ namespace {
 
 constexpr std::string_view kHeader = "# Quarrow server accounts";
 
-std::string Numbers(std::initializer_list<int> values)
+void AppendNumbers(std::string& out, std::initializer_list<int> values)
 {
-    std::string out;
+    // Gathered first: a folder's ten rights go in as one append.
+    char text[12 * 10];
+    char* end = text;
+    bool first = true;
     for (const int value : values) {
-        out += out.empty() ? "" : " ";
-        out += std::to_string(value);
+        if (text + sizeof text - end < 12) {
+            out.append(text, end);
+            end = text;
+        }
+        if (!first) {
+            *end++ = ' ';
+        }
+        first = false;
+        end = std::to_chars(end, text + sizeof text, value).ptr;
     }
-    return out;
+    out.append(text, end);
 }
 
-std::string Texts(const std::vector<std::string>& texts)
+void AppendTexts(std::string& out, const std::vector<std::string>& texts)
 {
-    std::string out;
+    bool first = true;
     for (const std::string& text : texts) {
-        out += out.empty() ? "" : " ";
-        out += QuoteText(text);
+        if (!first) {
+            out += ' ';
+        }
+        first = false;
+        AppendQuoted(out, text);
     }
-    return out;
+}
+
+// One "key = values" line of numbers.
+void AppendNumbersLine(std::string& out, std::string_view key, std::initializer_list<int> values)
+{
+    out += key;
+    out += " = ";
+    AppendNumbers(out, values);
+    out += '\n';
+}
+
+void AppendTextLine(std::string& out, std::string_view key, std::string_view text)
+{
+    out += key;
+    out += " = ";
+    AppendQuoted(out, text);
+    out += '\n';
+}
+
+void AppendTextsLine(std::string& out, std::string_view key, const std::vector<std::string>& texts)
+{
+    out += key;
+    out += " = ";
+    AppendTexts(out, texts);
+    out += '\n';
 }
 
 void WriteRecordFields(std::string& out, const t_group& record)
 {
-    out += "description = " + QuoteText(record.description) + "\n";
-    out += "ignoreServerUserLimit = " + Numbers({record.ignoreServerUserLimit}) + "\n";
-    out += "maxConnections = " + Numbers({record.maxConnections}) + "\n";
-    out += "maxConnectionsPerAddress = " + Numbers({record.maxConnectionsPerAddress}) + "\n";
-    out += "accessEnabled = " + Numbers({record.accessEnabled}) + "\n";
-    out += "requireTls = " + Numbers({record.requireTls}) + "\n";
+    AppendTextLine(out, "description", record.description);
+    AppendNumbersLine(out, "ignoreServerUserLimit", {record.ignoreServerUserLimit});
+    AppendNumbersLine(out, "maxConnections", {record.maxConnections});
+    AppendNumbersLine(out, "maxConnectionsPerAddress", {record.maxConnectionsPerAddress});
+    AppendNumbersLine(out, "accessEnabled", {record.accessEnabled});
+    AppendNumbersLine(out, "requireTls", {record.requireTls});
     out += "# speed values: download, then upload; modes 0 as the group, 1 none, 2 fixed, 3 by rules\n";
-    out += "speedLimitMode = " + Numbers({record.speedLimitMode[0], record.speedLimitMode[1]}) + "\n";
-    out += "fixedSpeedLimit = " + Numbers({record.fixedSpeedLimit[0], record.fixedSpeedLimit[1]}) + "\n";
-    out += "ignoreServerSpeedLimit = " +
-           Numbers({record.ignoreServerSpeedLimit[0], record.ignoreServerSpeedLimit[1]}) + "\n";
-    out += "allowedAddresses = " + Texts(record.allowedAddresses) + "\n";
-    out += "deniedAddresses = " + Texts(record.deniedAddresses) + "\n";
+    AppendNumbersLine(out, "speedLimitMode", {record.speedLimitMode[0], record.speedLimitMode[1]});
+    AppendNumbersLine(out, "fixedSpeedLimit", {record.fixedSpeedLimit[0], record.fixedSpeedLimit[1]});
+    AppendNumbersLine(out, "ignoreServerSpeedLimit",
+                      {record.ignoreServerSpeedLimit[0], record.ignoreServerSpeedLimit[1]});
+    AppendTextsLine(out, "allowedAddresses", record.allowedAddresses);
+    AppendTextsLine(out, "deniedAddresses", record.deniedAddresses);
     for (int direction = 0; direction < 2; ++direction) {
         for (const CSpeedLimit& rule : record.speedLimitRules[direction]) {
             std::uint8_t wire[CSpeedLimit::kEncodedSize];
             rule.Encode(wire);
-            out += std::string(direction == 0 ? "downloadRule" : "uploadRule") + " = " +
-                   ToHex(wire, sizeof wire) + "  # " + FormatRuleLine(rule) + "\n";
+            out += direction == 0 ? "downloadRule = " : "uploadRule = ";
+            out += ToHex(wire, sizeof wire);
+            out += "  # ";
+            out += FormatRuleLine(rule);
+            out += '\n';
         }
     }
     for (const t_sharedfolder& folder : record.folders) {
         out += "# folder: path, rights (read write delete append mkdir rmdir list subdirs home autocreate), "
-               "aliases\n";
-        out += "folder = " + QuoteText(folder.path) + " " +
-               Numbers({folder.readFiles, folder.writeFiles, folder.deleteFiles, folder.appendFiles,
-                        folder.createDirs, folder.deleteDirs, folder.listDirs, folder.includeSubdirs,
-                        folder.isHome, folder.autoCreate});
+               "aliases\nfolder = ";
+        AppendQuoted(out, folder.path);
+        out += ' ';
+        AppendNumbers(out, {folder.readFiles, folder.writeFiles, folder.deleteFiles, folder.appendFiles,
+                            folder.createDirs, folder.deleteDirs, folder.listDirs, folder.includeSubdirs,
+                            folder.isHome, folder.autoCreate});
         if (!folder.aliases.empty()) {
-            out += " " + Texts(folder.aliases);
+            out += ' ';
+            AppendTexts(out, folder.aliases);
         }
-        out += "\n";
+        out += '\n';
     }
+}
+
+void AppendGroupText(std::string& out, const t_group& group)
+{
+    out += "[group ";
+    AppendQuoted(out, group.groupName);
+    out += "]\n";
+    WriteRecordFields(out, group);
+}
+
+void AppendUserText(std::string& out, const t_user& user)
+{
+    out += "[user ";
+    AppendQuoted(out, user.userName);
+    out += "]\n";
+    AppendTextLine(out, "group", user.groupName);
+    out += "# the MD5 of the password in hexadecimal, as the server keeps it; empty for none\n";
+    AppendTextLine(out, "password", user.password);
+    WriteRecordFields(out, user);
+}
+
+void AppendHeader(std::string& out, std::string_view origin)
+{
+    out += kHeader;
+    if (!origin.empty()) {
+        out += " from ";
+        out += origin;
+    }
+    out += "\n# Written by quarrow-admin; \"quarrow-admin accounts import FILE\" sends them back whole.\n"
+           "# Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH stand for those bytes. Tri-state values:\n"
+           "# 0 no, 1 yes, 2 as the group. A rule is its 13-byte wire form in hexadecimal.\n";
 }
 
 // Bytes a list of texts takes in the block: each behind its 16-bit count.
@@ -88,7 +164,7 @@ class CRecordReader
 public:
     explicit CRecordReader(std::string& error) : m_error(error) {}
 
-    void At(int lineNumber) { m_where = "line " + std::to_string(lineNumber) + ": "; }
+    void At(int lineNumber) { m_lineNumber = lineNumber; }
 
     // One field line into the record; false with the reason in the error.
     bool Read(const t_formline& line, t_group& record)
@@ -131,7 +207,7 @@ public:
         if (key == "folder") {
             return FolderInto(v, record.folders);
         }
-        return Fail("unknown field \"" + key + "\"");
+        return Fail(CliText("未知的字段 \"%1\"", {key}));
     }
 
     // A new record of this name, or false when the block would hold too many of its kind.
@@ -139,8 +215,10 @@ public:
     bool StartRecord(std::vector<Record>& records, const char* kind, std::string name)
     {
         if (!FitsWireCount(records.size() + 1)) {
-            return Fail(std::string("more than ") + std::to_string(wire::kMaxCount) + " " + kind +
-                        "s: a block carries no more");
+            const std::string most = std::to_string(wire::kMaxCount);
+            return Fail(kind == std::string_view("user")
+                            ? CliText("用户多于 %1 个: 一个数据块放不下更多", {most})
+                            : CliText("组多于 %1 个: 一个数据块放不下更多", {most}));
         }
         if (!Text(name) || !Grow(2 + name.size())) {
             return false;
@@ -156,14 +234,14 @@ public:
 
     bool Fail(const std::string& reason)
     {
-        m_error = m_where + reason;
+        m_error = m_lineNumber > 0 ? CliText("第 %1 行: %2", {std::to_string(m_lineNumber), reason}) : reason;
         return false;
     }
 
     bool OneText(const std::vector<t_formvalue>& v, std::string& out)
     {
         if (v.size() != 1 || !v[0].quoted) {
-            return Fail("one quoted text expected");
+            return Fail(CliText("应为一个带引号的文本"));
         }
         if (!Text(v[0].text) || !Grow(v[0].text.size(), out.size())) {
             return false;
@@ -175,14 +253,14 @@ public:
 private:
     bool Text(const std::string& text)
     {
-        return FitsWireText(text) || Fail("a text of more than " + std::to_string(wire::kMaxCount) +
-                                          " bytes: a block carries no more");
+        return FitsWireText(text) ||
+               Fail(CliText("文本超过 %1 字节: 一个数据块放不下更多", {std::to_string(wire::kMaxCount)}));
     }
 
     bool Count(std::size_t count)
     {
-        return FitsWireCount(count) || Fail("a list of more than " + std::to_string(wire::kMaxCount) +
-                                            " entries: a block carries no more");
+        return FitsWireCount(count) ||
+               Fail(CliText("列表多于 %1 项: 一个数据块放不下更多", {std::to_string(wire::kMaxCount)}));
     }
 
     // The block grows by `added` bytes in place of `removed`.
@@ -190,20 +268,20 @@ private:
     {
         m_blockBytes = m_blockBytes + added - removed;
         return m_blockBytes <= CAdminSocketParser::kMaxPayload ||
-               Fail("the accounts take more than the " + std::to_string(CAdminSocketParser::kMaxPayload) +
-                    " bytes of one block");
+               Fail(CliText("帐户超过一个数据块的 %1 字节",
+                            {std::to_string(CAdminSocketParser::kMaxPayload)}));
     }
 
     bool NumbersInto(const std::vector<t_formvalue>& v, std::initializer_list<int*> targets)
     {
         if (v.size() != targets.size()) {
-            return Fail(std::to_string(targets.size()) + " number(s) expected");
+            return Fail(CliText("应为 %1 个数字", {std::to_string(targets.size())}));
         }
         auto value = v.begin();
         for (int* target : targets) {
             const auto number = FormNumber(*value++);
             if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-                return Fail("a 32-bit number expected");
+                return Fail(CliText("应为一个 32 位的数字"));
             }
             *target = static_cast<int>(*number);
         }
@@ -219,7 +297,7 @@ private:
         texts.reserve(v.size());
         for (const t_formvalue& value : v) {
             if (!value.quoted) {
-                return Fail("quoted texts expected");
+                return Fail(CliText("应为带引号的文本"));
             }
             if (!Text(value.text)) {
                 return false;
@@ -239,7 +317,7 @@ private:
         CSpeedLimit rule;
         if (!bytes || bytes->size() != CSpeedLimit::kEncodedSize ||
             rule.Decode(bytes->data(), bytes->size()) == nullptr) {
-            return Fail("a rule is its 13-byte wire form in hexadecimal");
+            return Fail(CliText("规则应为其 13 字节传输形式的十六进制"));
         }
         if (!Count(rules.size() + 1) || !Grow(CSpeedLimit::kEncodedSize)) {
             return false;
@@ -252,7 +330,7 @@ private:
     {
         constexpr std::size_t kRights = 10;
         if (v.size() < 1 + kRights || !v[0].quoted) {
-            return Fail("folder = \"PATH\" and ten rights expected");
+            return Fail(CliText("应为 folder = \"PATH\" 和十个权限"));
         }
         if (!Count(folders.size() + 1) || !Count(v.size() - 1 - kRights) || !Text(v[0].text)) {
             return false;
@@ -266,13 +344,13 @@ private:
         for (std::size_t i = 0; i < kRights; ++i) {
             const auto number = FormNumber(v[1 + i]);
             if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-                return Fail("a folder right is a number");
+                return Fail(CliText("文件夹的权限应为数字"));
             }
             *rights[i] = static_cast<int>(*number);
         }
         for (std::size_t i = 1 + kRights; i < v.size(); ++i) {
             if (!v[i].quoted) {
-                return Fail("aliases are quoted texts");
+                return Fail(CliText("别名应为带引号的文本"));
             }
             if (!Text(v[i].text)) {
                 return false;
@@ -287,7 +365,7 @@ private:
     }
 
     std::string& m_error;
-    std::string m_where;
+    int m_lineNumber = 0;
     std::size_t m_blockBytes = 0; // at least what the records read so far take in the block
 };
 
@@ -295,46 +373,75 @@ private:
 
 std::string WriteGroupText(const t_group& group)
 {
-    std::string out = "[group " + QuoteText(group.groupName) + "]\n";
-    WriteRecordFields(out, group);
+    std::string out;
+    AppendGroupText(out, group);
     return out;
 }
 
 std::string WriteUserText(const t_user& user)
 {
-    std::string out = "[user " + QuoteText(user.userName) + "]\n";
-    out += "group = " + QuoteText(user.groupName) + "\n";
-    out += "# the MD5 of the password in hexadecimal, as the server keeps it; empty for none\n";
-    out += "password = " + QuoteText(user.password) + "\n";
-    WriteRecordFields(out, user);
+    std::string out;
+    AppendUserText(out, user);
     return out;
 }
 
 std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vector<t_user>& users,
                               std::string_view origin)
 {
-    std::string out(kHeader);
-    if (!origin.empty()) {
-        out += " from ";
-        out += origin;
-    }
-    out += "\n# Written by quarrow-admin; \"quarrow-admin accounts import FILE\" sends them back whole.\n"
-           "# Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH stand for those bytes. Tri-state values:\n"
-           "# 0 no, 1 yes, 2 as the group. A rule is its 13-byte wire form in hexadecimal.\n";
+    std::string out;
+    AppendHeader(out, origin);
     for (const t_group& group : groups) {
-        out += "\n" + WriteGroupText(group);
+        out += '\n';
+        AppendGroupText(out, group);
     }
     for (const t_user& user : users) {
-        out += "\n" + WriteUserText(user);
+        out += '\n';
+        AppendUserText(out, user);
     }
     return out;
+}
+
+AccountsTextResult WriteAccountsTextFromBlock(const std::uint8_t* block, std::size_t length,
+                                              std::string_view origin,
+                                              const std::function<bool(std::string_view)>& write)
+{
+    std::string piece;
+    piece.reserve(kAccountsTextPiece + 4096);
+    AppendHeader(piece, origin);
+    bool written = true;
+    const auto flushFull = [&] {
+        if (piece.size() >= kAccountsTextPiece) {
+            written = write(piece);
+            piece.clear();
+        }
+        return written;
+    };
+    const bool read = ForEachAccountRecord(
+        block, length,
+        [&](const t_group& group) {
+            piece += '\n';
+            AppendGroupText(piece, group);
+            return flushFull();
+        },
+        [&](const t_user& user) {
+            piece += '\n';
+            AppendUserText(piece, user);
+            return flushFull();
+        });
+    if (!written) {
+        return AccountsTextResult::WriteFailed;
+    }
+    if (!read) {
+        return AccountsTextResult::BadBlock;
+    }
+    return write(piece) ? AccountsTextResult::Written : AccountsTextResult::WriteFailed;
 }
 
 bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,
                       std::string& error)
 {
     if (text.substr(0, kHeader.size()) != kHeader) {
-        error = "line 1: not an accounts export (it begins with \"" + std::string(kHeader) + "\")";
+        error = CliText("第 1 行: 不是帐户的导出文件 (它以 \"%1\" 开头)", {kHeader});
         return false;
     }
     std::vector<t_group> newGroups;
@@ -348,7 +455,7 @@ bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::
         if (line.section) {
             if ((line.key != "group" && line.key != "user") || line.values.size() != 1 ||
                 !line.values[0].quoted) {
-                return reader.Fail("[group \"NAME\"] or [user \"NAME\"] expected");
+                return reader.Fail(CliText("应为 [group \"NAME\"] 或 [user \"NAME\"]"));
             }
             inRecord = true;
             inUser = line.key == "user";
@@ -356,7 +463,7 @@ bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::
                           : reader.StartRecord(newGroups, "group", line.values[0].text);
         }
         if (!inRecord) {
-            return reader.Fail("a field before the first [group] or [user]");
+            return reader.Fail(CliText("字段在第一个 [group] 或 [user] 之前"));
         }
         if (!inUser) {
             return reader.Read(line, newGroups.back());

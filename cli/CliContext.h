@@ -3,6 +3,9 @@
 // connection, and the way a failure is told.
 
 #include "AdminClient.h"
+#include "local/SavedServers.h"
+
+class CCliSshTunnel;
 
 #include <memory>
 #include <optional>
@@ -21,10 +24,16 @@ struct t_globaloptions
 {
     std::string host = "127.0.0.1";
     unsigned port = 14147;
+    // A saved server of the window, by name: its address, port and saved password stand in for
+    // --host, --port and the password prompt.
+    std::string server;
     std::string passwordFile;
+    std::string ssh;         // "[user@]host[:port]": through an SSH tunnel, host then as seen there
+    std::string sshIdentity; // ssh's -i
     int timeoutMs = 10000;
-    bool color = true;  // on a terminal only
-    bool quiet = false; // no information lines of the connection on stderr
+    bool color = true;       // on a terminal only
+    bool quiet = false;      // no information lines of the connection on stderr
+    bool askPassword = true; // on the terminal, when no file, environment or saved server gives one
 };
 
 // A command's failure: its exit code and the one line that says what and why.
@@ -37,7 +46,10 @@ struct CliFailure
 class CCliContext
 {
 public:
-    explicit CCliContext(t_globaloptions options) : m_options(std::move(options)) {}
+    explicit CCliContext(t_globaloptions options);
+    ~CCliContext();
+    CCliContext(const CCliContext&) = delete;
+    CCliContext& operator=(const CCliContext&) = delete;
 
     const t_globaloptions& Options() const { return m_options; }
 
@@ -52,6 +64,7 @@ public:
 
 private:
     t_globaloptions m_options;
+    std::unique_ptr<CCliSshTunnel> m_tunnel; // outlives the connection through it
     std::unique_ptr<CAdminClient> m_client;
 };
 
@@ -61,6 +74,9 @@ inline constexpr double kMaxOptionSeconds = 1000000;
 std::optional<int> SecondsToMs(std::string_view text);
 
 [[noreturn]] void FailUsage(const std::string& message);
+// --server NAME: the window's saved server of that name, read from the interface settings file,
+// which is never written here; throws CliFailure (code 2) when none has the name.
+t_serverlogin LookUpSavedServer(const std::string& name);
 // Refuses --json (code 2) for a command that prints no data, so that a script never takes its
 // plain output for JSON.
 void RefuseJson(const std::string& command, const std::vector<std::string>& args);

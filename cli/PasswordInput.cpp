@@ -1,5 +1,6 @@
 #include "PasswordInput.h"
 
+#include "CliText.h"
 #include "InputFiles.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ std::optional<std::string> ReadPasswordFile(const std::string& path, std::string
     std::string reason;
     const std::optional<std::string> content = ReadInputFile(path, kMaxPasswordFileBytes, reason);
     if (!content) {
-        error = "无法读取密码文件 " + path + ": " + reason;
+        error = CliText("无法读取密码文件 %1: %2", {path, reason});
         return std::nullopt;
     }
     std::string line = content->substr(0, content->find('\n'));
@@ -51,7 +52,8 @@ std::optional<std::string> PromptPassword(const std::string& prompt)
     return password;
 }
 
-std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error)
+std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error,
+                                          const std::optional<std::string>& saved, bool mayAsk)
 {
     if (!passwordFile.empty()) {
         return ReadPasswordFile(passwordFile, error);
@@ -59,9 +61,12 @@ std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::
     if (const char* value = std::getenv(kAdminPasswordEnvVar)) {
         return std::string(value);
     }
-    if (auto typed = PromptPassword("管理密码: ")) {
+    if (saved) {
+        return saved;
+    }
+    if (auto typed = mayAsk ? PromptPassword(CliText("管理密码: ")) : std::nullopt) {
         return typed;
     }
-    error = std::string("没有密码: 请用 --password-file 或环境变量 ") + kAdminPasswordEnvVar + " 给出";
+    error = CliText("没有密码: 请用 --password-file 或环境变量 %1 给出", {kAdminPasswordEnvVar});
     return std::nullopt;
 }

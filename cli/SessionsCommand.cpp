@@ -1,4 +1,5 @@
 // sessions, kick and ban: the connection list as the interface keeps it.
+#include "CliText.h"
 #include "Commands.h"
 #include "SessionsFormat.h"
 #include "TerminalText.h"
@@ -6,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <unistd.h>
@@ -36,14 +38,42 @@ void FetchList(CCliContext& context, CUsersListCtrl& users)
     context.Send(kUserControlCommand, {static_cast<std::uint8_t>(UserControlOp::FullList)});
     const t_servermessage list = context.AwaitReply(kUserControlCommand);
     if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
-        FailOperation("协议错误: 无效的数据");
+        FailOperation(CliText("协议错误: 无效的数据"));
     }
 }
 
 void PrintList(const CUsersListCtrl& users, bool json)
 {
-    std::cout << (json ? SessionsJsonLines(users) : SessionsTable(users, StdoutIsTerminal()));
+    if (json) {
+        WriteSessionsJsonLines(users, std::cout);
+    } else {
+        std::cout << SessionsTable(users, StdoutIsTerminal());
+    }
     std::cout.flush();
+}
+
+// Runs the connection for `ms`, applying the server's events and moving the speed windows on
+// once a second, as the window's list does; stops early when interrupted or closed.
+void FollowFor(CAdminClient& client, CUsersListCtrl& users, int ms)
+{
+    using std::chrono::milliseconds;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + milliseconds(ms);
+    const milliseconds interval(CUsersListCtrl::kSpeedTimerIntervalMs);
+    auto nextTick = start + interval;
+    while (!g_interrupted && !client.IsClosed()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextTick) {
+            users.OnSpeedTimer();
+            nextTick += interval;
+        }
+        if (now >= end) {
+            break;
+        }
+        const auto wait = std::chrono::ceil<milliseconds>(std::min(end, nextTick) - now);
+        client.RunFor(static_cast<int>(wait.count()), [] { return g_interrupted.load(); });
+        ApplyEvents(client, users);
+    }
 }
 
 std::vector<std::int32_t> ReadIds(const std::string& command, const t_args& args)
@@ -58,12 +88,12 @@ std::vector<std::int32_t> ReadIds(const std::string& command, const t_args& args
             used = 0;
         }
         if (used != arg.size() || id < 0 || id > INT32_MAX) {
-            FailUsage(command + ": 无效的会话 ID " + arg);
+            FailUsage(CliText("%1: 无效的会话 ID %2", {command, arg}));
         }
         ids.push_back(static_cast<std::int32_t>(id));
     }
     if (ids.empty()) {
-        FailUsage(command + ": 需要至少一个会话 ID");
+        FailUsage(CliText("%1: 需要至少一个会话 ID", {command}));
     }
     return ids;
 }
@@ -74,40 +104,54 @@ int RunSessions(CCliContext& context, const t_args& args)
 {
     bool json = false;
     bool watch = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
+    int sampleMs = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
             json = true;
-        } else if (arg == "--watch") {
+        } else if (args[i] == "--watch") {
             watch = true;
+        } else if (args[i] == "--sample" && i + 1 < args.size()) {
+            const std::optional<int> ms = SecondsToMs(args[++i]);
+            if (!ms) {
+                FailUsage(CliText("sessions: --sample 需要秒数"));
+            }
+            sampleMs = *ms;
         } else {
-            FailUsage("sessions: 未知参数 " + arg);
+            FailUsage(CliText("sessions: 未知参数 %1", {args[i]}));
         }
     }
     CUsersListCtrl users;
     FetchList(context, users);
+    if (watch || sampleMs > 0) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+    }
+    CAdminClient& client = context.Client();
     if (!watch) {
+        // The full list carries offsets and sizes but no speed: that takes progress entries some
+        // time apart, so only a sample asked for waits for them.
+        FollowFor(client, users, sampleMs);
         PrintList(users, json);
         return kExitOk;
     }
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    CAdminClient& client = context.Client();
     client.StartKeepAlive();
-    const bool terminal = StdoutIsTerminal();
+    // Redrawn in place only where the terminal understands it; elsewhere (a pipe, TERM=dumb)
+    // successive snapshots, each ended by an empty line.
+    const bool redraw = !json && TerminalCanRedraw();
     while (!g_interrupted && !client.IsClosed()) {
         ApplyEvents(client, users);
-        if (terminal && !json) {
+        if (redraw) {
             std::cout << "\x1b[H\x1b[2J";
         }
         PrintList(users, json);
-        if (!terminal || json) {
+        if (!redraw) {
             std::cout << "\n";
+            std::cout.flush();
         }
-        client.RunFor(1000, [] { return g_interrupted.load(); });
-        users.OnSpeedTimer();
+        FollowFor(client, users, CUsersListCtrl::kSpeedTimerIntervalMs);
     }
     if (client.IsClosed() && !g_interrupted) {
-        throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+        throw CliFailure{kExitConnection, CliText("错误: 丢失与服务器的连接...")};
     }
     return kExitOk;
 }
@@ -122,7 +166,7 @@ int RunUserControl(CCliContext& context, const std::string& command, const t_arg
     for (const std::int32_t id : ids) {
         const int row = users.RowOf(id);
         if (row < 0) {
-            FailOperation(command + ": 没有 ID 为 " + std::to_string(id) + " 的会话");
+            FailOperation(CliText("%1: 没有 ID 为 %2 的会话", {command, std::to_string(id)}));
         }
         rows.push_back(row);
     }
@@ -138,10 +182,12 @@ int RunUserControl(CCliContext& context, const std::string& command, const t_arg
     };
     client.RunFor(context.Options().timeoutMs, allGone);
     if (!allGone()) {
-        FailOperation(command + ": 服务器没有断开所有指定的会话");
+        FailOperation(CliText("%1: 服务器没有断开所有指定的会话", {command}));
     }
     for (const std::int32_t id : ids) {
-        std::cout << (command == "kick" ? "已断开会话 " : "已禁止会话的地址并断开 ") << id << "\n";
+        std::cout << (command == "kick" ? CliText("已断开会话 %1", {std::to_string(id)})
+                                        : CliText("已禁止会话的地址并断开 %1", {std::to_string(id)}))
+                  << "\n";
     }
     return kExitOk;
 }

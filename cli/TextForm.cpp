@@ -1,10 +1,13 @@
 #include "TextForm.h"
 
+#include "CliText.h"
 #include "platform/TextConv.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -73,11 +76,11 @@ bool ReadQuoted(std::string_view line, std::size_t& pos, std::string& out, std::
             break;
         }
         default:
-            error = std::string("unknown escape \\") + e;
+            error = CliText("未知的转义 \\%1", {std::string_view(&e, 1)});
             return false;
         }
     }
-    error = "text without its closing quote";
+    error = CliText("文本缺少结尾的引号");
     return false;
 }
 
@@ -92,7 +95,7 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
         }
         if (pos >= line.size() || line[pos] == '#') {
             if (closing) {
-                error = std::string("missing ") + *closing;
+                error = CliText("缺少 %1", {std::string_view(&*closing, 1)});
                 return false;
             }
             return true;
@@ -103,13 +106,13 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
                 ++pos;
             }
             if (pos < line.size() && line[pos] != '#') {
-                error = "text after the section header";
+                error = CliText("节标题后面有多余的文本");
                 return false;
             }
             return true;
         }
         if (values.size() >= kMaxFormValues) {
-            error = "more than " + std::to_string(kMaxFormValues) + " values";
+            error = CliText("值多于 %1 个", {std::to_string(kMaxFormValues)});
             return false;
         }
         t_formvalue value;
@@ -135,25 +138,78 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
 {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || pos + length > text.size()) {
+    // Decoded here rather than through a general check: every exported and printed text passes.
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const auto continuation = [&](std::size_t i) { return (at(i) & 0xC0) == 0x80; };
+    const unsigned char lead = at(0);
+    const std::size_t left = text.size() - pos;
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return left >= 2 && continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xE0 && at(1) < 0xA0;
+        const bool surrogate = lead == 0xED && at(1) >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xF0 && at(1) < 0x90;
+        const bool beyond = lead == 0xF4 && at(1) >= 0x90;
+        return overlong || beyond ? 0 : 4;
+    }
+    return 0;
+}
+
+unsigned BidiControlAt(std::string_view text, std::size_t pos)
+{
+    if (pos + 2 >= text.size() || static_cast<unsigned char>(text[pos]) != 0xE2) {
         return 0;
     }
-    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
+    const unsigned codePoint = 0x2000 | (static_cast<unsigned char>(text[pos + 1]) & 0x3Fu) << 6 |
+                               (static_cast<unsigned char>(text[pos + 2]) & 0x3Fu);
+    const bool bidi =
+        (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+    return bidi ? codePoint : 0;
 }
 
 std::string QuoteText(std::string_view text)
 {
-    std::string out = "\"";
+    std::string out;
     out.reserve(text.size() + 2);
+    AppendQuoted(out, text);
+    return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    // Runs of bytes that stand for themselves go in at once.
+    std::size_t plainFrom = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const char c = text[pos];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '"') {
+            ++pos;
+            continue;
+        }
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            length = Utf8SequenceAt(text, pos);
+            if (length != 0) {
+                pos += length;
+                continue;
+            }
+            length = 1;
+        }
+        out.append(text.substr(plainFrom, pos - plainFrom));
         if (c == '\\' || c == '"') {
             out += '\\';
             out += c;
@@ -163,24 +219,14 @@ std::string QuoteText(std::string_view text)
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            AppendHexByte(out, byte);
-        } else if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceAt(text, pos);
-            if (length == 0) {
-                AppendHexByte(out, byte);
-            } else {
-                out.append(text.substr(pos, length));
-                pos += length;
-                continue;
-            }
         } else {
-            out += c;
+            AppendHexByte(out, byte);
         }
-        ++pos;
+        pos += length;
+        plainFrom = pos;
     }
+    out.append(text.substr(plainFrom));
     out += '"';
-    return out;
 }
 
 bool ForEachFormLine(std::string_view document, const std::function<bool(t_formline&)>& onLine,
@@ -216,14 +262,14 @@ bool ForEachFormLine(std::string_view document, const std::function<bool(t_forml
             }
             formLine.key.assign(line.substr(start + 1, keyEnd - start - 1));
             if (!ReadValues(line, keyEnd, formLine.values, reason, ']')) {
-                error = "line " + std::to_string(number) + ": " + reason;
+                error = CliText("第 %1 行: %2", {std::to_string(number), reason});
                 return false;
             }
         } else {
             formLine.section = false;
             const std::size_t equals = line.find('=', start);
             if (equals == std::string_view::npos) {
-                error = "line " + std::to_string(number) + ": \"key = value\" expected";
+                error = CliText("第 %1 行: 应为 \"key = value\"", {std::to_string(number)});
                 return false;
             }
             std::string_view key = line.substr(start, equals - start);
@@ -232,7 +278,7 @@ bool ForEachFormLine(std::string_view document, const std::function<bool(t_forml
             }
             formLine.key.assign(key);
             if (!ReadValues(line, equals + 1, formLine.values, reason)) {
-                error = "line " + std::to_string(number) + ": " + reason;
+                error = CliText("第 %1 行: %2", {std::to_string(number), reason});
                 return false;
             }
         }
@@ -305,37 +351,100 @@ std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex)
 
 std::string JsonString(std::string_view text)
 {
-    std::string out = "\"";
-    out.reserve(text.size() + 2);
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
+namespace {
+
+// Bytes a JSON string takes as they are.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) {
+        plain[byte] = byte != '"' && byte != '\\';
+    }
+    return plain;
+}();
+
+// Whether eight bytes all stand for themselves in JSON: printable ASCII other than '"' and '\\'.
+// Tested at once, as most of what the tool prints is plain.
+bool EightPlainAt(const char* bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto hasZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+    if ((word & kHighBits) != 0) {
+        return false;
+    }
+    // With no high bit set, a byte below 0x20 borrows into its own high bit.
+    const bool control = ((word - 0x20 * kOnes) & ~word & kHighBits) != 0;
+    return !control && !hasZeroByte(word ^ ('"' * kOnes)) && !hasZeroByte(word ^ ('\\' * kOnes));
+}
+
+} // namespace
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto appendEscape = [&out](unsigned codePoint) {
+        const char escape[] = {'\\',
+                               'u',
+                               kHex[(codePoint >> 12) & 0xF],
+                               kHex[(codePoint >> 8) & 0xF],
+                               kHex[(codePoint >> 4) & 0xF],
+                               kHex[codePoint & 0xF]};
+        out.append(escape, sizeof escape);
+    };
+    out += '"';
+    std::size_t plainFrom = 0;
+    const auto flushPlain = [&](std::size_t to) { out.append(text.substr(plainFrom, to - plainFrom)); };
     for (std::size_t pos = 0; pos < text.size();) {
+        if (pos + 8 <= text.size() && EightPlainAt(text.data() + pos)) {
+            pos += 8;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-            out += buffer;
-        } else if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceAt(text, pos);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-            } else {
-                out.append(text.substr(pos, length));
+        if (kJsonPlain[byte]) {
+            ++pos;
+            continue;
+        }
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            length = Utf8SequenceAt(text, pos);
+            const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
+            const unsigned bidi = length == 3 ? BidiControlAt(text, pos) : 0;
+            if (length != 0 && !c1 && bidi == 0) {
                 pos += length;
                 continue;
             }
+            flushPlain(pos);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                length = 1;
+            } else {
+                appendEscape(c1 ? static_cast<unsigned char>(text[pos + 1]) : bidi);
+            }
         } else {
-            out += static_cast<char>(byte);
+            flushPlain(pos);
+            if (byte == '"' || byte == '\\') {
+                out += '\\';
+                out += static_cast<char>(byte);
+            } else if (byte == '\n') {
+                out += "\\n";
+            } else if (byte == '\r') {
+                out += "\\r";
+            } else if (byte == '\t') {
+                out += "\\t";
+            } else {
+                appendEscape(byte);
+            }
         }
-        ++pos;
+        pos += length;
+        plainFrom = pos;
     }
+    flushPlain(text.size());
     out += '"';
-    return out;
 }

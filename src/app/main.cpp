@@ -1,6 +1,7 @@
 // Quarrow Server Interface: start-up. "/adminport <port>" only stores the port and ends; otherwise
 // the main window opens, connected or asking where to connect.
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "app/QuitOnSignal.h"
 #include "crash/CrashReporter.h"
 #include "crash/ui/CrashHandling.h"
@@ -8,9 +9,9 @@
 #include "platform/qt/KeychainPasswordStore.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/ui/LocaleTimestampFormat.h"
+#include "ssh/AskpassServer.h"
 #include "views/VersionText.h"
 #include "views/ui/DesktopIdentity.h"
-#include "views/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -23,6 +24,10 @@
 
 int main(int argc, char** argv)
 {
+    // Started by ssh as its pass phrase helper: ask the running program, print, end.
+    if (IsAskpassHelperCall()) {
+        return RunAskpassHelper(argc, argv);
+    }
     if (IsCrashReporterCommand(argc, argv)) {
         return RunCrashReporter(argc, argv);
     }

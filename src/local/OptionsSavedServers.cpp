@@ -1,6 +1,7 @@
 // COptions: the saved server list, an element of our own beside the settings items.
 #include "local/Options.h"
 #include "local/OptionsFileIo.h"
+#include "local/SavedServerLogins.h"
 
 #include <cerrno>
 #include <tinyxml2.h>
@@ -8,22 +9,18 @@
 std::vector<t_serverlogin> COptions::SavedServers()
 {
     EnsureRead();
-    std::vector<t_serverlogin> logins;
-    const auto bytes = ReadWholeFile(m_settingsFile, nullptr, kMaxOptionsFileBytes);
-    tinyxml2::XMLDocument doc;
-    if (!bytes || doc.Parse(bytes->data(), bytes->size()) != tinyxml2::XML_SUCCESS) {
-        return logins;
+    if (m_inMemory) {
+        return {};
     }
-    for (const t_savedserver& saved : ReadSavedServers(doc)) {
-        logins.push_back(
-            {saved.name, saved.address, saved.port, m_cipher.Unprotect(saved.protectedPassword)});
-    }
-    return logins;
+    return ReadSavedServerLogins(m_settingsFile, m_cipher);
 }
 
 void COptions::RememberServer(const t_serverlogin& server)
 {
     EnsureRead();
+    if (m_inMemory) {
+        return;
+    }
     int error = 0;
     const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
     tinyxml2::XMLDocument doc;
@@ -34,7 +31,8 @@ void COptions::RememberServer(const t_serverlogin& server)
         return; // the settings items report this file's faults
     }
     std::vector<t_savedserver> servers = ReadSavedServers(doc);
-    t_savedserver saved{server.name, server.address, server.port, {}};
+    t_savedserver saved{server.name, server.address,     server.port,          {},
+                        server.ssh,  server.sshIdentity, server.plainNoticeOff};
     if (!server.password.empty()) {
         // Without a key the password is left out rather than written in clear.
         saved.protectedPassword = m_cipher.Protect(server.password).value_or(std::string());

@@ -5,6 +5,9 @@
 # Usage: check-completion.sh QUARROW_ADMIN COMPLETION_FILE
 set -uo pipefail
 admin=$1 completion=$2
+# The help is read in its Chinese form.
+unset LC_ALL LANGUAGE
+export LC_MESSAGES=zh_CN.UTF-8
 
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion || { echo "FAIL: bash-completion is not installed" >&2; exit 1; }
@@ -77,6 +80,7 @@ value_for() {
         *1024*) echo 1024 ;;
         SECONDS | N) echo 1 ;;
         CC) echo DE ;;
+        *:PORT) echo 127.0.0.1:0 ;;
         *) echo "$work/password" ;;
     esac
 }

@@ -12,8 +12,8 @@
 #include "settings/ui/OptionsGeneralWelcomemessagePage.h"
 #include "settings/ui/OptionsIpFilterPage.h"
 #include "settings/ui/OptionsPage.h"
-#include "settings/ui/SAPrefsStatic.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SAPrefsStatic.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -631,7 +631,7 @@ private slots:
         auto dialog = MakeDialog(sent);
         for (const auto& page : dialog->Pages()) {
             page->LoadPage();
-            page->UpdateData(false);
+            page->UpdateData(CDataExchange::Direction::Load);
         }
         dialog->SetConstantText(QStringLiteral("Quarrow Server"));
         dialog->show();

@@ -2,10 +2,10 @@
 // multi-line field, the caption bar's gradient.
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
-#include "settings/ui/SAPrefsDialog.h"
-#include "settings/ui/SAPrefsStatic.h"
-#include "settings/ui/SAPrefsSubDlg.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SAPrefsDialog.h"
+#include "ui/common/SAPrefsStatic.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -103,8 +103,8 @@ private slots:
         dialog.AddPage(a, "A");
         dialog.AddPage(b, "B");
         dialog.show();
-        a.UpdateData(false);
-        b.UpdateData(false);
+        a.UpdateData(CDataExchange::Direction::Load);
+        b.UpdateData(CDataExchange::Direction::Load);
         QCOMPARE(a.edit->text(), QStringLiteral("5"));
         b.edit->setText("11"); // never shown, still checked
         dialog.OnOK();
@@ -174,7 +174,7 @@ private slots:
         dialog.AddPage(page, "A");
         std::vector<std::pair<std::string, int>> lines;
         dialog.SetStatusReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
-        page.UpdateData(false);
+        page.UpdateData(CDataExchange::Direction::Load);
         dialog.show();
         dialog.OnOK();
         QVERIFY(dialog.isVisible());
