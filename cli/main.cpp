@@ -25,6 +25,10 @@ struct t_usageRow
 const t_usageRow kOptions[] = {
     {"--host HOST", TranslatableText("quarrow-admin usage", "服务器地址 (默认 127.0.0.1)")},
     {"--port PORT", TranslatableText("quarrow-admin usage", "管理端口 (默认 14147)")},
+    {"--ssh [USER@]HOST[:PORT]",
+     TranslatableText("quarrow-admin usage", "通过 SSH 隧道连接 (OpenSSH 的 ssh); --host 和 --port 则是\nSSH "
+                                             "主机所见的管理端口 (默认 127.0.0.1:14147)")},
+    {"--ssh-identity FILE", TranslatableText("quarrow-admin usage", "SSH 的私钥文件 (ssh -i)")},
     {"--server NAME",
      TranslatableText("quarrow-admin usage", "连接到界面中已保存的这个名称的服务器 (地址、端口和密码)")},
     {"--password-file FILE",
@@ -51,6 +55,7 @@ const t_usageRow kCommands[] = {
      TranslatableText("quarrow-admin usage", "list、show、add、remove、passwd、enable、disable 帐户")},
     {"accounts", TranslatableText("quarrow-admin usage", "export、import 全部帐户")},
     {"gencert", TranslatableText("quarrow-admin usage", "生成私钥和自签名证书")},
+    {"metrics", TranslatableText("quarrow-admin usage", "以 Prometheus 格式提供服务器的指标 (HTTP)")},
 };
 
 void AppendRows(std::string& usage, const t_usageRow* begin, const t_usageRow* end)

@@ -14,6 +14,7 @@
 #include "views/VersionText.h"
 #include "views/ui/AboutBox.h"
 #include "views/ui/DesktopIdentity.h"
+#include "views/ui/FramePacer.h"
 #include "views/ui/Led.h"
 #include "views/ui/LogLineLink.h"
 #include "views/ui/ServerStatePane.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     // opens context menus.
     qApp->installEventFilter(new DialogPlacer(this));
     qApp->installEventFilter(new ContextMenuKey(this));
+    new CFramePacer(this);
 
     COptions& settings = *options;
     m_frame = std::make_unique<CMainFrame>(std::move(options), m_users, *this);
@@ -469,6 +471,17 @@ bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
     // A minimised or hidden window would keep its dialog out of sight with some window managers.
     ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
     return window.exec() == QDialog::Accepted;
+}
+
+std::optional<std::string> MainWindow::AskSshSecret(const std::string& prompt)
+{
+    const auto secret = messageboxes::AskSecret(this, QStringLiteral("SSH 需要:\n") + fromUtf8(prompt));
+    return secret ? std::optional<std::string>(secret->toStdString()) : std::nullopt;
+}
+
+bool MainWindow::ShowUnencryptedNotice(const std::string& text)
+{
+    return messageboxes::InformWithDontTellAgain(this, fromUtf8(text));
 }
 
 std::optional<int> MainWindow::RunOfflineDialog()

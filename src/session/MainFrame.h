@@ -10,6 +10,7 @@
 #include "session/AdminSocketOwner.h"
 #include "session/DataDialog.h"
 #include "session/SpeedText.h"
+#include "ssh/SshTunnel.h"
 #include "views/ServerStatus.h"
 #include "views/UsersListCtrl.h"
 
@@ -17,14 +18,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class CAdminSocket;
+class CAskpassServer;
+struct t_askpassrequest;
 class COptions;
 class MainWindowInterface;
 
-class CMainFrame : public CAdminSocketOwner, public CUsersListOwner, public IMessageTarget
+class CMainFrame : public CAdminSocketOwner,
+                   public CUsersListOwner,
+                   public IMessageTarget,
+                   public CSshTunnelObserver
 {
 public:
     // Messages the frame posts to itself, so that the socket is never deleted and no modal
@@ -43,6 +50,8 @@ public:
     static constexpr unsigned kSpeedMs = 1000;
     static constexpr unsigned kReconnectMs = 5000;
     static constexpr int kMaxReconnectAttempts = 15;
+    // How long a connection lost through a tunnel waits for ssh's own end, to report its reason.
+    static constexpr int kSshEndWaitMs = 100;
     // Refusals of the same saved password in a row after which the retries stop.
     static constexpr int kMaxRefusedLogins = 2;
     // A close this soon after the login answer, without the logged-on reply, is a refusal of the
@@ -57,12 +66,13 @@ public:
     static constexpr std::uint16_t kStateOfflineAfterTransfers = ServerStateBit::OfflineAfterTransfers;
     static constexpr std::uint16_t kStateLocked = ServerStateBit::Locked;
 
-    // Pending exchange bits.
+    // Pending exchange bits: the one kind asked for, then how far its exchange has come.
     static constexpr int kPendingUsers = 0x01;
     static constexpr int kPendingGroups = 0x02;
     static constexpr int kPendingSettings = 0x04;
     static constexpr int kPendingDataArrived = 0x08;
     static constexpr int kPendingShowing = 0x10;
+    static constexpr int kPendingStages = kPendingDataArrived | kPendingShowing;
 
     // Takes ownership of the settings. The connection list and the window outlive the frame.
     CMainFrame(std::unique_ptr<COptions> options, CUsersListCtrl& users, MainWindowInterface& window);
@@ -100,6 +110,11 @@ public:
     int PendingDialog() const { return m_pendingDialog; }
     bool IsReconnectArmed() const { return m_reconnectArmed; }
     int ReconnectCount() const { return m_reconnectCount; }
+    // Connection attempts since the frame was made, the first one included.
+    std::uint64_t ConnectionAttempts() const { return m_connectionAttempts; }
+    // When the server last sent anything (a reply to the keep-alive at least every 10 s while
+    // it answers); the clock's epoch before it ever has.
+    CMessageLoop::Clock::time_point LastHeardAt() const { return m_lastHeardAt; }
     std::int64_t BytesSent() const { return m_sent.Total(); }
     std::int64_t BytesReceived() const { return m_received.Total(); }
     COptions& Options() { return *m_options; }
@@ -135,6 +150,18 @@ public:
     void OnAdminInterfaceConnected() override;
     IMessageTarget* AdminSocketNoticeTarget() override { return this; }
 
+    // --- CSshTunnelObserver: the tunnel of the current attempt ---
+    void OnSshTunnelReady(unsigned localPort) override;
+    void OnSshOutput(const std::string& line) override;
+    void OnSshTunnelEnded(const std::string& reason) override;
+    // ssh's questions (host keys, pass phrases), through the pass phrase helper.
+    std::optional<std::string> AnswerSsh(const t_askpassrequest& request);
+    // The tunnel of the current attempt, if it goes through SSH.
+    CSshTunnel* Tunnel() { return m_tunnel.get(); }
+
+    // Test seam: the program ssh starts as its pass phrase helper (normally this program).
+    void SetAskpassHelperForTesting(std::string path) { m_askpassHelper = std::move(path); }
+
     // --- IMessageTarget: notices and timers ---
     void OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) override;
 
@@ -149,6 +176,10 @@ private:
     // The connect dialog, or the last server at once, when the saved password is to hand.
     void ConnectAtStart();
     void StartConnection(bool reconnecting);
+    // Starts the SSH tunnel of the attempt; the socket connects once it is up.
+    void StartTunnel();
+    // Once per run and saved server: a plain connection beyond this machine is not encrypted.
+    void TellIfUnencrypted(const std::string& address, int port);
     void OnClosedNotice();
     void OnDialogReadyNotice();
     void OnReconnectTimer();
@@ -165,6 +196,11 @@ private:
     // Notes an error line the server sent between the login answer and the logged-on reply.
     void NoteLoginLine(const std::string& text, int type);
     void RequestExchange(int pending, AdminMessageId command, const char* line);
+    // The exchange of `kind` (a kind bit) has asked the server and waits for its data.
+    bool WaitsForData(int kind) const { return PendingStage(kind) == kind; }
+    // The data of `kind` has arrived and its dialog is not shown yet.
+    bool WaitsToShow(int kind) const { return PendingStage(kind) == (kind | kPendingDataArrived); }
+    int PendingStage(int kind) const { return m_pendingDialog & (kind | kPendingStages); }
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
     // What settings and accounts replies share: a one-byte answer to what we sent, or the block
@@ -187,7 +223,12 @@ private:
     CMessageLoop& m_loop;
 
     std::unique_ptr<CAdminSocket> m_socket;
-    ConnectionTicket m_socketTicket = 0; // numbers the connections, for ConnectionTicket
+    std::unique_ptr<CSshTunnel> m_tunnel; // lives with m_socket, when through SSH
+    std::vector<std::unique_ptr<CSshTunnel>> m_retiredTunnels;
+    std::unique_ptr<CAskpassServer> m_askpass;
+    std::string m_askpassHelper;
+    std::set<std::string> m_toldUnencrypted; // "address:port" told this run
+    ConnectionTicket m_socketTicket = 0;     // numbers the connections, for ConnectionTicket
     ConnectionTicket m_lastTicket = 0;
     bool m_stateKnown = false;
     bool m_listKnown = false; // the current connection's full list has arrived
@@ -203,6 +244,8 @@ private:
 
     bool m_reconnectArmed = false;
     int m_reconnectCount = 0;
+    std::uint64_t m_connectionAttempts = 0;
+    CMessageLoop::Clock::time_point m_lastHeardAt;
     int m_refusedLogins = 0;
     CSecret m_attemptPassword; // the password of the latest attempt
     unsigned m_reconnectMs = kReconnectMs;

@@ -37,6 +37,7 @@ private:
 void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::size_t length)
 {
     CallbackScope scope(m_socketCallbackDepth);
+    m_lastHeardAt = m_loop.Now();
     switch (static_cast<AdminMessageId>(commandId)) {
     case AdminMessageId::Login: {
         ShowStatus("已登录", LogLineType::Information);
@@ -74,6 +75,7 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
 void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::size_t length)
 {
     CallbackScope scope(m_socketCallbackDepth);
+    m_lastHeardAt = m_loop.Now();
     switch (static_cast<AdminMessageId>(commandId)) {
     case AdminMessageId::LogLine:
         ShowLogLine(payload, length);
@@ -111,7 +113,7 @@ void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
     }
     const std::string text = ConvFromNetwork(bytesOf(payload + 1, length - 1));
     NoteLoginLine(text, payload[0]);
-    ShowStatus(text, payload[0]);
+    m_window.AddServerLine(text, payload[0]);
 }
 
 void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length, bool announced)
@@ -167,7 +169,7 @@ void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t l
     }
     const std::string text = ConvFromNetwork(line);
     NoteLoginLine(text, payload[0]);
-    ShowStatus(text, payload[0]);
+    m_window.AddServerLine(text, payload[0]);
 }
 
 bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,
@@ -194,7 +196,7 @@ void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t lengt
     if (!ReportDataReply(payload, length, "成功发送设置", "无法更改设置", "成功检索设置")) {
         return;
     }
-    if ((m_pendingDialog & 0x1C) != kPendingSettings) {
+    if (!WaitsForData(kPendingSettings)) {
         return;
     }
     OpenDataDialog(DataDialogKind::Settings, payload, length);
@@ -205,9 +207,9 @@ void CMainFrame::ReceiveAccounts(const unsigned char* payload, std::size_t lengt
     if (!ReportDataReply(payload, length, "成功发送帐户设置", "无法更改帐户设置", "成功检索帐户设置")) {
         return;
     }
-    if ((m_pendingDialog & 0x19) == kPendingUsers) {
+    if (WaitsForData(kPendingUsers)) {
         OpenDataDialog(DataDialogKind::Users, payload, length);
-    } else if ((m_pendingDialog & 0x1A) == kPendingGroups) {
+    } else if (WaitsForData(kPendingGroups)) {
         OpenDataDialog(DataDialogKind::Groups, payload, length);
     }
 }

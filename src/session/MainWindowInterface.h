@@ -28,6 +28,9 @@ public:
 
     // Appends a line to the status log: 0 information, 1 error, server lines their own type.
     virtual void AddStatusLine(const std::string& text, int type) = 0;
+    // A line of the server's own log (the others are the interface's): a status line too, unless
+    // a front end tells them apart.
+    virtual void AddServerLine(const std::string& text, int type) { AddStatusLine(text, type); }
 
     // Sets a status bar pane; the pane widens to fit a longer text and never narrows.
     virtual void SetPaneText(StatusPane pane, const std::string& text) = 0;
@@ -55,6 +58,13 @@ public:
 
     // Runs the offline question; the choice 0-2 on Yes, nullopt on No.
     virtual std::optional<int> RunOfflineDialog() = 0;
+
+    // ssh asks for a pass phrase or password (its own prompt text); nullopt when cancelled.
+    virtual std::optional<std::string> AskSshSecret(const std::string& /*prompt*/) { return std::nullopt; }
+
+    // Tells that a plain connection is not encrypted (the text says how to use SSH instead);
+    // true when the administrator asks not to be told again for this server.
+    virtual bool ShowUnencryptedNotice(const std::string& /*text*/) { return false; }
 
     // The system beep (a request while another exchange is pending).
     virtual void Beep() = 0;
