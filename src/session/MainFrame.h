@@ -164,13 +164,13 @@ private:
     bool ClosedOnRefusal() const;
     // Notes an error line the server sent between the login answer and the logged-on reply.
     void NoteLoginLine(const std::string& text, int type);
-    void RequestExchange(int pending, AdminMessageId command, const char* line);
+    void RequestExchange(int pending, AdminMessageId command, const std::string& line);
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
     // What settings and accounts replies share: a one-byte answer to what we sent, or the block
     // we asked for. Shows the status line; true when `payload` is a block to open.
-    bool ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,
-                         const char* refusedText, const char* receivedText);
+    bool ReportDataReply(const unsigned char* payload, std::size_t length, const std::string& sentText,
+                         const std::string& refusedText, const std::string& receivedText);
     void OpenDataDialog(DataDialogKind kind, const unsigned char* payload, std::size_t length);
     void ShowDataDialog(DataDialogKind kind);
     void ShowLogLine(const unsigned char* payload, std::size_t length);
