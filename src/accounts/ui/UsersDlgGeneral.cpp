@@ -110,7 +110,7 @@ void CUsersDlgGeneral::LoadAccount(const t_user* account)
         m_passwordEdit->setText(QString());
         m_loadedPassword.clear();
         m_groupCombo->setCurrentIndex(-1);
-        UpdateData(false);
+        UpdateData(CDataExchange::Direction::Load);
         return;
     }
     // setText also clears the edit's modified mark: an untouched password is stored as it came,
@@ -125,7 +125,7 @@ void CUsersDlgGeneral::LoadAccount(const t_user* account)
     m_groupCombo->setCurrentIndex(choice + 1);
     m_fields.requireTlsBox->setTristate(asGroup);
     m_fields.Load(account, asGroup);
-    UpdateData(false);
+    UpdateData(CDataExchange::Direction::Load);
 }
 
 QString CUsersDlgGeneral::CheckPage()
@@ -133,7 +133,7 @@ QString CUsersDlgGeneral::CheckPage()
     if (m_dialog.CurrentAccount() == nullptr) {
         return {}; // nothing shown, or the shown account was just removed
     }
-    if (!UpdateData(true)) {
+    if (!UpdateData(CDataExchange::Direction::Save)) {
         return ReportedByExchange();
     }
     if (m_hasPassword && m_passwordEdit->text().isEmpty()) {
@@ -183,7 +183,7 @@ void CUsersDlgGeneral::onGroupChosen(int index)
         return;
     }
     user->groupName.clear();
-    UpdateData(true);
+    UpdateData(CDataExchange::Direction::Save);
     m_dialog.UpdateDialogEnabling();
     if (m_fields.ignoreUserLimit == 2) {
         m_fields.ignoreUserLimit = 0;
