@@ -8,6 +8,8 @@
 #include "accounts/ui/UsersDlg.h"
 #include "app/MainWindow.h"
 #include "local/Options.h"
+#include "session/ConnectDialog.h"
+#include "session/ui/ConnectDialogWindow.h"
 #include "settings/ui/OptionsDlg.h"
 #include "ui/DarkPalette.h"
 #include "ui/common/SAPrefsSubDlg.h"
@@ -204,6 +206,27 @@ private slots:
         }
         VerifyPagesWhole(dialog);
         Save(dialog, "settings-dialog");
+    }
+
+    // The connect dialog with a tunnel's fields filled in.
+    void connectDialog()
+    {
+        auto options = makeOptions("connect");
+        options->RememberServer({"机房", "127.0.0.1", 14147, "", "admin@ftp.example.org:2222", "", false});
+        CConnectDialog data(*options);
+        data.fields.viaSsh = true;
+        data.fields.sshTarget = "admin@ftp.example.org:2222";
+        data.fields.sshIdentity = "/home/admin/.ssh/id_ed25519";
+        ConnectDialogWindow dialog(data);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        VerifyOnScreen(dialog);
+        VerifyNothingCut(dialog);
+        for (const char* name : {"viaSsh", "sshTarget", "sshIdentity", "browseIdentity"}) {
+            auto* field = dialog.findChild<QWidget*>(name);
+            QVERIFY2(field != nullptr && field->isVisible() && field->isEnabled(), name);
+        }
+        Save(dialog, "connect-dialog");
     }
 
     // The about box names the licence and the home page, and opens centred on the main window.

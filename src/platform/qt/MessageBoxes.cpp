@@ -1,7 +1,11 @@
 #include "platform/qt/MessageBoxes.h"
 
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <deque>
 
 namespace messageboxes {
 namespace {
@@ -29,12 +33,23 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+std::deque<std::optional<QString>>& nextSecrets()
+{
+    static std::deque<std::optional<QString>> value;
+    return value;
+}
+
 bool run(QWidget* parent, const Request& request)
 {
     if (answerer()) {
         return answerer()(request);
     }
     QMessageBox box(toQt(request.icon), Caption(), request.text, QMessageBox::NoButton, parent);
+    if (request.dontTellAgain) {
+        auto* check = new QCheckBox(QStringLiteral("不再提示此服务器(&D)"), &box);
+        check->setObjectName(QStringLiteral("dontTellAgain"));
+        box.setCheckBox(check);
+    }
     if (request.yesNo) {
         QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
@@ -47,7 +62,7 @@ bool run(QWidget* parent, const Request& request)
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
-    return true;
+    return request.dontTellAgain ? box.checkBox()->isChecked() : true;
 }
 
 } // namespace
@@ -70,6 +85,36 @@ void Warning(QWidget* parent, const QString& text)
 void Plain(QWidget* parent, const QString& text)
 {
     Show(parent, Icon::None, text);
+}
+
+bool InformWithDontTellAgain(QWidget* parent, const QString& text)
+{
+    return run(parent, Request{Icon::Information, text, false, true});
+}
+
+std::optional<QString> AskSecret(QWidget* parent, const QString& prompt)
+{
+    if (!nextSecrets().empty()) {
+        std::optional<QString> answer = nextSecrets().front();
+        nextSecrets().pop_front();
+        return answer;
+    }
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("secretDialog"));
+    dialog.setWindowTitle(Caption());
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue();
+}
+
+void SetNextSecret(std::optional<QString> secret)
+{
+    nextSecrets().push_back(std::move(secret));
 }
 
 bool AskYesNo(QWidget* parent, const QString& text)
