@@ -50,6 +50,14 @@ std::string CommandHelp(const std::string& command)
           TranslatableText(
               "quarrow-admin help",
               "使服务器脱机: 立即 (默认，断开所有会话)、在没有用户之后、或在当前传输结束之后。\n")}},
+        {"metrics",
+         {"quarrow-admin metrics [--config FILE] [--listen ADDRESS:PORT] [--allow-remote]\n",
+          TranslatableText(
+              "quarrow-admin help",
+              "以 Prometheus 的文本格式在 http://ADDRESS:PORT/metrics 上提供服务器的指标 (默认\n"
+              "127.0.0.1:9851)，直到被中断。FILE 列出各个服务器及其密码的来源 (见 man quarrow-admin);\n"
+              "没有 FILE 时为全局选项给出的一个服务器。非本机回环地址需要 --allow-remote: 端点没有\n"
+              "身份验证。\n")}},
         {"lock",
          {"quarrow-admin lock\n",
           TranslatableText("quarrow-admin help", "锁定服务器: 不允许任何新的连接。\n")}},

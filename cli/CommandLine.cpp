@@ -139,5 +139,8 @@ int RunCommand(const t_parsed& parsed)
     if (c == "gencert") {
         return RunGenCert(parsed.args);
     }
+    if (c == "metrics") {
+        return RunMetrics(parsed.options, parsed.args);
+    }
     FailUsage(CliText("未知命令 %1", {c}));
 }

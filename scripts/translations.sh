@@ -31,8 +31,8 @@ unwrapped() {
   sources | grep -v -e '^src/crash/' -e '^src/app/' -e '^src/views/StatusLogText.cpp$' |
     xgettext --files-from=- --output="$work/all.pot" --extract-all --from-code=UTF-8 --language=C++ \
       --add-location=file --no-wrap 2>/dev/null
-  sed '/^msgctxt /d' "$work/fresh.pot" | msguniq --no-wrap --output-file="$work/messages.pot"
-  msgcat --unique --no-wrap --output-file="$work/outside.pot" "$work/all.pot" "$work/messages.pot"
+  sed '/^msgctxt /d' "$work/fresh.pot" | msguniq --no-wrap --output-file="$work/messages.pot" 2>/dev/null
+  msgcat --unique --no-wrap --output-file="$work/outside.pot" "$work/all.pot" "$work/messages.pot" 2>/dev/null
   [ -f "$work/outside.pot" ] || return 0
   LC_ALL=C.UTF-8 msggrep --msgid --extended-regexp --regexp='[一-龥]' --no-wrap "$work/outside.pot" |
     grep -v '^#, fuzzy' | grep -A1 '^#:' | grep -v '^--$' || true
