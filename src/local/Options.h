@@ -55,6 +55,8 @@ public:
         GroupsDialogSplitter = 17,
         SettingsDialogGeometry = 18,
         SettingsDialogSplitter = 19,
+        // The window layer's language ("zh" or "en"; empty: Chinese), from the next start on.
+        Language = 20,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

@@ -23,6 +23,7 @@ constexpr t_optiondef kOptionDefs[kOptionCount] = {
     {"Groups Dialog Splitter", OptionKind::Text},
     {"Settings Dialog Geometry", OptionKind::Text},
     {"Settings Dialog Splitter", OptionKind::Text},
+    {"Language", OptionKind::Text},
 };
 
 } // namespace
