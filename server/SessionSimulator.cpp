@@ -159,7 +159,7 @@ void SessionSimulator::RunStep(Session& session, Step step, double now)
     switch (step) {
     case Step::LogOn:
         LogOn(session);
-        if (!session.record.account.empty()) {
+        if (!session.record.account.empty() && !m_rates.idle) {
             m_due.push({now + StepDelay(session), session.record.id, Step::StartTransfer});
         }
         break;

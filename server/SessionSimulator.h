@@ -1,6 +1,6 @@
 #pragma once
 // Simulated FTP sessions: clients connect, log on to the server's accounts, transfer one file
-// with progress, and leave. Everything an interface would see of them goes to a sink.
+// with progress (unless idle), and leave. Everything an interface would see of them goes to a sink.
 
 #include "UserControlEncoder.h"
 
@@ -19,6 +19,7 @@ struct SimulationRates
     int maxSessions = 12;
     double logLinesPerSecond = 0.5;
     double progressIntervalSeconds = 1.0;
+    bool idle = false; // sessions log on and stay idle: no transfers
 };
 
 // What a session needs to know of an account it logs on to.

@@ -179,6 +179,10 @@ OptionsResult ParseStandinOptions(const std::vector<std::string>& args)
             options.quiet = true;
             continue;
         }
+        if (name == "--idle-sessions") {
+            options.idleSessions = true;
+            continue;
+        }
         if (name == "--print-backlog") {
             options.printBacklog = true;
             continue;
@@ -288,6 +292,8 @@ std::string StandinHelpText()
                "                            lines each session logs itself (default 0.5)\n"
                "  --progress-interval-ms N  how often transfer progress is sent, in one batch\n"
                "                            (10-60000, default 1000)\n"
+               "  --idle-sessions           sessions log on and stay idle: no transfers, no\n"
+               "                            progress (log lines as set above)\n"
                "  --load                    benchmark load: 10000 sessions at once, all connected\n"
                "                            within a second, each logged on and transferring\n"
                "                            within two and staying about 60 s (new ones replace\n"

@@ -22,7 +22,8 @@ struct StandinOptions
     int maxSessions = 12;
     double logLinesPerSecond = 0.5;
     int progressIntervalMs = 1000;
-    std::uint32_t seed = 0; // 0: seeded from the clock
+    bool idleSessions = false; // logged on and idle: no transfers
+    std::uint32_t seed = 0;    // 0: seeded from the clock
 
     // Benchmark loads beside the simulation.
     int generatedUsers = 0;      // extra users added to the accounts (when no state file holds them)

@@ -27,6 +27,7 @@ SimulationRates RatesFrom(const StandinOptions& o)
     rates.maxSessions = o.maxSessions;
     rates.logLinesPerSecond = o.logLinesPerSecond;
     rates.progressIntervalSeconds = o.progressIntervalMs / 1000.0;
+    rates.idle = o.idleSessions;
     return rates;
 }
 

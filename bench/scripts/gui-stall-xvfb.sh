@@ -5,11 +5,12 @@
 # a 1 ms timer on their GUI threads; a gap is a stall.
 #
 # Usage: bench/scripts/gui-stall-xvfb.sh [CASE...]
-#   idle65535   the full list of 65,535 sessions (progress every second), 60 s
+#   idle65535   the full list of 65,535 sessions, logged on and idle, 60 s
+#   busy65535   the full list of 65,535 sessions, all transferring (progress every second), 60 s
 #   lines1000   1,000 log lines/s with 1,000 sessions transferring, 60 s
 #   lines10000  10,000 log lines/s with 1,000 sessions transferring, 60 s
 #   load        the stand-in's --load preset, 300 s (LOAD_SECONDS)
-# With no case, all four. Needs a built default preset, Xvfb, openbox and xdotool
+# With no case, all five. Needs a built default preset, Xvfb, openbox and xdotool
 # (scripts/install-deps.sh). Fails when a load did not happen.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -26,7 +27,7 @@ for tool in Xvfb openbox xdotool; do
   command -v "$tool" >/dev/null || { echo "gui-stall-xvfb: $tool is needed (scripts/install-deps.sh)" >&2; exit 2; }
 done
 cases=("$@")
-[ ${#cases[@]} -gt 0 ] || cases=(idle65535 lines1000 lines10000 load)
+[ ${#cases[@]} -gt 0 ] || cases=(idle65535 busy65535 lines1000 lines10000 load)
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/quarrow-stall.XXXXXX")
 pids=()
@@ -68,6 +69,7 @@ gaps() {
 }
 
 # run NAME WARMUP SECONDS MIN_SESSIONS MIN_TRANSFERRING STAND-IN-OPTIONS...
+# MIN_TRANSFERRING "idle": no session may transfer (the list was sent, nothing need be read since).
 run() {
   local name=$1 warmup=$2 window=$3 min_sessions=$4 min_transferring=$5
   shift 5
@@ -114,24 +116,31 @@ run() {
     "$sessions" "$transferring" "$read_kib" "$rss"
   # The load must have happened: the window was shown, the sessions were there, bytes were read
   # and both probes ticked through the window.
+  local moved=$read_kib
+  if [ "$min_transferring" = idle ]; then
+    [ "${transferring:-1}" -eq 0 ] && moved=$(( $(field "$end_line" sent) / 1024 )) || moved=0
+    min_transferring=0
+  fi
   if [ "$mapped" -lt 1 ] || [ "${sessions:-0}" -lt "$min_sessions" ] ||
-     [ "${transferring:-0}" -lt "$min_transferring" ] || [ "$read_kib" -lt 1 ] ||
+     [ "${transferring:-0}" -lt "$min_transferring" ] || [ "$moved" -lt 1 ] ||
      [ "$i_n" -lt $((window * 100)) ] || [ "$b_n" -lt $((window * 100)) ]; then
     echo "gui-stall-xvfb: the $name load did not happen (window shown $mapped, sessions $sessions, transferring $transferring, read $read_kib KiB/s, ticks $i_n/$b_n)" >&2
     exit 1
   fi
 }
 
+sessions_65535=(--sessions-per-second 100000 --max-sessions 65535 --session-seconds 3600
+  --progress-interval-ms 1000 --log-lines-per-second 0)
 sessions_1000=(--sessions-per-second 1000 --max-sessions 1000 --session-seconds 3600 --progress-interval-ms 1000)
 for c in "${cases[@]}"; do
   case "$c" in
     idle65535)
-      run idle65535 15 60 65535 0 --sessions-per-second 100000 --max-sessions 65535 --session-seconds 3600 \
-        --progress-interval-ms 1000 --log-lines-per-second 0 ;;
+      run idle65535 15 60 65535 idle "${sessions_65535[@]}" --idle-sessions ;;
+    busy65535) run busy65535 15 60 65535 60000 "${sessions_65535[@]}" ;;
     lines1000) run lines1000 10 60 1000 1000 "${sessions_1000[@]}" --log-lines-per-second 1000 ;;
     lines10000) run lines10000 10 60 1000 1000 "${sessions_1000[@]}" --log-lines-per-second 10000 ;;
     load) run load 15 "${LOAD_SECONDS:-300}" 9000 6000 --load ;;
     *) echo "gui-stall-xvfb: unknown case $c" >&2; exit 2 ;;
   esac
 done
-echo "goals: idle65535 max <= 16 ms; lines1000 max <= 2x bare; lines10000 max <= 33 ms; load p99 <= 5 ms and none > 33 ms"
+echo "goals: idle65535 max <= 16 ms (busy65535: no goal, for comparison); lines1000 max <= 2x bare; lines10000 max <= 33 ms; load p99 <= 5 ms and none > 33 ms"

@@ -271,3 +271,25 @@ TEST(SessionSimulator, LongSessionsTransferAndReportProgressWithinSeconds)
     }
     EXPECT_EQ(sink.refused, 0);
 }
+
+TEST(SessionSimulator, IdleSessionsLogOnAndNeverTransfer)
+{
+    SimulationRates rates;
+    rates.sessionsPerSecond = 1000;
+    rates.sessionSeconds = 3600;
+    rates.maxSessions = 200;
+    rates.idle = true;
+    ListSink sink;
+    SessionSimulator simulator(rates, 7, sink);
+    simulator.SetAccounts({{"alice", true, "/srv/ftp/alice"}});
+    for (int step = 0; step <= 600; ++step) {
+        simulator.Advance(step * 0.01);
+    }
+    EXPECT_EQ(simulator.SessionCount(), 200u);
+    EXPECT_EQ(simulator.RunningTransfers(), 0u);
+    for (const SessionRecord* s : simulator.Sessions()) {
+        EXPECT_EQ(s->account, "alice") << s->id;
+    }
+    EXPECT_EQ(sink.sent + sink.received, 0);
+    ExpectListMatches(sink.list, simulator);
+}

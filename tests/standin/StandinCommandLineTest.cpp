@@ -24,6 +24,7 @@ TEST(StandinCommandLine, HelpNamesEveryOptionAndFault)
                              "--log-lines-per-second",
                              "--progress-interval-ms",
                              "--load",
+                             "--idle-sessions",
                              "--print-backlog",
                              "--generated-users",
                              "--long-log-line",
