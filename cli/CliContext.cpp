@@ -1,19 +1,51 @@
 #include "CliContext.h"
 
 #include "PasswordInput.h"
+#include "local/OptionsLocation.h"
+#include "local/OptionsPasswordCipher.h"
+#include "local/SavedServerLogins.h"
 #include "protocol/MessageSize.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
+t_serverlogin LookUpSavedServer(const std::string& name)
+{
+    COptionsPasswordCipher cipher(DefaultPasswordKeyFile());
+    const std::vector<t_serverlogin> servers = ReadSavedServerLogins(DefaultOptionsFile(), cipher);
+    if (const auto found = FindSavedServer(servers, name)) {
+        return *found;
+    }
+    std::string names;
+    for (const t_serverlogin& server : servers) {
+        if (!server.name.empty()) {
+            names += (names.empty() ? "" : ", ") + server.name;
+        }
+    }
+    FailUsage("没有名为 \"" + name + "\" 的已保存服务器 (" +
+              (names.empty() ? DefaultOptionsFile().string() + " 中没有已命名的服务器" : "已保存: " + names) +
+              ")");
+}
+
 CAdminClient& CCliContext::Client()
 {
     if (m_client) {
         return *m_client;
     }
+    std::string host = m_options.host;
+    unsigned port = m_options.port;
+    std::optional<std::string> savedPassword;
+    if (!m_options.server.empty()) {
+        const t_serverlogin saved = LookUpSavedServer(m_options.server);
+        host = saved.address;
+        port = static_cast<unsigned>(saved.port);
+        if (!saved.password.empty()) {
+            savedPassword = saved.password;
+        }
+    }
     std::string error;
-    const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error);
+    const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error, savedPassword);
     if (!password) {
         throw CliFailure{kExitConnection, error};
     }
@@ -21,11 +53,10 @@ CAdminClient& CCliContext::Client()
     if (m_options.quiet) {
         m_client->SetStatusSink([](const std::string&, int) {});
     }
-    if (!m_client->Connect(m_options.host, m_options.port, *password, m_options.timeoutMs)) {
+    if (!m_client->Connect(host, port, *password, m_options.timeoutMs)) {
         const std::string reason =
             m_client->LastError().empty() ? "错误: 丢失与服务器的连接..." : m_client->LastError();
-        throw CliFailure{kExitConnection, "无法登录到 " + m_options.host + ":" +
-                                              std::to_string(m_options.port) + ": " + reason};
+        throw CliFailure{kExitConnection, "无法登录到 " + host + ":" + std::to_string(port) + ": " + reason};
     }
     return *m_client;
 }

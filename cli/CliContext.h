@@ -3,6 +3,7 @@
 // connection, and the way a failure is told.
 
 #include "AdminClient.h"
+#include "local/SavedServers.h"
 
 #include <memory>
 #include <optional>
@@ -21,6 +22,9 @@ struct t_globaloptions
 {
     std::string host = "127.0.0.1";
     unsigned port = 14147;
+    // A saved server of the window, by name: its address, port and saved password stand in for
+    // --host, --port and the password prompt.
+    std::string server;
     std::string passwordFile;
     int timeoutMs = 10000;
     bool color = true;  // on a terminal only
@@ -61,6 +65,9 @@ inline constexpr double kMaxOptionSeconds = 1000000;
 std::optional<int> SecondsToMs(std::string_view text);
 
 [[noreturn]] void FailUsage(const std::string& message);
+// --server NAME: the window's saved server of that name, read from the interface settings file,
+// which is never written here; throws CliFailure (code 2) when none has the name.
+t_serverlogin LookUpSavedServer(const std::string& name);
 // Refuses --json (code 2) for a command that prints no data, so that a script never takes its
 // plain output for JSON.
 void RefuseJson(const std::string& command, const std::vector<std::string>& args);

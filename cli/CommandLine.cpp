@@ -23,13 +23,19 @@ t_parsed ParseCommandLine(int argc, char** argv)
 {
     t_parsed parsed;
     int i = 1;
+    bool hostGiven = false;
+    bool portGiven = false;
     for (; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--host" && hasValue) {
             parsed.options.host = argv[++i];
+            hostGiven = true;
         } else if (arg == "--port" && hasValue) {
             parsed.options.port = ReadPort(argv[++i]);
+            portGiven = true;
+        } else if (arg == "--server" && hasValue) {
+            parsed.options.server = argv[++i];
         } else if (arg == "--password-file" && hasValue) {
             parsed.options.passwordFile = argv[++i];
         } else if (arg == "--timeout" && hasValue) {
@@ -53,6 +59,9 @@ t_parsed ParseCommandLine(int argc, char** argv)
         } else {
             break;
         }
+    }
+    if (!parsed.options.server.empty() && (hostGiven || portGiven)) {
+        FailUsage("--server 不能与 --host 或 --port 同时使用");
     }
     if (i < argc) {
         parsed.command = argv[i++];

@@ -51,13 +51,17 @@ std::optional<std::string> PromptPassword(const std::string& prompt)
     return password;
 }
 
-std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error)
+std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error,
+                                          const std::optional<std::string>& saved)
 {
     if (!passwordFile.empty()) {
         return ReadPasswordFile(passwordFile, error);
     }
     if (const char* value = std::getenv(kAdminPasswordEnvVar)) {
         return std::string(value);
+    }
+    if (saved) {
+        return saved;
     }
     if (auto typed = PromptPassword("管理密码: ")) {
         return typed;

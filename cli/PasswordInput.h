@@ -10,9 +10,11 @@ inline constexpr const char* kAdminPasswordEnvVar = "QUARROW_ADMIN_PASSWORD";
 // The first line of the file (without its line break); nullopt with the reason in error.
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error);
 
-// From the file when one is named, else the environment variable, else a prompt without echo on
-// the terminal; nullopt with the reason in error when none of them gives one.
-std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error);
+// From the file when one is named, else the environment variable, else `saved` (a saved server's
+// password) when there is one, else a prompt without echo on the terminal; nullopt with the reason
+// in error when none of them gives one.
+std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error,
+                                          const std::optional<std::string>& saved = std::nullopt);
 
 // Asks on the terminal without echo; nullopt when there is no terminal.
 std::optional<std::string> PromptPassword(const std::string& prompt);

@@ -17,6 +17,7 @@ const char* const kUsage =
     "选项:\n"
     "  --host HOST            服务器地址 (默认 127.0.0.1)\n"
     "  --port PORT            管理端口 (默认 14147)\n"
+    "  --server NAME          连接到界面中已保存的这个名称的服务器 (地址、端口和密码)\n"
     "  --password-file FILE   从文件的第一行读取管理密码\n"
     "                         (否则用环境变量 QUARROW_ADMIN_PASSWORD，或在终端上询问)\n"
     "  --timeout SECONDS      连接和每个回答的时限 (默认 10)\n"

@@ -28,6 +28,33 @@ function(quarrow_logic_library name dir)
   quarrow_strict(${name})
 endfunction()
 
+# A window library made of src/<dir>/*.cpp, linked PUBLIC to the libraries after LINKS. Before it
+# compiles, the build checks that its files include of the window code only their own folder and
+# the folders after SEES (each as written in an include: ui/common, platform/qt).
+function(quarrow_ui_library name dir)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "SEES;LINKS")
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.cpp")
+  file(GLOB headers CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/src/${dir}/*.h")
+  add_library(${name} STATIC ${sources} ${headers})
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${arg_LINKS})
+  quarrow_strict(${name})
+
+  set(allowed ${dir} ${arg_SEES})
+  string(REPLACE ";" "|" allowed "${allowed}")
+  set(script "${CMAKE_SOURCE_DIR}/cmake/CheckUiIncludes.cmake")
+  set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${name}.includes-checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DROOT=${CMAKE_SOURCE_DIR}/src" "-DFOLDER=${dir}" "-DALLOWED=${allowed}"
+            "-DSTAMP=${stamp}" -P "${script}"
+    DEPENDS ${sources} ${headers} "${script}"
+    COMMENT "Checking the window includes of src/${dir}"
+    VERBATIM)
+  add_custom_target(${name}_includes DEPENDS "${stamp}")
+  add_dependencies(${name} ${name}_includes)
+endfunction()
+
 # One GoogleTest executable per folder tests/<dir>, registered with ctest.
 function(quarrow_test_folder dir)
   file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/tests/${dir}/*.cpp")

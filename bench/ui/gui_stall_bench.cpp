@@ -8,12 +8,12 @@
 // benchmark instead of reporting a figure.
 
 #include "OffscreenBenchmarks.h"
+#include "app/MainWindow.h"
 #include "local/Options.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/MainFrame.h"
 #include "views/UsersListCtrl.h"
 #include "views/ui/LogToolsBar.h"
-#include "views/ui/MainWindow.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/TrafficGraph.h"
 #include "views/ui/UsersView.h"

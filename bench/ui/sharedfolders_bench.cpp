@@ -8,7 +8,7 @@
 #include "OffscreenBenchmarks.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/ui/UsersDlg.h"
-#include "settings/ui/SAPrefsSubDlg.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,6 +1,7 @@
 // Quarrow Server Interface: start-up. "/adminport <port>" only stores the port and ends; otherwise
 // the main window opens, connected or asking where to connect.
 #include "app/CommandLine.h"
+#include "app/MainWindow.h"
 #include "app/QuitOnSignal.h"
 #include "crash/CrashReporter.h"
 #include "crash/ui/CrashHandling.h"
@@ -11,7 +12,6 @@
 #include "session/ui/LocaleTimestampFormat.h"
 #include "views/VersionText.h"
 #include "views/ui/DesktopIdentity.h"
-#include "views/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>

@@ -1,6 +1,7 @@
 // COptions: the saved server list, an element of our own beside the settings items.
 #include "local/Options.h"
 #include "local/OptionsFileIo.h"
+#include "local/SavedServerLogins.h"
 
 #include <cerrno>
 #include <tinyxml2.h>
@@ -8,17 +9,7 @@
 std::vector<t_serverlogin> COptions::SavedServers()
 {
     EnsureRead();
-    std::vector<t_serverlogin> logins;
-    const auto bytes = ReadWholeFile(m_settingsFile, nullptr, kMaxOptionsFileBytes);
-    tinyxml2::XMLDocument doc;
-    if (!bytes || doc.Parse(bytes->data(), bytes->size()) != tinyxml2::XML_SUCCESS) {
-        return logins;
-    }
-    for (const t_savedserver& saved : ReadSavedServers(doc)) {
-        logins.push_back(
-            {saved.name, saved.address, saved.port, m_cipher.Unprotect(saved.protectedPassword)});
-    }
-    return logins;
+    return ReadSavedServerLogins(m_settingsFile, m_cipher);
 }
 
 void COptions::RememberServer(const t_serverlogin& server)

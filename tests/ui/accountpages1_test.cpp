@@ -14,7 +14,7 @@
 #include "platform/qt/MessageBoxes.h"
 #include "ui/AccountPageFixture.h"
 #include "ui/MessageBoxRecorder.h"
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
 
 #include <QApplication>
 #include <QCheckBox>

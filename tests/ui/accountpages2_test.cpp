@@ -6,13 +6,13 @@
 #include "accounts/ui/GroupsDlg.h"
 #include "accounts/ui/GroupsDlgIpFilter.h"
 #include "accounts/ui/GroupsDlgSpeedLimit.h"
-#include "accounts/ui/SpeedLimitRuleDlg.h"
 #include "accounts/ui/UsersDlg.h"
 #include "accounts/ui/UsersDlgIpFilter.h"
 #include "accounts/ui/UsersDlgSpeedLimit.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SpeedLimitRuleDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -12,9 +12,9 @@
 #include "accounts/ui/GroupsDlg.h"
 #include "accounts/ui/UsersDlg.h"
 #include "platform/qt/MessageBoxes.h"
-#include "settings/ui/SAPrefsSubDlg.h"
 #include "ui/AccountsDlgTestSupport.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 // The marks of the activate and lock commands follow the server's state word alone.
+#include "app/MainWindow.h"
 #include "local/Options.h"
 #include "session/MainFrame.h"
-#include "views/ui/MainWindow.h"
 
 #include <QAction>
 #include <QTemporaryDir>

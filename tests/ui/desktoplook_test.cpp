@@ -7,10 +7,10 @@
 #include "session/ui/ConnectDialogWindow.h"
 #include "session/ui/OfflineAskWindow.h"
 #include "settings/ui/OptionsDlg.h"
-#include "settings/ui/SAPrefsStatic.h"
 #include "ui/AccountsDlgTestSupport.h"
 #include "ui/DarkPalette.h"
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
+#include "ui/common/SAPrefsStatic.h"
 
 #include <QApplication>
 #include <QStackedWidget>

@@ -1,8 +1,8 @@
 // The main window keeps its title while a dialog of its is open, and the dialog belongs to it,
 // on the platform the test runs on: offscreen, and under weston through Qt's wayland platform
 // (tests/wayland/run-in-weston.sh).
+#include "app/MainWindow.h"
 #include "local/Options.h"
-#include "views/ui/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,11 +1,11 @@
 // The real window against the server stand-in on a loopback port: it logs on, lists sessions,
 // reconnects after the stand-in restarts, and leaves screenshots in the build folder.
+#include "app/MainWindow.h"
 #include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/MainFrame.h"
 #include "session/ui/ConnectDialogWindow.h"
-#include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"

@@ -18,9 +18,9 @@
 #include "settings/SettingSecrets.h"
 #include "settings/SettingValueCheck.h"
 #include "settings/ui/OptionsDlg.h"
-#include "settings/ui/SAPrefsSubDlg.h"
 #include "standin/StandinProcess.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QListWidget>
 #include <QPushButton>

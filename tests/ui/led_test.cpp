@@ -1,5 +1,5 @@
 // Activity lights and the tray icon's looks.
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
 #include "views/ui/Led.h"
 #include "views/ui/SystemTray.h"
 

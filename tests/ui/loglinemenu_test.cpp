@@ -1,6 +1,7 @@
 // The log line's menu, as an administrator uses it: copy the clicked line's address, show its
 // session in the connection list, ban it with the list's question; entries a line cannot serve
 // are off.
+#include "app/MainWindow.h"
 #include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "session/MainFrame.h"
@@ -8,7 +9,6 @@
 #include "views/UserControlPayload.h"
 #include "views/UsersListCtrl.h"
 #include "views/ui/LogLineLink.h"
-#include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/UsersListFilterModel.h"

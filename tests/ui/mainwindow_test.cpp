@@ -1,9 +1,9 @@
 // The main window without a server: command enabling, pane widening, tray looks, minimising.
+#include "app/MainWindow.h"
 #include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "session/MainFrame.h"
 #include "views/ui/Led.h"
-#include "views/ui/MainWindow.h"
 #include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusPane.h"
 #include "views/ui/StatusView.h"

@@ -12,8 +12,8 @@
 #include "settings/ui/OptionsGeneralWelcomemessagePage.h"
 #include "settings/ui/OptionsIpFilterPage.h"
 #include "settings/ui/OptionsPage.h"
-#include "settings/ui/SAPrefsStatic.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SAPrefsStatic.h"
 
 #include <QCheckBox>
 #include <QDir>

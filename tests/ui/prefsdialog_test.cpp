@@ -2,10 +2,10 @@
 // multi-line field, the caption bar's gradient.
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
-#include "settings/ui/SAPrefsDialog.h"
-#include "settings/ui/SAPrefsStatic.h"
-#include "settings/ui/SAPrefsSubDlg.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SAPrefsDialog.h"
+#include "ui/common/SAPrefsStatic.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

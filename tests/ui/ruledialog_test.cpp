@@ -1,9 +1,9 @@
 // The speed limit rule editor: defaults of a new rule, loading an existing one, pickers following
 // their boxes, the speed check and the resulting rule.
-#include "accounts/ui/SpeedLimitRuleDlg.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/SpeedLimitRuleDlg.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

@@ -2,10 +2,8 @@
 // limit, compression, TLS and autoban pages of the settings dialog (load and store, checks,
 // control states, the rule list buttons).
 #include "accounts/RuleList.h"
-#include "accounts/ui/SpeedLimitRuleDlg.h"
 #include "local/Options.h"
 #include "net/AsyncSslSocketLayer.h"
-#include "net/ui/GenerateCertificateDlg.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
@@ -15,6 +13,8 @@
 #include "settings/ui/OptionsSpeedLimitPage.h"
 #include "settings/ui/OptionsSslPage.h"
 #include "ui/MessageBoxRecorder.h"
+#include "ui/common/GenerateCertificateDlg.h"
+#include "ui/common/SpeedLimitRuleDlg.h"
 
 #include <QCheckBox>
 #include <QDir>

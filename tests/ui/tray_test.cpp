@@ -1,6 +1,6 @@
 // The notification-area icon: which activation restores, and icons that keep their shape in
 // slots that are not square.
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
 #include "views/ui/SystemTray.h"
 
 #include <QAction>

@@ -8,7 +8,7 @@
 // constructor.
 
 #include "accounts/WireString.h"
-#include "settings/ui/SAPrefsSubDlg.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QString>
 

@@ -10,7 +10,7 @@
 #include "accounts/ui/AccountPage.h"
 #include "accounts/ui/AccountPageHost.h"
 #include "session/DataDialog.h"
-#include "settings/ui/SAPrefsDialog.h"
+#include "ui/common/SAPrefsDialog.h"
 
 #include <QString>
 #include <array>

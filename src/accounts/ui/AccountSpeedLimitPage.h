@@ -7,7 +7,7 @@
 #include "accounts/SpeedLimit.h"
 #include "accounts/ui/AccountPage.h"
 #include "accounts/ui/AccountPageHost.h"
-#include "accounts/ui/SpeedLimitRuleList.h"
+#include "ui/common/SpeedLimitRuleList.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
 
 #include <QAction>
 #include <QApplication>

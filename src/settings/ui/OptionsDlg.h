@@ -4,7 +4,7 @@
 // sent, shown modally once, and turned back into a block when the administrator confirmed.
 
 #include "settings/ServerSettings.h"
-#include "settings/ui/SAPrefsDialog.h"
+#include "ui/common/SAPrefsDialog.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 // ever shown.
 
 #include "settings/Setting.h"
-#include "settings/ui/SAPrefsSubDlg.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,10 +1,10 @@
 #include "settings/ui/OptionsSpeedLimitPage.h"
 
-#include "accounts/ui/SpeedLimitRuleList.h"
 #include "platform/qt/DataExchange.h"
 #include "settings/ServerSettings.h"
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/PageLayout.h"
+#include "ui/common/SpeedLimitRuleList.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -1,13 +1,13 @@
 #include "settings/ui/OptionsSslPage.h"
 
 #include "net/AsyncSslSocketLayer.h"
-#include "net/ui/GenerateCertificateDlg.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 #include "settings/PortList.h"
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/PageLayout.h"
+#include "ui/common/GenerateCertificateDlg.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

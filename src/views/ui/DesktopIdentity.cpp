@@ -1,6 +1,6 @@
 #include "views/ui/DesktopIdentity.h"
 
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
 
 #include <QFileInfo>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "views/ui/UsersListModel.h"
 
+#include "ui/common/Icons.h"
 #include "views/SessionTimes.h"
 #include "views/UsersViewColumns.h"
-#include "views/ui/Icons.h"
 
 #include <QDateTime>
 #include <QMetaObject>

@@ -1,10 +1,10 @@
 #include "views/ui/UsersView.h"
 
 #include "platform/qt/MessageBoxes.h"
+#include "ui/common/Icons.h"
 #include "views/SessionSelection.h"
 #include "views/UsersListCtrl.h"
 #include "views/UsersViewColumns.h"
-#include "views/ui/Icons.h"
 #include "views/ui/UsersListFilterModel.h"
 #include "views/ui/UsersListModel.h"
 

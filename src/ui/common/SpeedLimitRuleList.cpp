@@ -1,6 +1,6 @@
-#include "accounts/ui/SpeedLimitRuleList.h"
+#include "ui/common/SpeedLimitRuleList.h"
 
-#include "accounts/ui/SpeedLimitRuleDlg.h"
+#include "ui/common/SpeedLimitRuleDlg.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

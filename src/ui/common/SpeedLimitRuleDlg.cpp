@@ -1,4 +1,4 @@
-#include "accounts/ui/SpeedLimitRuleDlg.h"
+#include "ui/common/SpeedLimitRuleDlg.h"
 
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogButtons.h"

@@ -1,4 +1,4 @@
-#include "views/ui/MainWindow.h"
+#include "app/MainWindow.h"
 
 #include "accounts/ui/AccountsDataDialog.h"
 #include "local/Options.h"
@@ -9,11 +9,11 @@
 #include "session/ui/ConnectDialogWindow.h"
 #include "session/ui/OfflineAskWindow.h"
 #include "settings/ui/OptionsDataDialog.h"
+#include "ui/common/Icons.h"
 #include "views/ServerStatus.h"
 #include "views/VersionText.h"
 #include "views/ui/AboutBox.h"
 #include "views/ui/DesktopIdentity.h"
-#include "views/ui/Icons.h"
 #include "views/ui/LanguageMenu.h"
 #include "views/ui/Led.h"
 #include "views/ui/LogLineLink.h"

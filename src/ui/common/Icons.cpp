@@ -1,10 +1,10 @@
-#include "views/ui/Icons.h"
+#include "ui/common/Icons.h"
 
 #include <QGuiApplication>
 #include <QIconEngine>
-#include <QPalette>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPixmap>
 
 namespace icons {

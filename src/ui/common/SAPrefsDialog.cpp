@@ -1,11 +1,11 @@
-#include "settings/ui/SAPrefsDialog.h"
+#include "ui/common/SAPrefsDialog.h"
 
 #include "local/Options.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/ScreenFit.h"
 #include "protocol/AdminProtocol.h"
-#include "settings/ui/SAPrefsStatic.h"
-#include "settings/ui/SAPrefsSubDlg.h"
+#include "ui/common/SAPrefsStatic.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>

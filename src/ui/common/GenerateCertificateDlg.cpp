@@ -1,4 +1,4 @@
-#include "net/ui/GenerateCertificateDlg.h"
+#include "ui/common/GenerateCertificateDlg.h"
 
 #include "net/AsyncSslSocketLayer.h"
 #include "net/CertificateFile.h"

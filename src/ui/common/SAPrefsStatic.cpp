@@ -1,4 +1,4 @@
-#include "settings/ui/SAPrefsStatic.h"
+#include "ui/common/SAPrefsStatic.h"
 
 #include <QEvent>
 #include <QPainter>

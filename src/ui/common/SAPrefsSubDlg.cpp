@@ -1,4 +1,4 @@
-#include "settings/ui/SAPrefsSubDlg.h"
+#include "ui/common/SAPrefsSubDlg.h"
 
 #include "platform/qt/DataExchange.h"
 
