@@ -53,15 +53,15 @@ QList<t_message> ReadCatalogue(const QString& path)
             continue;
         }
         if (xml.name() == QStringLiteral("name")) {
-            context = xml.readElementText();
+            context = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (xml.name() == QStringLiteral("message")) {
             message = t_message{context, {}, {}, false};
         } else if (xml.name() == QStringLiteral("source")) {
-            message.source = xml.readElementText();
+            message.source = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         } else if (xml.name() == QStringLiteral("translation")) {
             message.unfinished =
                 xml.attributes().value(QStringLiteral("type")) == QStringLiteral("unfinished");
-            message.translation = xml.readElementText();
+            message.translation = xml.readElementText(QXmlStreamReader::IncludeChildElements);
         }
     }
     if (xml.hasError()) {
