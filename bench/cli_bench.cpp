@@ -10,11 +10,41 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstring>
 #include <map>
+#include <ostream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Where the output goes in the benchmarks: counted, then dropped, as /dev/null would take it.
+class CountingSink : public std::streambuf
+{
+public:
+    std::size_t lines = 0;
+    std::size_t bytes = 0;
+
+protected:
+    std::streamsize xsputn(const char* data, std::streamsize count) override
+    {
+        for (const char* p = data;
+             (p = static_cast<const char*>(std::memchr(p, '\n', data + count - p))) != nullptr; ++p) {
+            ++lines;
+        }
+        bytes += static_cast<std::size_t>(count);
+        return count;
+    }
+    int_type overflow(int_type c) override
+    {
+        if (c != traits_type::eof()) {
+            lines += c == '\n' ? 1 : 0;
+            ++bytes;
+        }
+        return c;
+    }
+};
 
 // A full list of transferring sessions, not in ID order.
 const std::vector<std::uint8_t>& FullList(int count)
@@ -94,9 +124,10 @@ void BM_SessionsJson(benchmark::State& state)
     for (auto _ : state) {
         CUsersListCtrl users;
         users.ParseUserControl(payload.data(), payload.size());
-        const std::string json = SessionsJsonLines(users);
-        lines = static_cast<std::size_t>(std::count(json.begin(), json.end(), '\n'));
-        benchmark::DoNotOptimize(json.data());
+        CountingSink sink;
+        std::ostream out(&sink);
+        WriteSessionsJsonLines(users, out);
+        lines = sink.lines;
     }
     if (lines != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("not one JSON line per session");

@@ -9,8 +9,9 @@ std::string CommandHelp(const std::string& command)
         {"status", "用法: quarrow-admin status [--json] [--sample SECONDS]\n"
                    "服务器的状态 (在线、脱机、已锁定、正在脱机) 和会话数; 给出 --sample 时还有\n"
                    "在这段取样时间内接收和发送的字节数。\n"},
-        {"sessions", "用法: quarrow-admin sessions [--json] [--watch]\n"
-                     "连接列表: ID、帐户、IP、传输、进度、速度。--json 每个会话一行 JSON;\n"
+        {"sessions", "用法: quarrow-admin sessions [--json] [--sample SECONDS | --watch]\n"
+                     "连接列表: ID、帐户、IP、传输、进度、速度、剩余时间。--json 每个会话一行 JSON;\n"
+                     "速度和剩余时间要在一段时间内测量: --sample 先测量这么多秒 (否则为空, JSON 中为 null);\n"
                      "--watch 每秒刷新，直到被中断。\n"},
         {"log", "用法: quarrow-admin log [--follow] [--seconds N] [--json] [--no-color]\n"
                 "服务器在这段时间 (默认 3 秒，--follow 则直到被中断) 内发送的日志行。\n"

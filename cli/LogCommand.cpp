@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <unistd.h>
 
@@ -34,23 +35,53 @@ const char* AnsiColour(int type)
     }
 }
 
+struct t_logline
+{
+    int type = 0;
+    std::string text; // as the interface's log shows it
+    TimestampedLineParts parts;
+};
+
 // The line of a log message, or nullopt for a message that is not one (or is malformed).
-std::optional<std::pair<int, std::string>> LogLineOf(const t_servermessage& message)
+std::optional<t_logline> LogLineOf(const t_servermessage& message)
 {
     const auto& p = message.payload;
+    const std::string_view bytes(reinterpret_cast<const char*>(p.data()), p.size());
     if (message.id == IdOf(AdminMessageId::LogLine) && !p.empty()) {
-        return std::pair{int(p[0]), ConvFromNetwork(std::string_view(
-                                        reinterpret_cast<const char*>(p.data()) + 1, p.size() - 1))};
+        return t_logline{p[0], ConvFromNetwork(bytes.substr(1)), {}};
     }
     if (message.kind == AdminMessageType::Status && message.id == IdOf(AdminMessageId::TimestampedLine) &&
         p.size() >= 10) {
-        const std::string line =
-            BuildTimestampedLine(std::string_view(reinterpret_cast<const char*>(p.data()), p.size()));
+        const std::string line = BuildTimestampedLine(bytes);
         if (!line.empty()) {
-            return std::pair{int(p[0]), ConvFromNetwork(line)};
+            return t_logline{p[0], ConvFromNetwork(line), SplitTimestampedLine(bytes)};
         }
     }
     return std::nullopt;
+}
+
+// 2027-01-01T05:30:00: the server's wall-clock time, which carries no time zone.
+std::string IsoTime(const CalendarTime& time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", time.year, time.month, time.day,
+                  time.hour, time.minute, time.second);
+    return text;
+}
+
+std::string JsonLogLine(const t_logline& line)
+{
+    std::string out = "{\"time\":";
+    out += line.parts.time ? "\"" + IsoTime(*line.parts.time) + "\"" : "null";
+    out += ",\"session\":";
+    out += line.parts.session ? std::to_string(*line.parts.session) : "null";
+    out += ",\"type\":" + std::to_string(line.type) + ",\"typeName\":";
+    const char* name = LogLineType::NameOf(line.type);
+    out += name != nullptr ? "\"" + std::string(name) + "\"" : "null";
+    out += ",\"text\":";
+    AppendJsonString(out, line.text);
+    out += "}\n";
+    return out;
 }
 
 } // namespace
@@ -102,11 +133,11 @@ int RunLog(CCliContext& context, const t_args& args)
                 continue;
             }
             if (json) {
-                std::cout << "{\"type\":" << line->first << ",\"text\":" << JsonString(line->second) << "}\n";
-            } else if (const char* code = colour ? AnsiColour(line->first) : nullptr) {
-                std::cout << code << ForStdout(line->second) << "\x1b[0m\n";
+                std::cout << JsonLogLine(*line);
+            } else if (const char* code = colour ? AnsiColour(line->type) : nullptr) {
+                std::cout << code << ForStdout(line->text) << "\x1b[0m\n";
             } else {
-                std::cout << ForStdout(line->second) << "\n";
+                std::cout << ForStdout(line->text) << "\n";
             }
             std::cout.flush();
         }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <iostream>
 #include <unistd.h>
@@ -42,8 +43,36 @@ void FetchList(CCliContext& context, CUsersListCtrl& users)
 
 void PrintList(const CUsersListCtrl& users, bool json)
 {
-    std::cout << (json ? SessionsJsonLines(users) : SessionsTable(users, StdoutIsTerminal()));
+    if (json) {
+        WriteSessionsJsonLines(users, std::cout);
+    } else {
+        std::cout << SessionsTable(users, StdoutIsTerminal());
+    }
     std::cout.flush();
+}
+
+// Runs the connection for `ms`, applying the server's events and moving the speed windows on
+// once a second, as the window's list does; stops early when interrupted or closed.
+void FollowFor(CAdminClient& client, CUsersListCtrl& users, int ms)
+{
+    using std::chrono::milliseconds;
+    const auto start = std::chrono::steady_clock::now();
+    const auto end = start + milliseconds(ms);
+    const milliseconds interval(CUsersListCtrl::kSpeedTimerIntervalMs);
+    auto nextTick = start + interval;
+    while (!g_interrupted && !client.IsClosed()) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextTick) {
+            users.OnSpeedTimer();
+            nextTick += interval;
+        }
+        if (now >= end) {
+            break;
+        }
+        const auto wait = std::chrono::ceil<milliseconds>(std::min(end, nextTick) - now);
+        client.RunFor(static_cast<int>(wait.count()), [] { return g_interrupted.load(); });
+        ApplyEvents(client, users);
+    }
 }
 
 std::vector<std::int32_t> ReadIds(const std::string& command, const t_args& args)
@@ -74,37 +103,51 @@ int RunSessions(CCliContext& context, const t_args& args)
 {
     bool json = false;
     bool watch = false;
-    for (const std::string& arg : args) {
-        if (arg == "--json") {
+    int sampleMs = 0;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
             json = true;
-        } else if (arg == "--watch") {
+        } else if (args[i] == "--watch") {
             watch = true;
+        } else if (args[i] == "--sample" && i + 1 < args.size()) {
+            const std::optional<int> ms = SecondsToMs(args[++i]);
+            if (!ms) {
+                FailUsage("sessions: --sample 需要秒数");
+            }
+            sampleMs = *ms;
         } else {
-            FailUsage("sessions: 未知参数 " + arg);
+            FailUsage("sessions: 未知参数 " + args[i]);
         }
     }
     CUsersListCtrl users;
     FetchList(context, users);
+    if (watch || sampleMs > 0) {
+        std::signal(SIGINT, OnInterrupt);
+        std::signal(SIGTERM, OnInterrupt);
+    }
+    CAdminClient& client = context.Client();
     if (!watch) {
+        // The full list carries offsets and sizes but no speed: that takes progress entries some
+        // time apart, so only a sample asked for waits for them.
+        FollowFor(client, users, sampleMs);
         PrintList(users, json);
         return kExitOk;
     }
-    std::signal(SIGINT, OnInterrupt);
-    std::signal(SIGTERM, OnInterrupt);
-    CAdminClient& client = context.Client();
     client.StartKeepAlive();
-    const bool terminal = StdoutIsTerminal();
+    // Redrawn in place only where the terminal understands it; elsewhere (a pipe, TERM=dumb)
+    // successive snapshots, each ended by an empty line.
+    const bool redraw = !json && TerminalCanRedraw();
     while (!g_interrupted && !client.IsClosed()) {
         ApplyEvents(client, users);
-        if (terminal && !json) {
+        if (redraw) {
             std::cout << "\x1b[H\x1b[2J";
         }
         PrintList(users, json);
-        if (!terminal || json) {
+        if (!redraw) {
             std::cout << "\n";
+            std::cout.flush();
         }
-        client.RunFor(1000, [] { return g_interrupted.load(); });
-        users.OnSpeedTimer();
+        FollowFor(client, users, CUsersListCtrl::kSpeedTimerIntervalMs);
     }
     if (client.IsClosed() && !g_interrupted) {
         throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};

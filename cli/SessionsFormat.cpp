@@ -2,25 +2,62 @@
 
 #include "TerminalText.h"
 #include "TextForm.h"
-#include "views/UsersListColumns.h"
+#include "views/SessionSnapshot.h"
 #include "views/UsersListCtrl.h"
+#include "views/UsersViewColumns.h"
 
 #include <algorithm>
+#include <charconv>
+#include <ostream>
 #include <vector>
 
 namespace {
 
-std::string JsonSession(const t_connection& c, const CUsersListCtrl& users, int row)
+constexpr std::size_t kJsonBlockBytes = 64 * 1024;
+
+void AppendNumber(std::string& out, std::int64_t value)
 {
-    std::string out = "{\"id\":" + std::to_string(c.id) + ",\"account\":" + JsonString(c.account) +
-                      ",\"address\":" + JsonString(c.address) + ",\"port\":" + std::to_string(c.port) +
-                      ",\"file\":" + JsonString(c.physicalFile) +
-                      ",\"logicalFile\":" + JsonString(c.logicalFile);
-    out += ",\"offset\":" + std::to_string(c.currentOffset) + ",\"size\":" + std::to_string(c.totalSize) +
-           ",\"speed\":" + std::to_string(c.speed);
-    out += ",\"progress\":" + JsonString(users.CellText(row, kColumnProgress)) +
-           ",\"speedText\":" + JsonString(users.CellText(row, kColumnSpeed)) + "}";
-    return out;
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end);
+}
+
+void AppendField(std::string& out, std::string_view name, std::string_view text)
+{
+    out += name;
+    AppendJsonString(out, text);
+}
+
+void AppendField(std::string& out, std::string_view name, std::optional<std::int64_t> value)
+{
+    out += name;
+    if (value) {
+        AppendNumber(out, *value);
+    } else {
+        out += "null";
+    }
+}
+
+void AppendJsonSession(std::string& out, const t_connection& c)
+{
+    const t_sessionsnapshot snapshot = SnapshotOf(c);
+    AppendField(out, "{\"id\":", std::int64_t{c.id});
+    AppendField(out, ",\"account\":", c.account);
+    AppendField(out, ",\"address\":", c.address);
+    AppendField(out, ",\"port\":", std::int64_t{c.port});
+    AppendField(out, ",\"mode\":", std::int64_t{c.transferMode});
+    AppendField(out, ",\"file\":", c.physicalFile);
+    AppendField(out, ",\"logicalFile\":", c.logicalFile);
+    AppendField(out, ",\"offset\":", c.currentOffset);
+    AppendField(out, ",\"size\":", c.totalSize < 0 ? std::nullopt : std::optional<std::int64_t>(c.totalSize));
+    AppendField(out, ",\"progress\":", snapshot.progressText);
+    AppendField(out,
+                ",\"speed\":", snapshot.speed ? std::optional<std::int64_t>(*snapshot.speed) : std::nullopt);
+    AppendField(out, ",\"speedText\":", snapshot.speedText);
+    AppendField(out, ",\"timeLeft\":",
+                snapshot.secondsLeft < 0 ? std::nullopt : std::optional<std::int64_t>(snapshot.secondsLeft));
+    AppendField(out, ",\"timeLeftText\":", snapshot.timeLeftText);
+    out += "}\n";
 }
 
 // The width of a text on a terminal: CJK characters take two columns.
@@ -37,36 +74,50 @@ std::size_t DisplayWidth(const std::string& text)
     return width;
 }
 
-std::string TableOf(const CUsersListCtrl& users, bool visibleControls)
+// The table's columns: the list's own, and the time left the window's list adds.
+constexpr int kTableColumns = kColumnCount + 1;
+
+std::vector<std::string> CellsOf(const CUsersListCtrl& users, int row, bool visibleControls)
+{
+    const t_sessionsnapshot snapshot = SnapshotOf(*users.ConnectionAt(row));
+    std::vector<std::string> cells;
+    for (int column = 0; column < kTableColumns; ++column) {
+        const std::string text = column == kColumnProgress   ? snapshot.progressText
+                                 : column == kColumnSpeed    ? snapshot.speedText
+                                 : column == kColumnTimeLeft ? snapshot.timeLeftText
+                                                             : users.CellText(row, column);
+        cells.push_back(visibleControls ? VisibleControls(text) : text);
+    }
+    return cells;
+}
+
+} // namespace
+
+std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls)
 {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header;
-    for (const t_userslistcolumn& column : kUsersListColumns) {
-        header.emplace_back(column.header);
+    for (int column = 0; column < kTableColumns; ++column) {
+        header.emplace_back(kUsersViewColumns[column].list.header);
     }
     rows.push_back(header);
     for (int row = 0; row < users.RowCount(); ++row) {
-        std::vector<std::string> cells;
-        for (int column = 0; column < kColumnCount; ++column) {
-            const std::string text = users.CellText(row, column);
-            cells.push_back(visibleControls ? VisibleControls(text) : text);
-        }
-        rows.push_back(std::move(cells));
+        rows.push_back(CellsOf(users, row, visibleControls));
     }
-    std::vector<std::size_t> widths(kColumnCount, 0);
+    std::vector<std::size_t> widths(kTableColumns, 0);
     for (const auto& cells : rows) {
-        for (int column = 0; column < kColumnCount; ++column) {
+        for (int column = 0; column < kTableColumns; ++column) {
             widths[column] = std::max(widths[column], DisplayWidth(cells[column]));
         }
     }
     std::string out;
     for (const auto& cells : rows) {
         std::string line;
-        for (int column = 0; column < kColumnCount; ++column) {
+        for (int column = 0; column < kTableColumns; ++column) {
             const std::string pad(widths[column] - DisplayWidth(cells[column]), ' ');
-            const bool last = column + 1 == kColumnCount;
-            line += kUsersListColumns[column].alignRight ? pad + cells[column]
-                                                         : cells[column] + (last ? "" : pad);
+            const bool last = column + 1 == kTableColumns;
+            line += kUsersViewColumns[column].list.alignRight ? pad + cells[column]
+                                                              : cells[column] + (last ? "" : pad);
             if (!last) {
                 line += "  ";
             }
@@ -77,19 +128,16 @@ std::string TableOf(const CUsersListCtrl& users, bool visibleControls)
     return out;
 }
 
-} // namespace
-
-std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls)
+void WriteSessionsJsonLines(const CUsersListCtrl& users, std::ostream& out)
 {
-    return TableOf(users, visibleControls);
-}
-
-std::string SessionsJsonLines(const CUsersListCtrl& users)
-{
-    std::string out;
-    for (int row = 0; row < users.RowCount(); ++row) {
-        out += JsonSession(*users.ConnectionAt(row), users, row);
-        out += '\n';
-    }
-    return out;
+    std::string block;
+    block.reserve(kJsonBlockBytes + 4096);
+    users.ForEachRow([&](std::size_t, const t_connection* connection) {
+        AppendJsonSession(block, *connection);
+        if (block.size() >= kJsonBlockBytes) {
+            out.write(block.data(), static_cast<std::streamsize>(block.size()));
+            block.clear();
+        }
+    });
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }

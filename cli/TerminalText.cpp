@@ -40,6 +40,9 @@ std::string VisibleControls(std::string_view text)
         } else if (byte == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0) {
             AppendEscape(out, "\\u00", static_cast<unsigned char>(text[pos + 1]));
             pos += 2;
+        } else if (const unsigned bidi = length == 3 ? BidiControlAt(text, pos) : 0; bidi != 0) {
+            AppendEscape(out, "\\u20", bidi & 0xFF);
+            pos += 3;
         } else {
             out.append(text.substr(pos, length));
             pos += length;
@@ -76,4 +79,10 @@ bool ColourWanted(bool asked)
     const char* term = std::getenv("TERM");
     return asked && StdoutIsTerminal() && (noColour == nullptr || *noColour == '\0') &&
            (term == nullptr || std::strcmp(term, "dumb") != 0);
+}
+
+bool TerminalCanRedraw()
+{
+    const char* term = std::getenv("TERM");
+    return StdoutIsTerminal() && term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
 }

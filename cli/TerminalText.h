@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-// The text with C0 controls, DEL and C1 controls (U+0080 to U+009F) as \n, \r, \t, \xHH or
-// \u00HH, and bytes that are not UTF-8 as \xHH. Backslashes stay as they are: Windows paths
-// read as the server wrote them.
+// The text with C0 controls, DEL, C1 controls (U+0080 to U+009F) and the bidirectional
+// controls (U+202A to U+202E, U+2066 to U+2069) as \n, \r, \t, \xHH or \uHHHH, and bytes that are not UTF-8
+// as \xHH. Backslashes stay as they are: Windows paths read as the server wrote them.
 std::string VisibleControls(std::string_view text);
 
 // Whether stdout, and stderr, go to a terminal (decided once).
@@ -24,3 +24,7 @@ std::string ForStderr(std::string_view text);
 // Whether to colour stdout: asked for (no --no-color), a terminal, NO_COLOR unset or empty, and
 // TERM not "dumb".
 bool ColourWanted(bool asked);
+
+// Whether stdout is a terminal that can be redrawn in place (cursor home, clear): TERM is set
+// and not "dumb".
+bool TerminalCanRedraw();

@@ -3,6 +3,7 @@
 #include "platform/TextConv.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 
@@ -135,16 +136,46 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
 
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos)
 {
-    const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80           ? 1
-                               : (lead >> 5) == 0x6  ? 2
-                               : (lead >> 4) == 0xE  ? 3
-                               : (lead >> 3) == 0x1E ? 4
-                                                     : 0;
-    if (length == 0 || pos + length > text.size()) {
+    // Decoded here rather than through a general check: every exported and printed text passes.
+    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
+    const auto continuation = [&](std::size_t i) { return (at(i) & 0xC0) == 0x80; };
+    const unsigned char lead = at(0);
+    const std::size_t left = text.size() - pos;
+    if (lead < 0x80) {
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return left >= 2 && continuation(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        if (left < 3 || !continuation(1) || !continuation(2)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xE0 && at(1) < 0xA0;
+        const bool surrogate = lead == 0xED && at(1) >= 0xA0;
+        return overlong || surrogate ? 0 : 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        if (left < 4 || !continuation(1) || !continuation(2) || !continuation(3)) {
+            return 0;
+        }
+        const bool overlong = lead == 0xF0 && at(1) < 0x90;
+        const bool beyond = lead == 0xF4 && at(1) >= 0x90;
+        return overlong || beyond ? 0 : 4;
+    }
+    return 0;
+}
+
+unsigned BidiControlAt(std::string_view text, std::size_t pos)
+{
+    if (pos + 2 >= text.size() || static_cast<unsigned char>(text[pos]) != 0xE2) {
         return 0;
     }
-    return IsValidUtf8(text.substr(pos, length)) ? length : 0;
+    const unsigned codePoint = 0x2000 | (static_cast<unsigned char>(text[pos + 1]) & 0x3Fu) << 6 |
+                               (static_cast<unsigned char>(text[pos + 2]) & 0x3Fu);
+    const bool bidi =
+        (codePoint >= 0x202A && codePoint <= 0x202E) || (codePoint >= 0x2066 && codePoint <= 0x2069);
+    return bidi ? codePoint : 0;
 }
 
 std::string QuoteText(std::string_view text)
@@ -305,37 +336,79 @@ std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex)
 
 std::string JsonString(std::string_view text)
 {
-    std::string out = "\"";
-    out.reserve(text.size() + 2);
+    std::string out;
+    AppendJsonString(out, text);
+    return out;
+}
+
+namespace {
+
+// Bytes a JSON string takes as they are.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int byte = 0x20; byte < 0x80; ++byte) {
+        plain[byte] = byte != '"' && byte != '\\';
+    }
+    return plain;
+}();
+
+} // namespace
+
+void AppendJsonString(std::string& out, std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto appendEscape = [&out](unsigned codePoint) {
+        const char escape[] = {'\\',
+                               'u',
+                               kHex[(codePoint >> 12) & 0xF],
+                               kHex[(codePoint >> 8) & 0xF],
+                               kHex[(codePoint >> 4) & 0xF],
+                               kHex[codePoint & 0xF]};
+        out.append(escape, sizeof escape);
+    };
+    out += '"';
+    std::size_t plainFrom = 0;
+    const auto flushPlain = [&](std::size_t to) { out.append(text.substr(plainFrom, to - plainFrom)); };
     for (std::size_t pos = 0; pos < text.size();) {
         const auto byte = static_cast<unsigned char>(text[pos]);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte == '\n') {
-            out += "\\n";
-        } else if (byte == '\r') {
-            out += "\\r";
-        } else if (byte == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20) {
-            char buffer[8];
-            std::snprintf(buffer, sizeof buffer, "\\u%04x", byte);
-            out += buffer;
-        } else if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceAt(text, pos);
-            if (length == 0) {
-                out += "\xEF\xBF\xBD";
-            } else {
-                out.append(text.substr(pos, length));
+        if (kJsonPlain[byte]) {
+            ++pos;
+            continue;
+        }
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            length = Utf8SequenceAt(text, pos);
+            const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(text[pos + 1]) < 0xA0;
+            const unsigned bidi = length == 3 ? BidiControlAt(text, pos) : 0;
+            if (length != 0 && !c1 && bidi == 0) {
                 pos += length;
                 continue;
             }
+            flushPlain(pos);
+            if (length == 0) {
+                out += "\xEF\xBF\xBD";
+                length = 1;
+            } else {
+                appendEscape(c1 ? static_cast<unsigned char>(text[pos + 1]) : bidi);
+            }
         } else {
-            out += static_cast<char>(byte);
+            flushPlain(pos);
+            if (byte == '"' || byte == '\\') {
+                out += '\\';
+                out += static_cast<char>(byte);
+            } else if (byte == '\n') {
+                out += "\\n";
+            } else if (byte == '\r') {
+                out += "\\r";
+            } else if (byte == '\t') {
+                out += "\\t";
+            } else {
+                appendEscape(byte);
+            }
         }
-        ++pos;
+        pos += length;
+        plainFrom = pos;
     }
+    flushPlain(text.size());
     out += '"';
-    return out;
 }

@@ -19,6 +19,11 @@
 // Length of the valid UTF-8 sequence at text[pos], 0 when none starts there.
 std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos);
 
+// The bidirectional embeddings, overrides and isolates (U+202A to U+202E, U+2066 to U+2069)
+// reorder what a terminal shows after them, so that a file name could read as another: the code
+// point at text[pos] when it is one of them, else 0.
+unsigned BidiControlAt(std::string_view text, std::size_t pos);
+
 // A text in double quotes, escaped.
 std::string QuoteText(std::string_view text);
 
@@ -58,6 +63,8 @@ std::optional<std::int64_t> FormNumber(const t_formvalue& value);
 std::string ToHex(const std::uint8_t* data, std::size_t length);
 std::optional<std::vector<std::uint8_t>> FromHex(std::string_view hex);
 
-// A JSON string literal (with \uXXXX for control characters; bytes that are not UTF-8 become
-// U+FFFD, as JSON holds only Unicode).
+// A JSON string literal: \uXXXX for the C0 and C1 controls and the bidirectional controls (the
+// same text to a JSON reader, and harmless on a terminal); bytes that are not UTF-8 become
+// U+FFFD, as JSON holds only Unicode. Append... adds it to `out`.
 std::string JsonString(std::string_view text);
+void AppendJsonString(std::string& out, std::string_view text);

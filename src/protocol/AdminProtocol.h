@@ -48,6 +48,23 @@ inline constexpr int Information = 0;
 inline constexpr int Error = 1;
 inline constexpr int Command = 2; // an FTP command a client sent
 inline constexpr int Reply = 3;   // the server's FTP reply
+
+// "information", "error", "command" or "reply"; null for a type without a meaning.
+constexpr const char* NameOf(int type)
+{
+    switch (type) {
+    case Information:
+        return "information";
+    case Error:
+        return "error";
+    case Command:
+        return "command";
+    case Reply:
+        return "reply";
+    default:
+        return nullptr;
+    }
+}
 } // namespace LogLineType
 
 // Bits of the server state word.

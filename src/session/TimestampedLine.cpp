@@ -1,5 +1,6 @@
 #include "session/TimestampedLine.h"
 
+#include <cstdint>
 #include <ctime>
 #include <langinfo.h>
 #include <locale.h>
@@ -225,6 +226,45 @@ std::string Make24HourQtPattern(std::string_view pattern)
     return out;
 }
 
+namespace {
+
+std::uint64_t fileTimeOf(std::string_view payload)
+{
+    return static_cast<std::uint64_t>(readLittleEndian32(payload.substr(1))) << 32 |
+           readLittleEndian32(payload.substr(5));
+}
+
+} // namespace
+
+TimestampedLineParts SplitTimestampedLine(std::string_view payload)
+{
+    TimestampedLineParts parts;
+    const std::string_view text = payload.substr(9);
+    const std::size_t dash = text.find('-');
+    if (dash == std::string_view::npos) {
+        return parts;
+    }
+    parts.time = FileTimeToCalendar(fileTimeOf(payload));
+    std::string_view prefix = text.substr(0, dash);
+    while (!prefix.empty() && prefix.back() == ' ') {
+        prefix.remove_suffix(1);
+    }
+    if (prefix.size() < 3 || prefix.size() > 12 || prefix.front() != '(' || prefix.back() != ')') {
+        return parts;
+    }
+    std::int64_t id = 0;
+    for (const char c : prefix.substr(1, prefix.size() - 2)) {
+        if (c < '0' || c > '9') {
+            return parts;
+        }
+        id = id * 10 + (c - '0');
+    }
+    if (id <= INT32_MAX) {
+        parts.session = static_cast<std::int32_t>(id);
+    }
+    return parts;
+}
+
 std::string BuildTimestampedLine(std::string_view payload)
 {
     const std::string_view text = payload.substr(9);
@@ -232,8 +272,7 @@ std::string BuildTimestampedLine(std::string_view payload)
     if (dash == std::string_view::npos) {
         return std::string(text);
     }
-    const std::uint64_t fileTime = static_cast<std::uint64_t>(readLittleEndian32(payload.substr(1))) << 32 |
-                                   readLittleEndian32(payload.substr(5));
+    const std::uint64_t fileTime = fileTimeOf(payload);
     std::string line(text.substr(0, dash));
     line += ' ';
     if (const auto time = FileTimeToCalendar(fileTime)) {

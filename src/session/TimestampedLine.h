@@ -75,3 +75,14 @@ std::string Make24HourQtPattern(std::string_view pattern);
 // time, then the rest from the "-" on. Text without "-" is returned alone. The payload must
 // hold at least the 9 header bytes.
 std::string BuildTimestampedLine(std::string_view payload);
+
+// What a timestamped payload says beside its text: the time its line shows (none when the line
+// shows none: no "-" in the text, or a FILETIME the calendar cannot hold) and the session it
+// belongs to, the number in "(000042)" before the "-". The payload must hold at least the 9
+// header bytes.
+struct TimestampedLineParts
+{
+    std::optional<CalendarTime> time;
+    std::optional<std::int32_t> session;
+};
+TimestampedLineParts SplitTimestampedLine(std::string_view payload);

@@ -2,6 +2,7 @@
 
 #include "platform/NumberFormat.h"
 
+#include <charconv>
 #include <cstdio>
 
 std::string ConnectionIdText(std::int32_t id)
@@ -14,13 +15,19 @@ std::string ConnectionIdText(std::int32_t id)
 std::string ProgressText(std::int64_t offset, std::int64_t totalSize)
 {
     std::string text = FormatNumberGrouped(offset);
+    text.reserve(text.size() + 24);
     text += " 字节";
     // A size of 0 (or a nonsensical negative one) has no meaningful percentage.
     if (totalSize > 0) {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, " (%1.1f%%)",
-                      static_cast<double>(offset) / static_cast<double>(totalSize) * 100.0);
-        text += buffer;
+        // %1.1f, rounded as printf rounds, without the cost of printf on every progress entry.
+        char buffer[400];
+        const auto [end, ec] =
+            std::to_chars(buffer, buffer + sizeof buffer,
+                          static_cast<double>(offset) / static_cast<double>(totalSize) * 100.0,
+                          std::chars_format::fixed, 1);
+        text += " (";
+        text.append(buffer, ec == std::errc() ? end : buffer);
+        text += "%)";
     }
     return text;
 }

@@ -61,6 +61,20 @@ protected:
         return {};
     }
 
+    // `sessions --json` once a session is transferring and has some bytes done; empty when none
+    // does within seconds.
+    std::string SessionsOnceTransferring()
+    {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const CliResult listed = Admin({"sessions", "--json"});
+            if (std::regex_search(listed.out, std::regex("\"mode\":[1-9],[^}]*\"offset\":[1-9]"))) {
+                return listed.out;
+            }
+            usleep(50000);
+        }
+        return {};
+    }
+
     TempFolder m_folder;
     StandinProcess m_standin;
 };

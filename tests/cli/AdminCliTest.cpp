@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <sys/stat.h>
@@ -60,23 +62,73 @@ TEST_F(AdminCli, StateChangesFollowTheServer)
     }
 }
 
+// One line of `sessions --json`, every field of the documented schema in its order.
+const std::regex kSessionLine("\\{\"id\":([0-9]+),\"account\":\".*\",\"address\":\"[0-9.]+\",\"port\":[0-9]+,"
+                              "\"mode\":([0-9]+),\"file\":\".*\",\"logicalFile\":\".*\",\"offset\":([0-9]+),"
+                              "\"size\":([0-9]+|null),\"progress\":\"(.*)\",\"speed\":([0-9]+|null),"
+                              "\"speedText\":\".*\",\"timeLeft\":([0-9]+|null),\"timeLeftText\":\".*\"\\}");
+
+// The digits of a progress text before its unit: the offset, whatever the thousands separator.
+std::string ProgressDigits(const std::string& progress)
+{
+    std::string digits;
+    for (const char c : progress.substr(0, progress.find(" 字节"))) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    return digits;
+}
+
 TEST_F(AdminCli, SessionsAsTableAndJsonLines)
 {
-    ASSERT_FALSE(SomeSessionId().empty());
+    const std::string json = SessionsOnceTransferring();
+    ASSERT_FALSE(json.empty());
     const CliResult table = Admin({"sessions"});
     EXPECT_EQ(table.exitCode, 0) << table.err;
     EXPECT_EQ(table.out.rfind("    ID  帐户", 0), 0u) << table.out;
+    EXPECT_NE(table.out.find("剩余时间"), std::string::npos) << table.out;
 
-    const CliResult json = Admin({"sessions", "--json"});
-    std::istringstream lines(json.out);
+    std::istringstream lines(json);
     int count = 0;
+    int transfers = 0;
     for (std::string line; std::getline(lines, line); ++count) {
-        EXPECT_TRUE(
-            std::regex_match(line, std::regex("\\{\"id\":[0-9]+,\"account\":\".*\",\"address\":\"[0-9.]+\","
-                                              "\"port\":[0-9]+,.*\"speedText\":\".*\"\\}")))
-            << line;
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_match(line, fields, kSessionLine)) << line;
+        if (fields[2] != "0") {
+            // The full list gave offset and size: the progress is there at once, the speed is
+            // not measured yet and says so.
+            ++transfers;
+            EXPECT_EQ(ProgressDigits(fields[5]), fields[3].str()) << line;
+            EXPECT_EQ(fields[6], "null") << line;
+            EXPECT_EQ(fields[7], "null") << line;
+        }
     }
     EXPECT_GT(count, 0);
+    EXPECT_GT(transfers, 0) << json;
+}
+
+// A sample measures the speeds as the window's list does, and with them the time left.
+TEST_F(AdminCli, SessionsSampledCarrySpeedAndTimeLeft)
+{
+    ASSERT_FALSE(SessionsOnceTransferring().empty());
+    const auto start = std::chrono::steady_clock::now();
+    const CliResult json = Admin({"sessions", "--json", "--sample", "1.5"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+    EXPECT_EQ(json.exitCode, 0) << json.err;
+    std::istringstream lines(json.out);
+    int measured = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_match(line, fields, kSessionLine)) << line;
+        if (fields[6] != "null" && fields[6] != "0" && fields[4] != "null") {
+            ++measured;
+            EXPECT_NE(fields[7], "null") << "known size and speed give the time left: " << line;
+        }
+    }
+    EXPECT_GT(measured, 0) << json.out;
+    const CliResult table = Admin({"sessions", "--sample", "1.2"});
+    EXPECT_TRUE(std::regex_search(table.out, std::regex("/秒 +[0-9]+:[0-9]{2}:[0-9]{2}\r?\n"))) << table.out;
 }
 
 TEST_F(AdminCli, KickAndBanNameExistingSessionsOnly)
@@ -109,12 +161,27 @@ TEST_F(AdminCli, LogLinesAsJson)
 {
     const CliResult log = Admin({"log", "--json", "--seconds", "1"});
     EXPECT_EQ(log.exitCode, 0) << log.err;
+    const std::regex schema("\\{\"time\":(\"[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\"|null),"
+                            "\"session\":([0-9]+|null),\"type\":([0-9]+),\"typeName\":(\"[a-z]+\"|null),"
+                            "\"text\":\"(.*)\"\\}");
+    const std::map<std::string, std::string> names = {
+        {"0", "\"information\""}, {"1", "\"error\""}, {"2", "\"command\""}, {"3", "\"reply\""}};
     std::istringstream lines(log.out);
-    int count = 0;
-    for (std::string line; std::getline(lines, line); ++count) {
-        EXPECT_TRUE(std::regex_match(line, std::regex("\\{\"type\":[0-9]+,\"text\":\".*\"\\}"))) << line;
+    int sessionLines = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch fields;
+        ASSERT_TRUE(std::regex_match(line, fields, schema)) << line;
+        EXPECT_EQ(fields[4], names.count(fields[3]) ? names.at(fields[3]) : "null") << line;
+        if (fields[2] != "null") {
+            // The session's own lines: its number as the text shows it, and the time it shows.
+            ++sessionLines;
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "(%06d)", std::stoi(fields[2]));
+            EXPECT_EQ(fields[5].str().rfind(prefix, 0), 0u) << line;
+            EXPECT_NE(fields[1], "null") << line;
+        }
     }
-    EXPECT_GT(count, 0);
+    EXPECT_GT(sessionLines, 0) << log.out;
 }
 
 TEST_F(AdminCli, SettingsAreCheckedAsTheSettingsPagesCheckThem)

@@ -20,13 +20,23 @@ namespace {
 class CChildCommand
 {
 public:
-    CChildCommand(const std::vector<std::string>& args, const std::vector<std::string>& env)
+    CChildCommand(const std::vector<std::string>& args, std::vector<std::string> env)
     {
         m_argv = {QUARROW_ADMIN_PATH};
         m_argv.insert(m_argv.end(), args.begin(), args.end());
-        const auto overridden = [&env](std::string_view entry) {
+        // The tool speaks Chinese unless a test chooses the language; then the machine's choice is
+        // dropped whole, so an inherited LC_ALL cannot outrank the test's LANG.
+        const auto isLanguage = [](std::string_view entry) {
+            return entry.starts_with("LANGUAGE=") || entry.starts_with("LC_ALL=") ||
+                   entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANG=");
+        };
+        const bool testChoseLanguage = std::any_of(env.begin(), env.end(), isLanguage);
+        if (!testChoseLanguage) {
+            env.insert(env.end(), {"LANGUAGE=", "LC_ALL=", "LC_MESSAGES=zh_CN.UTF-8"});
+        }
+        const auto overridden = [&](std::string_view entry) {
             const std::string_view name = entry.substr(0, entry.find('=') + 1);
-            return name == "QUARROW_ADMIN_PASSWORD=" ||
+            return name == "QUARROW_ADMIN_PASSWORD=" || (testChoseLanguage && isLanguage(entry)) ||
                    std::any_of(env.begin(), env.end(),
                                [&](const std::string& e) { return e.rfind(name, 0) == 0; });
         };

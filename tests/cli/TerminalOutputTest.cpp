@@ -12,11 +12,11 @@
 
 namespace {
 
-// Sets the window title, clears the screen, turns text red, and clears again through the C1
-// control CSI (U+009B).
+// Sets the window title, clears the screen, turns text red, clears again through the C1 control
+// CSI (U+009B), and shows what follows right to left (U+202E).
 const std::string kHostile = "evil\x1b]0;pwned\x07\x1b[2J\x1b[31m\xc2\x9b"
-                             "2J";
-const std::string kHostileShown = "evil\\x1b]0;pwned\\x07\\x1b[2J\\x1b[31m\\u009b2J";
+                             "2J\u202etxt.exe";
+const std::string kHostileShown = "evil\\x1b]0;pwned\\x07\\x1b[2J\\x1b[31m\\u009b2J\\u202etxt.exe";
 
 class TerminalOutput : public ::testing::Test
 {
@@ -79,6 +79,7 @@ void ExpectShownSafely(const std::string& shown, const std::string& what)
     EXPECT_EQ(withoutColours.find('\x1b'), std::string::npos) << what << ": " << shown;
     EXPECT_EQ(shown.find('\x07'), std::string::npos) << what;
     EXPECT_EQ(shown.find("\xc2\x9b"), std::string::npos) << what;
+    EXPECT_EQ(shown.find("\u202e"), std::string::npos) << what;
     EXPECT_NE(shown.find(kHostileShown), std::string::npos) << what << ": " << shown;
 }
 
@@ -134,6 +135,27 @@ TEST_F(TerminalOutput, ColourOnlyOnATerminalThatWantsIt)
     }
     const CliResult piped = Run(false, {"log", "--seconds", "1"}, {"TERM=xterm", "NO_COLOR="});
     EXPECT_FALSE(std::regex_search(piped.out, colour)) << piped.out;
+}
+
+// sessions --watch redraws in place on a terminal that can, and elsewhere (TERM=dumb) prints
+// one plain snapshot after another.
+TEST_F(TerminalOutput, WatchRedrawsOnlyWhereTheTerminalCan)
+{
+    for (const bool dumb : {false, true}) {
+        const CliResult watched =
+            RunCliOnTerminal(Args({"sessions", "--watch"}), {dumb ? "TERM=dumb" : "TERM=xterm"}, 2500);
+        const std::string what = dumb ? "TERM=dumb" : "TERM=xterm";
+        EXPECT_EQ(watched.out.find("\x1b[2J") != std::string::npos, !dumb) << what << ": " << watched.out;
+        if (dumb) {
+            EXPECT_EQ(watched.out.find('\x1b'), std::string::npos) << watched.out;
+        }
+        std::size_t snapshots = 0;
+        for (std::size_t pos = watched.out.find("    ID  "); pos != std::string::npos;
+             pos = watched.out.find("    ID  ", pos + 1)) {
+            ++snapshots;
+        }
+        EXPECT_GE(snapshots, 2u) << what << ": " << watched.out;
+    }
 }
 
 // log --follow into a pipe writes each line as it comes, not once a second.

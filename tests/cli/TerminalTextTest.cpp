@@ -22,6 +22,10 @@ TEST(TerminalText, ControlsBecomeVisibleAndTheRestStays)
          "csi\\u009b2J nbsp\xc2\xa0"},
         {"bad\xff\xe4\xb8", "bad\\xff\\xe4\\xb8"},
         {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        // Overrides and isolates would make "exe.txt" of "txt.exe"; their neighbours stay.
+        {"a\u202eexe.txt\u202c b", "a\\u202eexe.txt\\u202c b"},
+        {"\u202a\u202b\u202d\u2066\u2067\u2068\u2069", "\\u202a\\u202b\\u202d\\u2066\\u2067\\u2068\\u2069"},
+        {"\u2029\u202f\u2065\u206a\u200f", "\u2029\u202f\u2065\u206a\u200f"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(VisibleControls(c.text), c.shown);

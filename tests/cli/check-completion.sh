@@ -5,6 +5,9 @@
 # Usage: check-completion.sh QUARROW_ADMIN COMPLETION_FILE
 set -uo pipefail
 admin=$1 completion=$2
+# The help is read in its Chinese form.
+unset LC_ALL LANGUAGE
+export LC_MESSAGES=zh_CN.UTF-8
 
 # shellcheck source=/dev/null
 source /usr/share/bash-completion/bash_completion || { echo "FAIL: bash-completion is not installed" >&2; exit 1; }

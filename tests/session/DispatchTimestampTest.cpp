@@ -139,3 +139,35 @@ TEST_F(TimestampedLineTest, UsesTheInstalledFormats)
     SetTimestampFormat(std::make_shared<CStrftimeTimestampFormat>("%d/%m/%y", "%k.%M"));
     EXPECT_EQ(BuildTimestampedLine(payloadWith(fileTimeOf(1706690707), "a-b")), "a 31/01/24  8.45 -b");
 }
+
+// The parts a JSON log line carries beside the text: the time the line shows and its session.
+TEST(SplitTimestampedLine, TimeWhereTheLineShowsOneAndTheSessionOfItsPrefix)
+{
+    const std::uint64_t when = fileTimeOf(951782400); // 2000-02-29 00:00:00
+    const struct
+    {
+        std::uint64_t fileTime;
+        const char* text;
+        bool time;
+        std::optional<std::int32_t> session;
+    } cases[] = {
+        {when, "(000042)- bob (10.0.0.1)> USER bob", true, 42},
+        {when, "(000007) - spaced", true, 7},
+        {when, "(2147483647)- top", true, 2147483647},
+        {when, "(2147483648)- beyond", true, std::nullopt},
+        {when, "server started - no session", true, std::nullopt},
+        {when, "(12a)- not a number", true, std::nullopt},
+        {when, "()- empty", true, std::nullopt},
+        {when, "(000001) no dash, no time shown", false, std::nullopt},
+        {0xFFFFFFFFFFFFFFFFULL, "(000003)- unrepresentable", false, 3},
+    };
+    for (const auto& c : cases) {
+        const TimestampedLineParts parts = SplitTimestampedLine(payloadWith(c.fileTime, c.text));
+        EXPECT_EQ(parts.time.has_value(), c.time) << c.text;
+        EXPECT_EQ(parts.session, c.session) << c.text;
+        if (c.time && parts.time) {
+            EXPECT_EQ(parts.time->year * 10000 + parts.time->month * 100 + parts.time->day, 20000229)
+                << c.text;
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "UsersListFixture.h"
 #include "views/ConnectionTexts.h"
+#include "views/SessionSnapshot.h"
 
 namespace {
 
@@ -191,6 +192,36 @@ TEST(SpeedRing, AveragesOverTheLastTenSeconds)
     EXPECT_EQ(ring.Add(1000), (900u + 1000u) / 10) << "slot 0 was reused; ten slots count";
     ring.Reset();
     EXPECT_EQ(ring.Add(7), 7u);
+}
+
+} // namespace
+
+namespace {
+
+// A snapshot of the list (the shell tool's sessions) shows progress as soon as the full list has
+// come; speed and time left only once a progress entry measured them, as the list's own cells.
+TEST_F(UsersListProgressTest, SnapshotShowsTheListedProgressAndMeasuredSpeedOnly)
+{
+    ASSERT_TRUE(Parse(FullList({
+        Record(10, "a", "x", {0x63, "/p10", "/l10", 500, 2000}),
+        Record(20, "b", "y", {0x01, "/p20", "/l20", std::nullopt, std::nullopt}),
+        Record(30, "c", "z"),
+    })));
+    const auto snapshot = [this](std::int32_t id) { return SnapshotOf(*list.ConnectionAt(list.RowOf(id))); };
+    EXPECT_EQ(snapshot(10).progressText, "500 字节 (25.0%)");
+    EXPECT_FALSE(snapshot(10).speed.has_value()) << "one offset measures no speed";
+    EXPECT_EQ(snapshot(10).speedText, "");
+    EXPECT_EQ(snapshot(10).secondsLeft, -1);
+    EXPECT_EQ(snapshot(20).progressText, "0 字节");
+    EXPECT_EQ(snapshot(30).progressText, "");
+
+    ASSERT_TRUE(Parse(Progress({{10, 1000}})));
+    const t_sessionsnapshot measured = snapshot(10);
+    EXPECT_EQ(measured.progressText, Cell(10, kColumnProgress));
+    EXPECT_EQ(measured.speed, std::optional<std::uint32_t>(500));
+    EXPECT_EQ(measured.speedText, Cell(10, kColumnSpeed));
+    EXPECT_EQ(measured.secondsLeft, 2);
+    EXPECT_EQ(measured.timeLeftText, "0:00:02");
 }
 
 } // namespace

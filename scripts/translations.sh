@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The program's English catalogue. The Chinese texts in the source are the messages; xgettext
+# gathers every Translate(context, text) and TranslatableText(context, text) of the shell tool and
+# the logic layer (the window's texts are Qt's) into po/quarrow-server-interface.pot.
+# Usage: scripts/translations.sh update   regenerate the .pot and merge new messages into po/en.po
+#        scripts/translations.sh check    fail on a stale .pot or a message en.po leaves untranslated
+#                                         or fuzzy
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+pot=po/quarrow-server-interface.pot
+po=po/en.po
+
+sources() {
+  find cli src -type f \( -name '*.cpp' -o -name '*.h' \) -not -path '*/ui/*' -not -path 'src/platform/qt/*' |
+    LC_ALL=C sort
+}
+
+extract() {
+  sources | xgettext --files-from=- --output="$1" --from-code=UTF-8 --language=C++ \
+    --keyword= --keyword=Translate:1c,2 --keyword=TranslatableText:1c,2 \
+    --add-comments=TRANSLATORS: --add-location=file --sort-by-file --no-wrap \
+    --package-name=quarrow-server-interface --msgid-bugs-address=interface@quarrow.org
+}
+
+# The .pot without its creation time, which changes on every extraction.
+timeless() { grep -v '^"POT-Creation-Date: ' "$1"; }
+
+case "${1:-}" in
+update)
+  extract "$pot"
+  msgmerge --quiet --update --backup=off --no-fuzzy-matching --add-location=file --no-wrap "$po" "$pot"
+  msgattrib --no-obsolete --no-wrap --output-file="$po" "$po"
+  echo "translations: $pot and $po updated; translate the empty msgstr entries of $po"
+  ;;
+check)
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  extract "$work/fresh.pot"
+  if ! diff -u <(timeless "$pot") <(timeless "$work/fresh.pot") >"$work/pot.diff"; then
+    cat "$work/pot.diff"
+    echo "FAIL: $pot is out of date; run scripts/translations.sh update and translate what is new" >&2
+    exit 1
+  fi
+  msgmerge --quiet --no-fuzzy-matching --output-file="$work/merged.po" "$po" "$work/fresh.pot"
+  msgfmt --check --output-file=/dev/null "$po"
+  statistics=$(LC_ALL=C msgfmt --statistics --output-file=/dev/null "$work/merged.po" 2>&1)
+  echo "$po: $statistics"
+  if grep -Eq 'fuzzy|untranslated' <<<"$statistics"; then
+    msgattrib --only-fuzzy --no-obsolete --no-wrap "$work/merged.po" >&2
+    msgattrib --untranslated --no-obsolete --no-wrap "$work/merged.po" >&2
+    echo "FAIL: every message needs its English translation in $po (run scripts/translations.sh update)" >&2
+    exit 1
+  fi
+  ;;
+*)
+  echo "usage: $0 update|check" >&2
+  exit 2
+  ;;
+esac
