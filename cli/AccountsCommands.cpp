@@ -1,6 +1,7 @@
 // users, groups and accounts: edits of the accounts block with the account pages' rules.
 #include "AccountsJson.h"
 #include "AccountsText.h"
+#include "CliText.h"
 #include "Commands.h"
 #include "Confirm.h"
 #include "ExportFile.h"
@@ -22,8 +23,8 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -43,7 +44,7 @@ t_accounts FetchAccounts(CCliContext& context)
     t_accounts accounts;
     if (reply.payload.size() <= 1 ||
         !ParseAccountsBlock(reply.payload.data(), reply.payload.size(), accounts.groups, accounts.users)) {
-        FailOperation("协议错误: 无效的数据");
+        FailOperation(CliText("协议错误: 无效的数据"));
     }
     return accounts;
 }
@@ -55,51 +56,51 @@ void CheckAccounts(const t_accounts& accounts)
     std::unordered_set<std::string> groupNames;
     for (const t_group& group : accounts.groups) {
         if (group.groupName.empty()) {
-            FailOperation("组名不能为空");
+            FailOperation(CliText("组名不能为空"));
         }
         // Groups differing only in letter case are distinct groups (a user's group name picks its
         // own first): only the same bytes twice are one name too many.
         if (!groupNames.insert(group.groupName).second) {
-            FailOperation("组 " + group.groupName + ": 名称已存在");
+            FailOperation(CliText("组 %1: 名称已存在", {group.groupName}));
         }
         if (const auto problem = AccountValueProblem(group)) {
-            FailOperation("组 " + group.groupName + ": " + *problem);
+            FailOperation(CliText("组 %1: %2", {group.groupName, *problem}));
         }
         const LimitCheck limits = CheckConnectionLimits(group.maxConnections, group.maxConnectionsPerAddress);
         if (limits != LimitCheck::Ok) {
-            FailOperation("组 " + group.groupName + ": " + LimitCheckMessage(limits));
+            FailOperation(CliText("组 %1: %2", {group.groupName, LimitCheckMessage(limits)}));
         }
         // Checked on a copy: the check also drops a home folder's aliases, which the dialogs do on
         // OK, but an import must give the server back exactly what was exported.
         std::vector<t_sharedfolder> checked = group.folders;
         const FolderCheck folders = CheckSharedFolders(checked, false).result;
         if (folders != FolderCheck::Ok) {
-            FailOperation("组 " + group.groupName + ": " + FolderCheckMessage(folders));
+            FailOperation(CliText("组 %1: %2", {group.groupName, FolderCheckMessage(folders)}));
         }
     }
     const CGroupNameIndex named(accounts.groups);
     std::unordered_set<std::string> userNames;
     for (const t_user& user : accounts.users) {
         if (user.userName.empty()) {
-            FailOperation("用户名不能为空");
+            FailOperation(CliText("用户名不能为空"));
         }
         if (!userNames.insert(LowerAccountName(user.userName)).second) {
-            FailOperation("用户 " + user.userName + ": 名称已存在");
+            FailOperation(CliText("用户 %1: 名称已存在", {user.userName}));
         }
         if (const auto problem = AccountValueProblem(user)) {
-            FailOperation("用户 " + user.userName + ": " + *problem);
+            FailOperation(CliText("用户 %1: %2", {user.userName, *problem}));
         }
         if (!user.groupName.empty() && !named.Find(user.groupName)) {
-            FailOperation("用户 " + user.userName + ": 没有名为 " + user.groupName + " 的组");
+            FailOperation(CliText("用户 %1: 没有名为 %2 的组", {user.userName, user.groupName}));
         }
         const LimitCheck limits = CheckConnectionLimits(user.maxConnections, user.maxConnectionsPerAddress);
         if (limits != LimitCheck::Ok) {
-            FailOperation("用户 " + user.userName + ": " + LimitCheckMessage(limits));
+            FailOperation(CliText("用户 %1: %2", {user.userName, LimitCheckMessage(limits)}));
         }
         std::vector<t_sharedfolder> checked = user.folders;
         const FolderCheck folders = CheckSharedFolders(checked, user.groupName.empty()).result;
         if (folders != FolderCheck::Ok) {
-            FailOperation("用户 " + user.userName + ": " + FolderCheckMessage(folders));
+            FailOperation(CliText("用户 %1: %2", {user.userName, FolderCheckMessage(folders)}));
         }
     }
 }
@@ -109,14 +110,15 @@ void SendAccounts(CCliContext& context, t_accounts& accounts)
     CheckAccounts(accounts);
     std::vector<std::uint8_t> block;
     if (!BuildAccountsBlock(accounts.groups, accounts.users, block)) {
-        FailOperation("无法发送帐户设置: " + AccountsBlockProblem(accounts.groups, accounts.users));
+        FailOperation(
+            CliText("无法发送帐户设置: %1", {AccountsBlockProblem(accounts.groups, accounts.users)}));
     }
     context.Send(kAccountsCommand, block);
     const t_servermessage reply = context.AwaitReply(kAccountsCommand);
     if (reply.payload.size() != 1 || reply.payload[0] != 0) {
-        FailOperation("无法更改帐户设置");
+        FailOperation(CliText("无法更改帐户设置"));
     }
-    std::cerr << "成功发送帐户设置\n";
+    std::cerr << CliText("成功发送帐户设置") << "\n";
 }
 
 // The group a name given on the command line names, as a user's group name would.
@@ -147,9 +149,9 @@ std::string PasswordDigest(const std::string& passwordFile, const std::string& n
     if (!passwordFile.empty()) {
         password = ReadPasswordFile(passwordFile, error);
     } else {
-        password = PromptPassword("用户 " + name + " 的新密码: ");
+        password = PromptPassword(CliText("用户 %1 的新密码: ", {name}));
         if (!password) {
-            error = "没有密码: 请用 --password-file 给出";
+            error = CliText("没有密码: 请用 --password-file 给出");
         }
     }
     if (!password) {
@@ -199,7 +201,8 @@ t_accountargs ReadAccountArgs(const std::string& what, const t_args& args, bool 
         const std::string& arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg.rfind("--", 0) == 0 && !TakesOption(what, arg)) {
-            FailUsage(what + ": 未知参数 " + arg); // not silently ignored: "groups add x --home /srv"
+            FailUsage(
+                CliText("%1: 未知参数 %2", {what, arg})); // not silently ignored: "groups add x --home /srv"
         }
         if (arg == "--group" && hasValue) {
             out.group = args[++i];
@@ -217,11 +220,11 @@ t_accountargs ReadAccountArgs(const std::string& what, const t_args& args, bool 
         } else if (!arg.empty() && arg[0] != '-' && out.name.empty() && wantsName) {
             out.name = arg;
         } else {
-            FailUsage(what + ": 未知参数 " + arg);
+            FailUsage(CliText("%1: 未知参数 %2", {what, arg}));
         }
     }
     if (wantsName && out.name.empty()) {
-        FailUsage(what + ": 需要帐户名");
+        FailUsage(CliText("%1: 需要帐户名", {what}));
     }
     return out;
 }
@@ -275,20 +278,20 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
     t_user* user = FindUser(accounts.users, a.name);
     if (verb == "show") {
         if (user == nullptr) {
-            FailOperation("没有名为 " + a.name + " 的用户");
+            FailOperation(CliText("没有名为 %1 的用户", {a.name}));
         }
         std::cout << (a.json ? WriteUserJson(*user) : WriteUserText(*user));
         return kExitOk;
     }
     if (verb == "add") {
         if (user != nullptr) {
-            FailOperation("用户 " + a.name + " 已存在");
+            FailOperation(CliText("用户 %1 已存在", {a.name}));
         }
         std::string groupName;
         if (!a.group.empty()) {
             const t_group* group = FindGroup(accounts.groups, a.group);
             if (group == nullptr) {
-                FailOperation("没有名为 " + a.group + " 的组");
+                FailOperation(CliText("没有名为 %1 的组", {a.group}));
             }
             groupName = group->groupName;
         }
@@ -302,7 +305,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         accounts.users.push_back(std::move(added));
     } else {
         if (user == nullptr) {
-            FailOperation("没有名为 " + a.name + " 的用户");
+            FailOperation(CliText("没有名为 %1 的用户", {a.name}));
         }
         if (verb == "remove") {
             accounts.users.erase(accounts.users.begin() + (user - accounts.users.data()));
@@ -311,7 +314,7 @@ int UsersCommand(CCliContext& context, const std::string& verb, const t_args& re
         } else if (verb == "enable" || verb == "disable") {
             user->accessEnabled = verb == "enable" ? 1 : 0;
         } else {
-            FailUsage("users: 未知的子命令 " + verb);
+            FailUsage(CliText("users: 未知的子命令 %1", {verb}));
         }
     }
     SendAccounts(context, accounts);
@@ -332,19 +335,19 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
     t_group* group = FindGroup(accounts.groups, a.name);
     if (verb == "show") {
         if (group == nullptr) {
-            FailOperation("没有名为 " + a.name + " 的组");
+            FailOperation(CliText("没有名为 %1 的组", {a.name}));
         }
         std::cout << (a.json ? WriteGroupJson(*group) : WriteGroupText(*group));
         return kExitOk;
     }
     if (verb == "add") {
         if (group != nullptr) {
-            FailOperation("组 " + a.name + " 已存在");
+            FailOperation(CliText("组 %1 已存在", {a.name}));
         }
         accounts.groups.push_back(NewGroupAccount(a.name));
     } else {
         if (group == nullptr) {
-            FailOperation("没有名为 " + a.name + " 的组");
+            FailOperation(CliText("没有名为 %1 的组", {a.name}));
         }
         if (verb == "remove") {
             const auto index = static_cast<std::size_t>(group - accounts.groups.data());
@@ -354,27 +357,27 @@ int GroupsCommand(CCliContext& context, const std::string& verb, const t_args& r
                 } else if (a.moveUsers) {
                     const t_group* target = a.moveTo.empty() ? nullptr : FindGroup(accounts.groups, a.moveTo);
                     if (!a.moveTo.empty() && (target == nullptr || target == group)) {
-                        FailOperation("没有可以接收用户的组 " + a.moveTo);
+                        FailOperation(CliText("没有可以接收用户的组 %1", {a.moveTo}));
                     }
                     AssignUsersOfGroup(accounts.users, accounts.groups, index,
                                        target == nullptr ? std::string() : target->groupName);
                 } else {
-                    FailOperation("组 " + group->groupName +
-                                  " 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP");
+                    FailOperation(CliText("组 %1 仍有用户: 请给出 --delete-users 或 --move-users-to GROUP",
+                                          {group->groupName}));
                 }
             }
             accounts.groups.erase(accounts.groups.begin() + static_cast<std::ptrdiff_t>(index));
         } else if (verb == "enable" || verb == "disable") {
             group->accessEnabled = verb == "enable" ? 1 : 0;
         } else {
-            FailUsage("groups: 未知的子命令 " + verb);
+            FailUsage(CliText("groups: 未知的子命令 %1", {verb}));
         }
     }
     SendAccounts(context, accounts);
     return kExitOk;
 }
 
-void ShowNames(const char* what, const std::vector<std::string>& names)
+void ShowNames(const std::string& what, const std::vector<std::string>& names)
 {
     if (names.empty()) {
         return;
@@ -388,14 +391,14 @@ void ShowNames(const char* what, const std::vector<std::string>& names)
 
 void ShowDiff(const t_accountsdiff& diff)
 {
-    std::cerr << "导入将更改:\n";
-    ShowNames("添加组", diff.addedGroups);
-    ShowNames("删除组", diff.removedGroups);
-    ShowNames("更改组", diff.changedGroups);
-    ShowNames("添加用户", diff.addedUsers);
-    ShowNames("删除用户", diff.removedUsers);
-    ShowNames("更改用户", diff.changedUsers);
-    ShowNames("更改密码", diff.changedPasswords);
+    std::cerr << CliText("导入将更改:") << "\n";
+    ShowNames(CliText("添加组"), diff.addedGroups);
+    ShowNames(CliText("删除组"), diff.removedGroups);
+    ShowNames(CliText("更改组"), diff.changedGroups);
+    ShowNames(CliText("添加用户"), diff.addedUsers);
+    ShowNames(CliText("删除用户"), diff.removedUsers);
+    ShowNames(CliText("更改用户"), diff.changedUsers);
+    ShowNames(CliText("更改密码"), diff.changedPasswords);
 }
 
 int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
@@ -407,7 +410,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
     }
     RefuseJson("accounts " + verb, rest);
     if (rest.size() != 1) {
-        FailUsage("accounts " + verb + ": 需要一个文件名");
+        FailUsage(CliText("accounts %1: 需要一个文件名", {verb}));
     }
     if (verb == "export") {
         t_accounts accounts = FetchAccounts(context);
@@ -417,12 +420,12 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
         return kExitOk;
     }
     if (verb != "import") {
-        FailUsage("accounts: 未知的子命令 " + verb);
+        FailUsage(CliText("accounts: 未知的子命令 %1", {verb}));
     }
     std::string reason;
     const auto text = ReadInputFile(rest[0], kMaxImportFileBytes, reason);
     if (!text) {
-        FailOperation("无法读取 " + rest[0] + ": " + reason);
+        FailOperation(CliText("无法读取 %1: %2", {rest[0], reason}));
     }
     t_accounts accounts;
     std::string error;
@@ -433,12 +436,12 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
     const t_accounts before = FetchAccounts(context);
     const t_accountsdiff diff = DiffAccounts(before.groups, before.users, accounts.groups, accounts.users);
     if (diff.Empty()) {
-        std::cerr << "没有更改, 未发送帐户设置\n";
+        std::cerr << CliText("没有更改, 未发送帐户设置") << "\n";
         return kExitOk;
     }
     ShowDiff(diff);
     if (diff.NeedsConfirmation()) {
-        RequireConfirmation(yes, "导入会删除帐户或更改密码。继续吗?");
+        RequireConfirmation(yes, CliText("导入会删除帐户或更改密码。继续吗?"));
     }
     SendAccounts(context, accounts);
     return kExitOk;
@@ -449,7 +452,7 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
 int RunAccounts(CCliContext& context, const std::string& command, const t_args& args)
 {
     if (args.empty()) {
-        FailUsage(command + ": 需要子命令");
+        FailUsage(CliText("%1: 需要子命令", {command}));
     }
     const t_args rest(args.begin() + 1, args.end());
     if (command == "users") {

@@ -1,5 +1,6 @@
 #include "AccountsText.h"
 
+#include "CliText.h"
 #include "TextForm.h"
 #include "accounts/AccountWireLimits.h"
 #include "accounts/RuleList.h"
@@ -88,7 +89,7 @@ class CRecordReader
 public:
     explicit CRecordReader(std::string& error) : m_error(error) {}
 
-    void At(int lineNumber) { m_where = "line " + std::to_string(lineNumber) + ": "; }
+    void At(int lineNumber) { m_lineNumber = lineNumber; }
 
     // One field line into the record; false with the reason in the error.
     bool Read(const t_formline& line, t_group& record)
@@ -131,7 +132,7 @@ public:
         if (key == "folder") {
             return FolderInto(v, record.folders);
         }
-        return Fail("unknown field \"" + key + "\"");
+        return Fail(CliText("未知的字段 \"%1\"", {key}));
     }
 
     // A new record of this name, or false when the block would hold too many of its kind.
@@ -139,8 +140,10 @@ public:
     bool StartRecord(std::vector<Record>& records, const char* kind, std::string name)
     {
         if (!FitsWireCount(records.size() + 1)) {
-            return Fail(std::string("more than ") + std::to_string(wire::kMaxCount) + " " + kind +
-                        "s: a block carries no more");
+            const std::string most = std::to_string(wire::kMaxCount);
+            return Fail(kind == std::string_view("user")
+                            ? CliText("用户多于 %1 个: 一个数据块放不下更多", {most})
+                            : CliText("组多于 %1 个: 一个数据块放不下更多", {most}));
         }
         if (!Text(name) || !Grow(2 + name.size())) {
             return false;
@@ -156,14 +159,14 @@ public:
 
     bool Fail(const std::string& reason)
     {
-        m_error = m_where + reason;
+        m_error = m_lineNumber > 0 ? CliText("第 %1 行: %2", {std::to_string(m_lineNumber), reason}) : reason;
         return false;
     }
 
     bool OneText(const std::vector<t_formvalue>& v, std::string& out)
     {
         if (v.size() != 1 || !v[0].quoted) {
-            return Fail("one quoted text expected");
+            return Fail(CliText("应为一个带引号的文本"));
         }
         if (!Text(v[0].text) || !Grow(v[0].text.size(), out.size())) {
             return false;
@@ -175,14 +178,14 @@ public:
 private:
     bool Text(const std::string& text)
     {
-        return FitsWireText(text) || Fail("a text of more than " + std::to_string(wire::kMaxCount) +
-                                          " bytes: a block carries no more");
+        return FitsWireText(text) ||
+               Fail(CliText("文本超过 %1 字节: 一个数据块放不下更多", {std::to_string(wire::kMaxCount)}));
     }
 
     bool Count(std::size_t count)
     {
-        return FitsWireCount(count) || Fail("a list of more than " + std::to_string(wire::kMaxCount) +
-                                            " entries: a block carries no more");
+        return FitsWireCount(count) ||
+               Fail(CliText("列表多于 %1 项: 一个数据块放不下更多", {std::to_string(wire::kMaxCount)}));
     }
 
     // The block grows by `added` bytes in place of `removed`.
@@ -190,20 +193,20 @@ private:
     {
         m_blockBytes = m_blockBytes + added - removed;
         return m_blockBytes <= CAdminSocketParser::kMaxPayload ||
-               Fail("the accounts take more than the " + std::to_string(CAdminSocketParser::kMaxPayload) +
-                    " bytes of one block");
+               Fail(CliText("帐户超过一个数据块的 %1 字节",
+                            {std::to_string(CAdminSocketParser::kMaxPayload)}));
     }
 
     bool NumbersInto(const std::vector<t_formvalue>& v, std::initializer_list<int*> targets)
     {
         if (v.size() != targets.size()) {
-            return Fail(std::to_string(targets.size()) + " number(s) expected");
+            return Fail(CliText("应为 %1 个数字", {std::to_string(targets.size())}));
         }
         auto value = v.begin();
         for (int* target : targets) {
             const auto number = FormNumber(*value++);
             if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-                return Fail("a 32-bit number expected");
+                return Fail(CliText("应为一个 32 位的数字"));
             }
             *target = static_cast<int>(*number);
         }
@@ -219,7 +222,7 @@ private:
         texts.reserve(v.size());
         for (const t_formvalue& value : v) {
             if (!value.quoted) {
-                return Fail("quoted texts expected");
+                return Fail(CliText("应为带引号的文本"));
             }
             if (!Text(value.text)) {
                 return false;
@@ -239,7 +242,7 @@ private:
         CSpeedLimit rule;
         if (!bytes || bytes->size() != CSpeedLimit::kEncodedSize ||
             rule.Decode(bytes->data(), bytes->size()) == nullptr) {
-            return Fail("a rule is its 13-byte wire form in hexadecimal");
+            return Fail(CliText("规则应为其 13 字节传输形式的十六进制"));
         }
         if (!Count(rules.size() + 1) || !Grow(CSpeedLimit::kEncodedSize)) {
             return false;
@@ -252,7 +255,7 @@ private:
     {
         constexpr std::size_t kRights = 10;
         if (v.size() < 1 + kRights || !v[0].quoted) {
-            return Fail("folder = \"PATH\" and ten rights expected");
+            return Fail(CliText("应为 folder = \"PATH\" 和十个权限"));
         }
         if (!Count(folders.size() + 1) || !Count(v.size() - 1 - kRights) || !Text(v[0].text)) {
             return false;
@@ -266,13 +269,13 @@ private:
         for (std::size_t i = 0; i < kRights; ++i) {
             const auto number = FormNumber(v[1 + i]);
             if (!number || *number < INT32_MIN || *number > INT32_MAX) {
-                return Fail("a folder right is a number");
+                return Fail(CliText("文件夹的权限应为数字"));
             }
             *rights[i] = static_cast<int>(*number);
         }
         for (std::size_t i = 1 + kRights; i < v.size(); ++i) {
             if (!v[i].quoted) {
-                return Fail("aliases are quoted texts");
+                return Fail(CliText("别名应为带引号的文本"));
             }
             if (!Text(v[i].text)) {
                 return false;
@@ -287,7 +290,7 @@ private:
     }
 
     std::string& m_error;
-    std::string m_where;
+    int m_lineNumber = 0;
     std::size_t m_blockBytes = 0; // at least what the records read so far take in the block
 };
 
@@ -334,7 +337,7 @@ bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::
                       std::string& error)
 {
     if (text.substr(0, kHeader.size()) != kHeader) {
-        error = "line 1: not an accounts export (it begins with \"" + std::string(kHeader) + "\")";
+        error = CliText("第 1 行: 不是帐户的导出文件 (它以 \"%1\" 开头)", {kHeader});
         return false;
     }
     std::vector<t_group> newGroups;
@@ -348,7 +351,7 @@ bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::
         if (line.section) {
             if ((line.key != "group" && line.key != "user") || line.values.size() != 1 ||
                 !line.values[0].quoted) {
-                return reader.Fail("[group \"NAME\"] or [user \"NAME\"] expected");
+                return reader.Fail(CliText("应为 [group \"NAME\"] 或 [user \"NAME\"]"));
             }
             inRecord = true;
             inUser = line.key == "user";
@@ -356,7 +359,7 @@ bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::
                           : reader.StartRecord(newGroups, "group", line.values[0].text);
         }
         if (!inRecord) {
-            return reader.Fail("a field before the first [group] or [user]");
+            return reader.Fail(CliText("字段在第一个 [group] 或 [user] 之前"));
         }
         if (!inUser) {
             return reader.Read(line, newGroups.back());

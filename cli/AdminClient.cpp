@@ -1,5 +1,6 @@
 #include "AdminClient.h"
 
+#include "CliText.h"
 #include "TerminalText.h"
 #include "net/AsyncSocketEx.h"
 #include "platform/SocketErrors.h"
@@ -49,13 +50,13 @@ bool CAdminClient::Connect(const std::string& host, unsigned port, std::string p
     m_socket->SetPassword(CSecret::Take(password));
     m_socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, AF_INET, false);
     if (!m_socket->Connect(host.c_str(), port) && WSAGetLastError() != WSAEWOULDBLOCK) {
-        ShowStatus("错误，无法连接到服务器", LogLineType::Error);
+        ShowStatus(CliText("错误，无法连接到服务器"), LogLineType::Error);
         m_closed = true;
         return false;
     }
     const bool done = m_loop.RunUntil([this] { return m_loggedOn || m_closed; }, timeoutMs);
     if (!done) {
-        ShowStatus("错误: 连接超时", LogLineType::Error);
+        ShowStatus(CliText("错误: 连接超时"), LogLineType::Error);
         m_closed = true;
         return false;
     }

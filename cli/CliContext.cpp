@@ -1,5 +1,6 @@
 #include "CliContext.h"
 
+#include "CliText.h"
 #include "PasswordInput.h"
 #include "local/OptionsLocation.h"
 #include "local/OptionsPasswordCipher.h"
@@ -23,9 +24,9 @@ t_serverlogin LookUpSavedServer(const std::string& name)
             names += (names.empty() ? "" : ", ") + server.name;
         }
     }
-    FailUsage("没有名为 \"" + name + "\" 的已保存服务器 (" +
-              (names.empty() ? DefaultOptionsFile().string() + " 中没有已命名的服务器" : "已保存: " + names) +
-              ")");
+    FailUsage(names.empty() ? CliText("没有名为 \"%1\" 的已保存服务器 (%2 中没有已命名的服务器)",
+                                      {name, DefaultOptionsFile().string()})
+                            : CliText("没有名为 \"%1\" 的已保存服务器 (已保存: %2)", {name, names}));
 }
 
 CAdminClient& CCliContext::Client()
@@ -55,8 +56,9 @@ CAdminClient& CCliContext::Client()
     }
     if (!m_client->Connect(host, port, *password, m_options.timeoutMs)) {
         const std::string reason =
-            m_client->LastError().empty() ? "错误: 丢失与服务器的连接..." : m_client->LastError();
-        throw CliFailure{kExitConnection, "无法登录到 " + host + ":" + std::to_string(port) + ": " + reason};
+            m_client->LastError().empty() ? CliText("错误: 丢失与服务器的连接...") : m_client->LastError();
+        throw CliFailure{kExitConnection,
+                         CliText("无法登录到 %1:%2: %3", {host, std::to_string(port), reason})};
     }
     return *m_client;
 }
@@ -64,10 +66,10 @@ CAdminClient& CCliContext::Client()
 void CCliContext::Send(AdminMessageId commandId, const std::vector<std::uint8_t>& payload)
 {
     if (const auto tooLarge = MessageSizeProblem(payload.size())) {
-        throw CliFailure{kExitFailed, "未发送: " + *tooLarge};
+        throw CliFailure{kExitFailed, CliText("未发送: %1", {*tooLarge})};
     }
     if (!Client().Send(commandId, payload)) {
-        throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+        throw CliFailure{kExitConnection, CliText("错误: 丢失与服务器的连接...")};
     }
 }
 
@@ -75,8 +77,8 @@ t_servermessage CCliContext::AwaitReply(AdminMessageId commandId)
 {
     std::optional<t_servermessage> reply = Client().WaitForReply(commandId, m_options.timeoutMs);
     if (!reply) {
-        throw CliFailure{kExitConnection, Client().IsClosed() ? "错误: 丢失与服务器的连接..."
-                                                              : "错误: 服务器没有在时限内回答"};
+        throw CliFailure{kExitConnection, Client().IsClosed() ? CliText("错误: 丢失与服务器的连接...")
+                                                              : CliText("错误: 服务器没有在时限内回答")};
     }
     return std::move(*reply);
 }
@@ -101,7 +103,7 @@ void FailUsage(const std::string& message)
 void RefuseJson(const std::string& command, const std::vector<std::string>& args)
 {
     if (std::find(args.begin(), args.end(), "--json") != args.end()) {
-        FailUsage(command + ": --json 在这里没有意义 (这个命令不输出数据)");
+        FailUsage(CliText("%1: --json 在这里没有意义 (这个命令不输出数据)", {command}));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include "CliText.h"
+
 namespace {
 
 unsigned ReadPort(const std::string& text)
@@ -12,7 +14,7 @@ unsigned ReadPort(const std::string& text)
         used = 0;
     }
     if (used != text.size() || port < 1 || port > 65535) {
-        FailUsage("--port 必须在 1 - 65535 之间: " + text);
+        FailUsage(CliText("--port 必须在 1 - 65535 之间: %1", {text}));
     }
     return static_cast<unsigned>(port);
 }
@@ -41,7 +43,7 @@ t_parsed ParseCommandLine(int argc, char** argv)
         } else if (arg == "--timeout" && hasValue) {
             const std::optional<int> ms = SecondsToMs(argv[++i]);
             if (!ms || *ms <= 0) {
-                FailUsage("--timeout 需要正的秒数");
+                FailUsage(CliText("--timeout 需要正的秒数"));
             }
             parsed.options.timeoutMs = *ms;
         } else if (arg == "--no-color") {
@@ -53,15 +55,16 @@ t_parsed ParseCommandLine(int argc, char** argv)
         } else if (arg == "--version") {
             parsed.version = true;
         } else if (arg == "--password") {
-            FailUsage("密码不能在命令行上给出: 请用 --password-file 或环境变量 QUARROW_ADMIN_PASSWORD");
+            FailUsage(
+                CliText("密码不能在命令行上给出: 请用 --password-file 或环境变量 QUARROW_ADMIN_PASSWORD"));
         } else if (!arg.empty() && arg[0] == '-') {
-            FailUsage("未知选项 " + arg);
+            FailUsage(CliText("未知选项 %1", {arg}));
         } else {
             break;
         }
     }
     if (!parsed.options.server.empty() && (hostGiven || portGiven)) {
-        FailUsage("--server 不能与 --host 或 --port 同时使用");
+        FailUsage(CliText("--server 不能与 --host 或 --port 同时使用"));
     }
     if (i < argc) {
         parsed.command = argv[i++];
@@ -108,5 +111,5 @@ int RunCommand(const t_parsed& parsed)
     if (c == "gencert") {
         return RunGenCert(parsed.args);
     }
-    FailUsage("未知命令 " + c);
+    FailUsage(CliText("未知命令 %1", {c}));
 }

@@ -1,6 +1,7 @@
 #include "Confirm.h"
 
 #include "CliContext.h"
+#include "CliText.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -34,9 +35,9 @@ void RequireConfirmation(bool yes, const std::string& question)
     }
     const std::optional<bool> answer = ConfirmOnTerminal(question);
     if (!answer) {
-        FailOperation("需要确认, 未发送任何更改: " + question + " (在终端上运行以回答, 或加 --yes)");
+        FailOperation(CliText("需要确认, 未发送任何更改: %1 (在终端上运行以回答, 或加 --yes)", {question}));
     }
     if (!*answer) {
-        FailOperation("已取消, 未发送任何更改");
+        FailOperation(CliText("已取消, 未发送任何更改"));
     }
 }

@@ -1,6 +1,7 @@
 #include "ExportFile.h"
 
 #include "CliContext.h"
+#include "CliText.h"
 #include "platform/AtomicFile.h"
 
 #include <iostream>
@@ -14,7 +15,7 @@ void WriteExportFile(const std::string& path, const std::string& text)
     }
     int error = 0;
     if (!WriteFileAtomically(path, text, &error)) {
-        FailOperation("无法写入 " + path + ": " + std::generic_category().message(error));
+        FailOperation(CliText("无法写入 %1: %2", {path, std::generic_category().message(error)}));
     }
     RemoveStaleTemporaries(path);
 }

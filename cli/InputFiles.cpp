@@ -1,5 +1,7 @@
 #include "InputFiles.h"
 
+#include "CliText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -14,20 +16,20 @@ std::string NotRegularReason(mode_t mode)
         return SystemReason(EISDIR);
     }
     if (S_ISFIFO(mode)) {
-        return "是一个命名管道 (FIFO)，不是普通文件";
+        return CliText("是一个命名管道 (FIFO)，不是普通文件");
     }
     if (S_ISSOCK(mode)) {
-        return "是一个套接字，不是普通文件";
+        return CliText("是一个套接字，不是普通文件");
     }
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "是一个设备，不是普通文件";
+        return CliText("是一个设备，不是普通文件");
     }
-    return "不是普通文件";
+    return CliText("不是普通文件");
 }
 
 std::string TooLargeReason(std::size_t maxBytes)
 {
-    return "文件太大 (最多 " + std::to_string(maxBytes) + " 字节)";
+    return CliText("文件太大 (最多 %1 字节)", {std::to_string(maxBytes)});
 }
 
 class CFileDescriptor

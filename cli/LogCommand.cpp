@@ -1,4 +1,5 @@
 // log: the server's log lines as they come, coloured as the interface colours them.
+#include "CliText.h"
 #include "Commands.h"
 #include "TerminalText.h"
 #include "TextForm.h"
@@ -102,11 +103,11 @@ int RunLog(CCliContext& context, const t_args& args)
         } else if (args[i] == "--seconds" && i + 1 < args.size()) {
             const std::optional<int> ms = SecondsToMs(args[++i]);
             if (!ms) {
-                FailUsage("--seconds 需要秒数");
+                FailUsage(CliText("--seconds 需要秒数"));
             }
             durationMs = *ms;
         } else {
-            FailUsage("log: 未知参数 " + args[i]);
+            FailUsage(CliText("log: 未知参数 %1", {args[i]}));
         }
     }
     CAdminClient& client = context.Client();
@@ -142,7 +143,7 @@ int RunLog(CCliContext& context, const t_args& args)
             std::cout.flush();
         }
         if (client.IsClosed()) {
-            throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+            throw CliFailure{kExitConnection, CliText("错误: 丢失与服务器的连接...")};
         }
     }
     return kExitOk;

@@ -1,5 +1,6 @@
 #include "PasswordInput.h"
 
+#include "CliText.h"
 #include "InputFiles.h"
 
 #include <cstdio>
@@ -13,7 +14,7 @@ std::optional<std::string> ReadPasswordFile(const std::string& path, std::string
     std::string reason;
     const std::optional<std::string> content = ReadInputFile(path, kMaxPasswordFileBytes, reason);
     if (!content) {
-        error = "无法读取密码文件 " + path + ": " + reason;
+        error = CliText("无法读取密码文件 %1: %2", {path, reason});
         return std::nullopt;
     }
     std::string line = content->substr(0, content->find('\n'));
@@ -63,9 +64,9 @@ std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::
     if (saved) {
         return saved;
     }
-    if (auto typed = PromptPassword("管理密码: ")) {
+    if (auto typed = PromptPassword(CliText("管理密码: "))) {
         return typed;
     }
-    error = std::string("没有密码: 请用 --password-file 或环境变量 ") + kAdminPasswordEnvVar + " 给出";
+    error = CliText("没有密码: 请用 --password-file 或环境变量 %1 给出", {kAdminPasswordEnvVar});
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 // sessions, kick and ban: the connection list as the interface keeps it.
+#include "CliText.h"
 #include "Commands.h"
 #include "SessionsFormat.h"
 #include "TerminalText.h"
@@ -37,7 +38,7 @@ void FetchList(CCliContext& context, CUsersListCtrl& users)
     context.Send(kUserControlCommand, {static_cast<std::uint8_t>(UserControlOp::FullList)});
     const t_servermessage list = context.AwaitReply(kUserControlCommand);
     if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
-        FailOperation("协议错误: 无效的数据");
+        FailOperation(CliText("协议错误: 无效的数据"));
     }
 }
 
@@ -87,12 +88,12 @@ std::vector<std::int32_t> ReadIds(const std::string& command, const t_args& args
             used = 0;
         }
         if (used != arg.size() || id < 0 || id > INT32_MAX) {
-            FailUsage(command + ": 无效的会话 ID " + arg);
+            FailUsage(CliText("%1: 无效的会话 ID %2", {command, arg}));
         }
         ids.push_back(static_cast<std::int32_t>(id));
     }
     if (ids.empty()) {
-        FailUsage(command + ": 需要至少一个会话 ID");
+        FailUsage(CliText("%1: 需要至少一个会话 ID", {command}));
     }
     return ids;
 }
@@ -112,11 +113,11 @@ int RunSessions(CCliContext& context, const t_args& args)
         } else if (args[i] == "--sample" && i + 1 < args.size()) {
             const std::optional<int> ms = SecondsToMs(args[++i]);
             if (!ms) {
-                FailUsage("sessions: --sample 需要秒数");
+                FailUsage(CliText("sessions: --sample 需要秒数"));
             }
             sampleMs = *ms;
         } else {
-            FailUsage("sessions: 未知参数 " + args[i]);
+            FailUsage(CliText("sessions: 未知参数 %1", {args[i]}));
         }
     }
     CUsersListCtrl users;
@@ -150,7 +151,7 @@ int RunSessions(CCliContext& context, const t_args& args)
         FollowFor(client, users, CUsersListCtrl::kSpeedTimerIntervalMs);
     }
     if (client.IsClosed() && !g_interrupted) {
-        throw CliFailure{kExitConnection, "错误: 丢失与服务器的连接..."};
+        throw CliFailure{kExitConnection, CliText("错误: 丢失与服务器的连接...")};
     }
     return kExitOk;
 }
@@ -165,7 +166,7 @@ int RunUserControl(CCliContext& context, const std::string& command, const t_arg
     for (const std::int32_t id : ids) {
         const int row = users.RowOf(id);
         if (row < 0) {
-            FailOperation(command + ": 没有 ID 为 " + std::to_string(id) + " 的会话");
+            FailOperation(CliText("%1: 没有 ID 为 %2 的会话", {command, std::to_string(id)}));
         }
         rows.push_back(row);
     }
@@ -181,10 +182,12 @@ int RunUserControl(CCliContext& context, const std::string& command, const t_arg
     };
     client.RunFor(context.Options().timeoutMs, allGone);
     if (!allGone()) {
-        FailOperation(command + ": 服务器没有断开所有指定的会话");
+        FailOperation(CliText("%1: 服务器没有断开所有指定的会话", {command}));
     }
     for (const std::int32_t id : ids) {
-        std::cout << (command == "kick" ? "已断开会话 " : "已禁止会话的地址并断开 ") << id << "\n";
+        std::cout << (command == "kick" ? CliText("已断开会话 %1", {std::to_string(id)})
+                                        : CliText("已禁止会话的地址并断开 %1", {std::to_string(id)}))
+                  << "\n";
     }
     return kExitOk;
 }

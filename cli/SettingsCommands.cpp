@@ -1,4 +1,5 @@
 // settings get, set, export, import, passwd and ssl-key-passwd.
+#include "CliText.h"
 #include "Commands.h"
 #include "Confirm.h"
 #include "ExportFile.h"
@@ -28,7 +29,7 @@ CServerSettings FetchSettings(CCliContext& context)
     CServerSettings settings;
     if (reply.payload.size() <= 1 ||
         !settings.ParseSettingsBlock(reply.payload.data(), reply.payload.size())) {
-        FailOperation("协议错误: 无效的数据");
+        FailOperation(CliText("协议错误: 无效的数据"));
     }
     return settings;
 }
@@ -43,14 +44,14 @@ void SendSettings(CCliContext& context, CServerSettings settings, const t_adminp
     }
     const auto block = settings.BuildSettingsBlock();
     if (!block) {
-        FailOperation("无法发送设置: " + settings.BuildProblem());
+        FailOperation(CliText("无法发送设置: %1", {settings.BuildProblem()}));
     }
     context.Send(kSettingsCommand, *block);
     const t_servermessage reply = context.AwaitReply(kSettingsCommand);
     if (reply.payload.size() != 1 || reply.payload[0] != 0) {
-        FailOperation("无法更改设置");
+        FailOperation(CliText("无法更改设置"));
     }
-    std::cerr << "成功发送设置\n";
+    std::cerr << CliText("成功发送设置") << "\n";
 }
 
 std::string Origin(const CCliContext& context)
@@ -84,7 +85,7 @@ int Get(CCliContext& context, const t_args& names)
         }
         const auto n = FindSetting(name);
         if (!n) {
-            FailUsage("settings get: 没有名为 \"" + name + "\" 的设置");
+            FailUsage(CliText("settings get: 没有名为 \"%1\" 的设置", {name}));
         }
         wanted.push_back(*n);
     }
@@ -112,19 +113,21 @@ int Get(CCliContext& context, const t_args& names)
 int Set(CCliContext& context, const t_args& assignments)
 {
     if (assignments.empty()) {
-        FailUsage("settings set: 需要 NAME=VALUE");
+        FailUsage(CliText("settings set: 需要 NAME=VALUE"));
     }
     std::vector<std::pair<Setting, std::string>> changes;
     for (const std::string& assignment : assignments) {
         const std::size_t equals = assignment.find('=');
         const auto n = equals == std::string::npos ? std::nullopt : FindSetting(assignment.substr(0, equals));
         if (!n) {
-            FailUsage("settings set: \"" + assignment + "\" 不是 NAME=VALUE (NAME 为设置的名称或编号)");
+            FailUsage(
+                CliText("settings set: \"%1\" 不是 NAME=VALUE (NAME 为设置的名称或编号)", {assignment}));
         }
         if (IsSecretSetting(*n)) {
-            FailUsage("settings set: " + std::string(SettingDef(*n).name) +
-                      " 是机密, 不能在命令行上给出 (ps 和 shell 的历史会留下它): 请用 quarrow-admin " +
-                      SecretCommandFor(*n));
+            FailUsage(
+                CliText("settings set: %1 是机密, 不能在命令行上给出 (ps 和 shell 的历史会留下它): 请用 "
+                        "quarrow-admin %2",
+                        {SettingDef(*n).name, SecretCommandFor(*n)}));
         }
         changes.emplace_back(*n, assignment.substr(equals + 1));
     }
@@ -142,7 +145,7 @@ int Set(CCliContext& context, const t_args& assignments)
 int Export(CCliContext& context, const t_args& args)
 {
     if (args.size() != 1) {
-        FailUsage("settings export: 需要一个文件名 (- 为标准输出)");
+        FailUsage(CliText("settings export: 需要一个文件名 (- 为标准输出)"));
     }
     const std::string text = WriteSettingsText(FetchSettings(context), Origin(context));
     WriteExportFile(args[0], text);
@@ -157,12 +160,12 @@ int Import(CCliContext& context, t_args args)
         args.erase(yesAt);
     }
     if (args.size() != 1) {
-        FailUsage("settings import: 需要一个文件名");
+        FailUsage(CliText("settings import: 需要一个文件名"));
     }
     std::string reason;
     const auto text = ReadInputFile(args[0], kMaxImportFileBytes, reason);
     if (!text) {
-        FailOperation("无法读取 " + args[0] + ": " + reason);
+        FailOperation(CliText("无法读取 %1: %2", {args[0], reason}));
     }
     // Check the file before connecting, so that a bad file costs no login.
     CServerSettings probe;
@@ -175,22 +178,22 @@ int Import(CCliContext& context, t_args args)
     ReadSettingsText(*text, settings, error);
     const t_settingsdiff diff = DiffSettings(before, settings);
     if (diff.Empty()) {
-        std::cerr << "没有更改, 未发送设置\n";
+        std::cerr << CliText("没有更改, 未发送设置") << "\n";
         return kExitOk;
     }
-    std::cerr << "导入将更改:\n";
+    std::cerr << CliText("导入将更改:") << "\n";
     for (const Setting n : diff.changed) {
         std::cerr << "  " << ToNumber(n) << " " << SettingDef(n).name << ": " << SettingValueText(before, n)
                   << " -> " << SettingValueText(settings, n) << "\n";
     }
     if (diff.downloadRulesChanged) {
-        std::cerr << "  下载速度限制规则\n";
+        std::cerr << "  " << CliText("下载速度限制规则") << "\n";
     }
     if (diff.uploadRulesChanged) {
-        std::cerr << "  上传速度限制规则\n";
+        std::cerr << "  " << CliText("上传速度限制规则") << "\n";
     }
     if (diff.NeedsConfirmation()) {
-        RequireConfirmation(yes, "导入会更改管理接口的端口或地址, 可能使你无法再连接。继续吗?");
+        RequireConfirmation(yes, CliText("导入会更改管理接口的端口或地址, 可能使你无法再连接。继续吗?"));
     }
     SendSettings(context, settings);
     return kExitOk;
@@ -214,11 +217,11 @@ t_secretargs ReadSecretArgs(const std::string& what, const t_args& args)
         } else if (args[i] == "--yes") {
             out.yes = true;
         } else {
-            FailUsage(what + ": 未知参数 " + args[i]);
+            FailUsage(CliText("%1: 未知参数 %2", {what, args[i]}));
         }
     }
     if (out.remove && !out.passwordFile.empty()) {
-        FailUsage(what + ": --remove 与 --password-file 不能同时给出");
+        FailUsage(CliText("%1: --remove 与 --password-file 不能同时给出", {what}));
     }
     return out;
 }
@@ -236,10 +239,10 @@ std::string NewSecret(const std::string& what, const std::string& passwordFile, 
     }
     const auto typed = PromptPassword(prompt + ": ");
     if (!typed) {
-        FailUsage(what + ": 没有终端: 请用 --password-file 给出");
+        FailUsage(CliText("%1: 没有终端: 请用 --password-file 给出", {what}));
     }
-    if (PromptPassword("再输入一次: ") != typed) {
-        FailUsage(what + ": 两次输入的不一致");
+    if (PromptPassword(CliText("再输入一次: ")) != typed) {
+        FailUsage(CliText("%1: 两次输入的不一致", {what}));
     }
     return *typed;
 }
@@ -249,16 +252,16 @@ int AdminPassword(CCliContext& context, const t_args& args)
     const t_secretargs a = ReadSecretArgs("settings passwd", args);
     t_adminpasswordedit edit{AdminPasswordChange::Remove, {}};
     if (!a.remove) {
-        edit = AdminPasswordEdit(true, NewSecret("settings passwd", a.passwordFile, "新的管理密码"));
+        edit = AdminPasswordEdit(true, NewSecret("settings passwd", a.passwordFile, CliText("新的管理密码")));
         if (edit.change != AdminPasswordChange::Set) {
-            FailUsage("settings passwd: 密码为空; 要删除管理密码请用 --remove");
+            FailUsage(CliText("settings passwd: 密码为空; 要删除管理密码请用 --remove"));
         }
         if (CheckAdminPassword(true, edit.password, edit.password) == AdminPasswordCheck::TooShort) {
-            FailUsage("settings passwd: 管理密码至少需要为 6 个字符。");
+            FailUsage(CliText("settings passwd: 管理密码至少需要为 6 个字符。"));
         }
     }
     if (AdminPasswordEditNeedsConfirmation(edit)) {
-        RequireConfirmation(a.yes, "确实要删除管理密码吗？删除后登录管理接口将不再需要密码。");
+        RequireConfirmation(a.yes, CliText("确实要删除管理密码吗？删除后登录管理接口将不再需要密码。"));
     }
     SendSettings(context, FetchSettings(context), edit);
     return kExitOk;
@@ -268,9 +271,10 @@ int KeyPassword(CCliContext& context, const t_args& args)
 {
     const t_secretargs a = ReadSecretArgs("settings ssl-key-passwd", args);
     const std::string phrase =
-        a.remove ? std::string() : NewSecret("settings ssl-key-passwd", a.passwordFile, "私钥的新密码");
+        a.remove ? std::string()
+                 : NewSecret("settings ssl-key-passwd", a.passwordFile, CliText("私钥的新密码"));
     if (a.remove) {
-        RequireConfirmation(a.yes, "确实要删除私钥的密码吗?");
+        RequireConfirmation(a.yes, CliText("确实要删除私钥的密码吗?"));
     }
     CServerSettings settings = FetchSettings(context);
     settings.SetSettingText(Setting::SslKeyPassword, phrase);
@@ -283,7 +287,7 @@ int KeyPassword(CCliContext& context, const t_args& args)
 int RunSettings(CCliContext& context, const t_args& args)
 {
     if (args.empty()) {
-        FailUsage("settings: 需要 get、set、export、import、passwd 或 ssl-key-passwd");
+        FailUsage(CliText("settings: 需要 get、set、export、import、passwd 或 ssl-key-passwd"));
     }
     const t_args rest(args.begin() + 1, args.end());
     if (args[0] == "get") {
@@ -305,5 +309,5 @@ int RunSettings(CCliContext& context, const t_args& args)
     if (args[0] == "ssl-key-passwd") {
         return KeyPassword(context, rest);
     }
-    FailUsage("settings: 未知的子命令 " + args[0]);
+    FailUsage(CliText("settings: 未知的子命令 %1", {args[0]}));
 }

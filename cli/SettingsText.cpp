@@ -1,5 +1,6 @@
 #include "SettingsText.h"
 
+#include "CliText.h"
 #include "TextForm.h"
 #include "accounts/RuleList.h"
 #include "session/AdminSocketParser.h"
@@ -26,8 +27,7 @@ bool ReadRule(const t_formline& line, CSpeedLimit& rule, std::string& error)
     const auto bytes = line.values.size() == 1 ? FromHex(line.values[0].text) : std::nullopt;
     if (!bytes || bytes->size() != CSpeedLimit::kEncodedSize ||
         rule.Decode(bytes->data(), bytes->size()) == nullptr) {
-        error =
-            "line " + std::to_string(line.lineNumber) + ": a rule is its 13-byte wire form in hexadecimal";
+        error = CliText("第 %1 行: 规则应为其 13 字节传输形式的十六进制", {std::to_string(line.lineNumber)});
         return false;
     }
     return true;
@@ -39,7 +39,7 @@ std::optional<Setting> SettingOfKey(const std::string& key, std::string& why)
     const std::size_t space = key.find(' ');
     const auto found = FindSetting(std::string_view(key).substr(0, space));
     if (!found || key[0] < '0' || key[0] > '9') {
-        why = "NUMBER \"NAME\" = VALUE expected";
+        why = CliText("应为 NUMBER \"NAME\" = VALUE");
         return std::nullopt;
     }
     if (space == std::string::npos) {
@@ -48,7 +48,7 @@ std::optional<Setting> SettingOfKey(const std::string& key, std::string& why)
     const std::string_view name = std::string_view(key).substr(space + 1);
     const std::string wanted = QuoteText(SettingDef(*found).name);
     if (name.size() != wanted.size() || strncasecmp(name.data(), wanted.data(), wanted.size()) != 0) {
-        why = "setting " + std::to_string(ToNumber(*found)) + " is " + wanted + ", not " + std::string(name);
+        why = CliText("设置 %1 是 %2, 不是 %3", {std::to_string(ToNumber(*found)), wanted, name});
         return std::nullopt;
     }
     return found;
@@ -99,7 +99,7 @@ bool SetSettingFromText(CServerSettings& settings, Setting n, std::string_view v
     std::int64_t number = 0;
     const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (ec != std::errc() || ptr != value.data() + value.size()) {
-        error = std::string(SettingDef(n).name) + ": 请输入一个整数。";
+        error = CliText("%1: 请输入一个整数。", {SettingDef(n).name});
         return false;
     }
     if (const auto problem = SettingValueProblem(n, number)) {
@@ -142,7 +142,7 @@ std::string WriteSettingsText(const CServerSettings& settings, std::string_view 
 bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::string& error)
 {
     if (text.substr(0, kHeader.size()) != kHeader) {
-        error = "line 1: not a settings export (it begins with \"" + std::string(kHeader) + "\")";
+        error = CliText("第 1 行: 不是设置的导出文件 (它以 \"%1\" 开头)", {kHeader});
         return false;
     }
     CServerSettings result = settings;
@@ -158,9 +158,8 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
         }
     }
     const auto onLine = [&](const t_formline& line) {
-        const std::string where = "line " + std::to_string(line.lineNumber) + ": ";
         const auto fail = [&](const std::string& reason) {
-            error = where + reason;
+            error = CliText("第 %1 行: %2", {std::to_string(line.lineNumber), reason});
             return false;
         };
         if (line.section) {
@@ -170,12 +169,12 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
                 blockBytes -= rules->size() * CSpeedLimit::kEncodedSize;
                 rules->clear();
             } else if (section != "settings") {
-                return fail("unknown section [" + section + "]");
+                return fail(CliText("未知的节 [%1]", {section}));
             }
             return true;
         }
         if (section == "settings") {
-            std::string why = "NUMBER \"NAME\" = VALUE expected";
+            std::string why = CliText("应为 NUMBER \"NAME\" = VALUE");
             const auto found = SettingOfKey(line.key, why);
             if (!found || line.values.size() != 1) {
                 return fail(why);
@@ -184,27 +183,26 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
             const t_formvalue& value = line.values[0];
             if (IsSecretSetting(n)) {
                 if (!value.quoted || value.text != kKeptSecret) {
-                    return fail(std::string(SettingDef(n).name) +
-                                " is a secret and no file may change it: write \"*\" to keep it, and use "
-                                "\"quarrow-admin " +
-                                SecretCommandFor(n) + "\"");
+                    return fail(
+                        CliText("%1 是机密, 任何文件都不能更改它: 写 \"*\" 保留它, 并用 \"quarrow-admin %2\"",
+                                {SettingDef(n).name, SecretCommandFor(n)}));
                 }
                 return true;
             }
             if (SettingDef(n).kind == SettingKind::Text) {
                 if (!value.quoted) {
-                    return fail(std::string(SettingDef(n).name) + " takes a quoted text");
+                    return fail(CliText("%1 需要一个带引号的文本", {SettingDef(n).name}));
                 }
                 if (value.text.size() > CServerSettings::kMaxTextBytes) {
-                    return fail(std::string(SettingDef(n).name) + " takes at most " +
-                                std::to_string(CServerSettings::kMaxTextBytes) + " bytes");
+                    return fail(CliText("%1 最多 %2 字节", {SettingDef(n).name,
+                                                            std::to_string(CServerSettings::kMaxTextBytes)}));
                 }
                 blockBytes = blockBytes - result.GetSettingText(n).size() + value.text.size();
                 result.SetSettingText(n, value.text);
             } else {
                 const auto number = FormNumber(value);
                 if (!number) {
-                    return fail(std::string(SettingDef(n).name) + " takes a number");
+                    return fail(CliText("%1 需要一个数字", {SettingDef(n).name}));
                 }
                 if (const auto problem = SettingValueProblem(n, *number)) {
                     return fail(std::string(SettingDef(n).name) + ": " + *problem);
@@ -217,17 +215,17 @@ bool ReadSettingsText(std::string_view text, CServerSettings& settings, std::str
                 return false;
             }
             if (rules->size() >= CServerSettings::kMaxRules) {
-                return fail("more than " + std::to_string(CServerSettings::kMaxRules) + " rules in [" +
-                            section + "]: a block carries no more");
+                return fail(CliText("[%1] 中的规则多于 %2 条: 一个数据块放不下更多",
+                                    {section, std::to_string(CServerSettings::kMaxRules)}));
             }
             blockBytes += CSpeedLimit::kEncodedSize;
             rules->push_back(rule);
         } else {
-            return fail("unexpected \"" + line.key + "\"");
+            return fail(CliText("意外的 \"%1\"", {line.key}));
         }
         return blockBytes <= CAdminSocketParser::kMaxPayload ||
-               fail("the settings take more than the " + std::to_string(CAdminSocketParser::kMaxPayload) +
-                    " bytes of one block");
+               fail(CliText("设置超过一个数据块的 %1 字节",
+                            {std::to_string(CAdminSocketParser::kMaxPayload)}));
     };
     if (!ForEachFormLine(text, onLine, error)) {
         return false;

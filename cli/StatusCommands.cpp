@@ -1,4 +1,5 @@
 // status, online, offline, lock and unlock.
+#include "CliText.h"
 #include "Commands.h"
 #include "TextForm.h"
 #include "platform/NumberFormat.h"
@@ -41,7 +42,7 @@ constexpr AdminMessageId kUserControlCommand = AdminMessageId::UserControl;
 std::uint16_t ReadStateWord(const t_servermessage& reply)
 {
     if (reply.payload.size() < 2) {
-        FailOperation("协议错误: 数据长度异常");
+        FailOperation(CliText("协议错误: 数据长度异常"));
     }
     return static_cast<std::uint16_t>(reply.payload[0] << 8 | reply.payload[1]);
 }
@@ -65,11 +66,11 @@ int RunStatus(CCliContext& context, const t_args& args)
         } else if (args[i] == "--sample" && i + 1 < args.size()) {
             const std::optional<int> ms = SecondsToMs(args[++i]);
             if (!ms) {
-                FailUsage("--sample 需要秒数");
+                FailUsage(CliText("--sample 需要秒数"));
             }
             sampleMs = *ms;
         } else {
-            FailUsage("status: 未知参数 " + args[i]);
+            FailUsage(CliText("status: 未知参数 %1", {args[i]}));
         }
     }
     const std::uint16_t word = FetchState(context);
@@ -77,7 +78,7 @@ int RunStatus(CCliContext& context, const t_args& args)
     const t_servermessage list = context.AwaitReply(kUserControlCommand);
     CUsersListCtrl users;
     if (!users.ParseUserControl(list.payload.data(), list.payload.size())) {
-        FailOperation("协议错误: 无效的数据");
+        FailOperation(CliText("协议错误: 无效的数据"));
     }
     // The server reports transferred bytes as they pass; the counts cover the sampling time.
     std::int64_t received = 0;
@@ -104,11 +105,11 @@ int RunStatus(CCliContext& context, const t_args& args)
                   << ",\"sessions\":" << users.RowCount() << ",\"bytesReceived\":" << received
                   << ",\"bytesSent\":" << sent << ",\"sampleSeconds\":" << sampleMs / 1000.0 << "}\n";
     } else {
-        std::cout << "状态: " << serverstate::Describe(word) << "\n"
-                  << "会话: " << users.RowCount() << "\n";
+        std::cout << CliText("状态: %1", {serverstate::Describe(word)}) << "\n"
+                  << CliText("会话: %1", {std::to_string(users.RowCount())}) << "\n";
         if (sampleMs > 0) {
-            std::cout << "已接收 " << FormatNumberGrouped(received) << " 字节\n"
-                      << "已发送 " << FormatNumberGrouped(sent) << " 字节\n";
+            std::cout << CliText("已接收 %1 字节", {FormatNumberGrouped(received)}) << "\n"
+                      << CliText("已发送 %1 字节", {FormatNumberGrouped(sent)}) << "\n";
         }
     }
     return kExitOk;
@@ -127,7 +128,7 @@ int RunStateChange(CCliContext& context, const std::string& command, const t_arg
         } else if (command == "offline" && arg == "--after-transfers") {
             offlineBit = kOfflineAfterTransfers;
         } else {
-            FailUsage(command + ": 未知参数 " + arg);
+            FailUsage(CliText("%1: 未知参数 %2", {command, arg}));
         }
     }
     const std::uint16_t word = FetchState(context);
@@ -136,13 +137,13 @@ int RunStateChange(CCliContext& context, const std::string& command, const t_arg
         wanted = static_cast<std::uint16_t>((word & kLocked) | kActive);
     } else if (command == "offline") {
         if (!(word & kActive)) {
-            std::cout << "状态: " << Describe(word) << "\n";
+            std::cout << CliText("状态: %1", {Describe(word)}) << "\n";
             return kExitOk;
         }
         wanted = static_cast<std::uint16_t>((word & (kActive | kLocked)) | offlineBit);
     } else if (command == "lock") {
         if (!IsOnline(word)) {
-            FailOperation("服务器不在线，无法锁定");
+            FailOperation(CliText("服务器不在线，无法锁定"));
         }
         wanted = static_cast<std::uint16_t>(word | kLocked);
     } else {
@@ -150,7 +151,7 @@ int RunStateChange(CCliContext& context, const std::string& command, const t_arg
     }
     context.Send(kStateCommand, {static_cast<std::uint8_t>(wanted >> 8), static_cast<std::uint8_t>(wanted)});
     const std::uint16_t now = ReadStateWord(context.AwaitReply(kStateCommand));
-    std::cout << "状态: " << Describe(now) << "\n";
+    std::cout << CliText("状态: %1", {Describe(now)}) << "\n";
     const bool done =
         command == "online" ? (now & kActive) != 0
         : command == "offline"
@@ -158,7 +159,7 @@ int RunStateChange(CCliContext& context, const std::string& command, const t_arg
         : command == "lock" ? (now & kLocked) != 0
                             : (now & kLocked) == 0;
     if (!done) {
-        FailOperation("服务器没有接受状态的改变 (状态字 " + std::to_string(now) + ")");
+        FailOperation(CliText("服务器没有接受状态的改变 (状态字 %1)", {std::to_string(now)}));
     }
     return kExitOk;
 }

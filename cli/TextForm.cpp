@@ -1,5 +1,6 @@
 #include "TextForm.h"
 
+#include "CliText.h"
 #include "platform/TextConv.h"
 
 #include <algorithm>
@@ -74,11 +75,11 @@ bool ReadQuoted(std::string_view line, std::size_t& pos, std::string& out, std::
             break;
         }
         default:
-            error = std::string("unknown escape \\") + e;
+            error = CliText("未知的转义 \\%1", {std::string_view(&e, 1)});
             return false;
         }
     }
-    error = "text without its closing quote";
+    error = CliText("文本缺少结尾的引号");
     return false;
 }
 
@@ -93,7 +94,7 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
         }
         if (pos >= line.size() || line[pos] == '#') {
             if (closing) {
-                error = std::string("missing ") + *closing;
+                error = CliText("缺少 %1", {std::string_view(&*closing, 1)});
                 return false;
             }
             return true;
@@ -104,13 +105,13 @@ bool ReadValues(std::string_view line, std::size_t pos, std::vector<t_formvalue>
                 ++pos;
             }
             if (pos < line.size() && line[pos] != '#') {
-                error = "text after the section header";
+                error = CliText("节标题后面有多余的文本");
                 return false;
             }
             return true;
         }
         if (values.size() >= kMaxFormValues) {
-            error = "more than " + std::to_string(kMaxFormValues) + " values";
+            error = CliText("值多于 %1 个", {std::to_string(kMaxFormValues)});
             return false;
         }
         t_formvalue value;
@@ -247,14 +248,14 @@ bool ForEachFormLine(std::string_view document, const std::function<bool(t_forml
             }
             formLine.key.assign(line.substr(start + 1, keyEnd - start - 1));
             if (!ReadValues(line, keyEnd, formLine.values, reason, ']')) {
-                error = "line " + std::to_string(number) + ": " + reason;
+                error = CliText("第 %1 行: %2", {std::to_string(number), reason});
                 return false;
             }
         } else {
             formLine.section = false;
             const std::size_t equals = line.find('=', start);
             if (equals == std::string_view::npos) {
-                error = "line " + std::to_string(number) + ": \"key = value\" expected";
+                error = CliText("第 %1 行: 应为 \"key = value\"", {std::to_string(number)});
                 return false;
             }
             std::string_view key = line.substr(start, equals - start);
@@ -263,7 +264,7 @@ bool ForEachFormLine(std::string_view document, const std::function<bool(t_forml
             }
             formLine.key.assign(key);
             if (!ReadValues(line, equals + 1, formLine.values, reason)) {
-                error = "line " + std::to_string(number) + ": " + reason;
+                error = CliText("第 %1 行: %2", {std::to_string(number), reason});
                 return false;
             }
         }

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     const auto lines = ReadTextForm(document, error);
     if (!lines) {
-        if (error.rfind("line ", 0) != 0) {
+        if (error.rfind("第 ", 0) != 0) { // "第 N 行: ", the line it failed at
             std::abort();
         }
         return 0;

@@ -18,7 +18,7 @@ sources() {
 
 extract() {
   sources | xgettext --files-from=- --output="$1" --from-code=UTF-8 --language=C++ \
-    --keyword= --keyword=Translate:1c,2 --keyword=TranslatableText:1c,2 \
+    --keyword= --keyword=Translate:1c,2 --keyword=TranslatableText:1c,2 --keyword=CliText:1 \
     --add-comments=TRANSLATORS: --add-location=file --sort-by-file --no-wrap \
     --package-name=quarrow-server-interface --msgid-bugs-address=interface@quarrow.org
 }

@@ -214,7 +214,7 @@ TEST_F(AdminCli, ExportImportExportGivesTheSameFiles)
     WriteTextFile(File("broken"), "# Quarrow server settings\n[settings]\n2 \"Number of Threads\" = lots\n");
     const CliResult broken = Admin({"settings", "import", File("broken")});
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.err.find("line 3"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("第 3 行"), std::string::npos) << broken.err;
 }
 
 // Two texts that each fit their length but together make the settings block longer than one
@@ -239,7 +239,8 @@ TEST_F(AdminCli, SettingsLongerThanOneMessageAreRefusedBeforeSending)
 }
 
 // A FIFO once held an import for ever; a device or a folder is no import file either. Each is
-// refused at once with the reason after the message, as is a file that cannot be written.
+// refused at once with the reason after the message, as is a file that cannot be written. The C
+// locale makes the system's reasons, and so the tool's messages, English.
 TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
 {
     const std::string fifo = File("fifo");
@@ -254,19 +255,25 @@ TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
         int exitCode;
         std::string says;
     } cases[] = {
-        {{"settings", "import", fifo}, 1, "无法读取 " + fifo + ": 是一个命名管道 (FIFO)，不是普通文件"},
-        {{"accounts", "import", fifo}, 1, "无法读取 " + fifo + ": 是一个命名管道 (FIFO)，不是普通文件"},
+        {{"settings", "import", fifo},
+         1,
+         "Cannot read " + fifo + ": is a named pipe (FIFO), not a regular file"},
+        {{"accounts", "import", fifo},
+         1,
+         "Cannot read " + fifo + ": is a named pipe (FIFO), not a regular file"},
         {{"settings", "import", m_folder.Path()},
          1,
-         "无法读取 " + m_folder.Path() + ": " + std::strerror(EISDIR)},
-        {{"accounts", "import", "/dev/zero"}, 1, "无法读取 /dev/zero: 是一个设备，不是普通文件"},
-        {{"settings", "import", huge}, 1, "无法读取 " + huge + ": 文件太大 (最多 268435456 字节)"},
-        {{"settings", "import", missing}, 1, "无法读取 " + missing + ": " + std::strerror(ENOENT)},
+         "Cannot read " + m_folder.Path() + ": " + std::strerror(EISDIR)},
+        {{"accounts", "import", "/dev/zero"}, 1, "Cannot read /dev/zero: is a device, not a regular file"},
+        {{"settings", "import", huge},
+         1,
+         "Cannot read " + huge + ": the file is too large (at most 268435456 bytes)"},
+        {{"settings", "import", missing}, 1, "Cannot read " + missing + ": " + std::strerror(ENOENT)},
         {{"users", "passwd", "x", "--password-file", fifo},
          2,
-         "无法读取密码文件 " + fifo + ": 是一个命名管道 (FIFO)，不是普通文件"},
-        {{"settings", "export", missing}, 1, "无法写入 " + missing + ": " + std::strerror(ENOENT)},
-        {{"accounts", "export", missing}, 1, "无法写入 " + missing + ": " + std::strerror(ENOENT)},
+         "Cannot read the password file " + fifo + ": is a named pipe (FIFO), not a regular file"},
+        {{"settings", "export", missing}, 1, "Cannot write " + missing + ": " + std::strerror(ENOENT)},
+        {{"accounts", "export", missing}, 1, "Cannot write " + missing + ": " + std::strerror(ENOENT)},
     };
     for (const auto& c : cases) {
         std::vector<std::string> all = {"-q", "--port", std::to_string(m_standin.Port()), "--password-file",
@@ -278,7 +285,8 @@ TEST_F(AdminCli, FilesThatCannotBeReadOrWrittenSayWhy)
     }
     const CliResult device = RunCli({"--password-file", "/dev/zero", "status"}, {"LC_ALL=C.UTF-8"}, 5000);
     EXPECT_EQ(device.exitCode, 3);
-    EXPECT_NE(device.err.find("无法读取密码文件 /dev/zero: 是一个设备，不是普通文件"), std::string::npos)
+    EXPECT_NE(device.err.find("Cannot read the password file /dev/zero: is a device, not a regular file"),
+              std::string::npos)
         << device.err;
 }
 

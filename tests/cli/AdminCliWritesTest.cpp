@@ -66,7 +66,7 @@ TEST_F(AdminCli, SecretsComeFromNoCommandLineAndNoFile)
         WriteTextFile(File("secret"), header + line + "\n");
         const CliResult refused = Admin({"settings", "import", File("secret")});
         EXPECT_EQ(refused.exitCode, 1) << line;
-        EXPECT_TRUE(Contains(refused.err, "line 3") && Contains(refused.err, "secret")) << refused.err;
+        EXPECT_TRUE(Contains(refused.err, "第 3 行") && Contains(refused.err, "机密")) << refused.err;
     }
     EXPECT_TRUE(LogsOnWith("admin-secret"));
     EXPECT_FALSE(LogsOnWith("newpw"));
@@ -88,12 +88,12 @@ TEST_F(AdminCli, ImportsRefuseFilesThatAreNoExportAndValuesNoDialogStores)
         std::string content;
         const char* reason;
     } cases[] = {
-        {"settings", "", "not a settings export"},
-        {"settings", "[settings]\n2 \"Number of Threads\" = 4\n", "not a settings export"},
-        {"accounts", "", "not an accounts export"},
-        {"accounts", "[group \"x\"]\n", "not an accounts export"},
+        {"settings", "", "不是设置的导出文件"},
+        {"settings", "[settings]\n2 \"Number of Threads\" = 4\n", "不是设置的导出文件"},
+        {"accounts", "", "不是帐户的导出文件"},
+        {"accounts", "[group \"x\"]\n", "不是帐户的导出文件"},
         {"settings", "# Quarrow server settings\n[settings]\n4 \"Serverports\" = 120\n",
-         "setting 4 is \"Timeout\""},
+         "设置 4 是 \"Timeout\""},
         {"settings", "# Quarrow server settings\n[settings]\n6 \"Allow Incoming FXP\" = 7\n",
          "Allow Incoming FXP"},
         {"settings", "# Quarrow server settings\n[settings]\n4 \"Timeout\" = 4294967296\n", "Timeout"},

@@ -6,6 +6,7 @@
 #include "SettingsText.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/WireString.h"
+#include "platform/Translate.h"
 #include "settings/SettingSecrets.h"
 #include "settings/SettingValueCheck.h"
 #include "settings/SettingsTable.h"
@@ -14,6 +15,14 @@
 #include <random>
 
 namespace {
+
+// The cases below give the parsers' messages in English: the tests read them through the catalogue.
+class CEnglishTexts
+{
+public:
+    CEnglishTexts() { SetTextLanguage(TextLanguage::English); }
+    ~CEnglishTexts() { SetTextLanguage(TextLanguage::Chinese); }
+};
 
 // Texts that a text form could lose: every control byte, quotes, backslashes, line breaks of each
 // kind, bytes that are not UTF-8, Chinese, and a "#" that is no comment.
@@ -69,6 +78,7 @@ TEST(TextForm, QuotedTextsComeBackWhole)
 
 TEST(TextForm, BrokenLinesSayWhere)
 {
+    const CEnglishTexts english;
     const struct
     {
         const char* document;
@@ -89,6 +99,7 @@ TEST(TextForm, BrokenLinesSayWhere)
 
 TEST(TextForm, EveryByteAfterTheEqualsSignEndsTheLine)
 {
+    const CEnglishTexts english;
     // "=\0" once held the value loop at the NUL, growing the value list without end.
     for (int byte = 0; byte < 256; ++byte) {
         for (const std::string& prefix : {std::string("="), std::string("k = 1 "), std::string("[user ")}) {
@@ -111,6 +122,7 @@ TEST(TextForm, EveryByteAfterTheEqualsSignEndsTheLine)
 
 TEST(TextForm, ALineHoldsNoMoreValuesThanAnyExport)
 {
+    const CEnglishTexts english;
     std::string line = "k =";
     for (std::size_t i = 0; i <= kMaxFormValues; ++i) {
         line += " 1";
@@ -182,6 +194,7 @@ TEST(SettingsText, NamesAndNumbersFindTheirSetting)
 
 TEST(SettingsText, MoreThanABlockCarriesIsRefusedAtItsLine)
 {
+    const CEnglishTexts english;
     const std::string rule = "rule = " + std::string(26, '0') + "\n";
     std::string rules = "[download-rules]\n";
     for (std::size_t i = 0; i < CServerSettings::kMaxRules; ++i) {
@@ -220,6 +233,7 @@ TEST(SettingsText, MoreThanABlockCarriesIsRefusedAtItsLine)
 // an accounts block carries: refused at that line, before the rest is read or checked.
 TEST(AccountsText, MoreThanABlockCarriesIsRefusedAtItsLine)
 {
+    const CEnglishTexts english;
     const auto records = [](const char* kind, std::size_t count) {
         std::string out;
         for (std::size_t i = 0; i < count; ++i) {
