@@ -104,6 +104,14 @@
         <source>帐户设置</source>
         <translation> the account settings</translation>
     </message>
+    <message>
+        <source>更名(&amp;N)</source>
+        <translation>Re&amp;name</translation>
+    </message>
+    <message>
+        <source>复制(&amp;Y)</source>
+        <translation>Cop&amp;y</translation>
+    </message>
 </context>
 <context>
     <name>CAccountSpeedLimitPage</name>
@@ -1298,6 +1306,18 @@ In folder names &quot;:u&quot; stands for the user name.</translation>
         <source>编辑别名(&amp;E)</source>
         <translation>&amp;Edit aliases</translation>
     </message>
+    <message>
+        <source>添加(&amp;D)</source>
+        <translation>A&amp;dd</translation>
+    </message>
+    <message>
+        <source>移除(&amp;V)</source>
+        <translation>Remo&amp;ve</translation>
+    </message>
+    <message>
+        <source>重命名(&amp;M)</source>
+        <translation>Rena&amp;me</translation>
+    </message>
 </context>
 <context>
     <name>CSpeedLimitRuleDlg</name>
@@ -1630,7 +1650,7 @@ In folder names &quot;:u&quot; stands for the user name.</translation>
     </message>
     <message>
         <source>可选，用于已保存的服务器列表</source>
-        <translation>Optional, for the list of saved servers</translation>
+        <translation>Optional, for the saved list</translation>
     </message>
     <message>
         <source>已保存的服务器(&amp;V):</source>

@@ -19,14 +19,22 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
+namespace {
+// lupdate does not read a template constructor's initialisers: the labels are marked here.
+constexpr const char* kAddLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "添加(&A)");
+constexpr const char* kRemoveLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "移除(&R)");
+constexpr const char* kRenameLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "更名(&N)");
+constexpr const char* kCopyLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "复制(&Y)");
+} // namespace
+
 template <class Record>
 CAccountPageDialog<Record>::CAccountPageDialog(QWidget* parent, bool localConnection, const QString& title,
                                                const QString& listTitle)
     : CSAPrefsDialog(parent, false), m_localConnection(localConnection), m_list(new QListWidget(this)),
-      m_add(new QPushButton(QCoreApplication::translate("CAccountPageDialog", "添加(&A)"), this)),
-      m_remove(new QPushButton(QCoreApplication::translate("CAccountPageDialog", "移除(&R)"), this)),
-      m_rename(new QPushButton(QCoreApplication::translate("CAccountPageDialog", "更名(&N)"), this)),
-      m_copy(new QPushButton(QCoreApplication::translate("CAccountPageDialog", "复制(&Y)"), this)),
+      m_add(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kAddLabel), this)),
+      m_remove(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kRemoveLabel), this)),
+      m_rename(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kRenameLabel), this)),
+      m_copy(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kCopyLabel), this)),
       m_menu(new QMenu(this))
 {
     SetTitle(title);

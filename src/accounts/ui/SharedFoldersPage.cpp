@@ -152,13 +152,21 @@ template <class Record> QString CSharedFoldersPage<Record>::HomeAliasMessage()
                                        "无法为主目录设置别名，因为这将会创建一个递归目录结构。");
 }
 
+namespace {
+// lupdate does not read a template constructor's initialisers: the labels are marked here.
+constexpr const char* kAddLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "添加(&D)");
+constexpr const char* kRemoveLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "移除(&V)");
+constexpr const char* kRenameLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "重命名(&M)");
+constexpr const char* kHomeLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "设为主目录(&H)");
+} // namespace
+
 template <class Record>
 CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog, QWidget* parent)
     : CAccountPage<Record>(parent), m_dialog(dialog), m_list(new QTreeWidget(this)),
-      m_add(button(this, QCoreApplication::translate("CSharedFoldersPage", "添加(&D)"), "addButton")),
-      m_remove(button(this, QCoreApplication::translate("CSharedFoldersPage", "移除(&V)"), "removeButton")),
-      m_rename(button(this, QCoreApplication::translate("CSharedFoldersPage", "重命名(&M)"), "renameButton")),
-      m_home(button(this, QCoreApplication::translate("CSharedFoldersPage", "设为主目录(&H)"), "homeButton")),
+      m_add(button(this, QCoreApplication::translate("CSharedFoldersPage", kAddLabel), "addButton")),
+      m_remove(button(this, QCoreApplication::translate("CSharedFoldersPage", kRemoveLabel), "removeButton")),
+      m_rename(button(this, QCoreApplication::translate("CSharedFoldersPage", kRenameLabel), "renameButton")),
+      m_home(button(this, QCoreApplication::translate("CSharedFoldersPage", kHomeLabel), "homeButton")),
       m_menu(new QMenu(this)), m_folderIcon(folderIcon()), m_homeIcon(homeFolderIcon())
 {
     m_list->setObjectName(QStringLiteral("folderList"));

@@ -1,5 +1,7 @@
 #include "platform/qt/InterfaceLanguage.h"
 
+#include "platform/Translate.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -54,6 +56,8 @@ InterfaceLanguage LanguageCatalogues::Installed()
 LanguageCatalogues::LanguageCatalogues(InterfaceLanguage language)
 {
     g_installed = language;
+    // The logic layer's texts (log lines, panes, lists) follow through their own catalogue.
+    SetTextLanguage(language == InterfaceLanguage::English ? TextLanguage::English : TextLanguage::Chinese);
     if (language == InterfaceLanguage::English) {
         // Qt's own texts are English already: no catalogue of Qt's.
         m_complete = m_program.load(kProgramCatalogue);
@@ -73,6 +77,7 @@ LanguageCatalogues::~LanguageCatalogues()
     QCoreApplication::removeTranslator(&m_program);
     QCoreApplication::removeTranslator(&m_qt);
     g_installed = InterfaceLanguage::Chinese;
+    SetTextLanguage(TextLanguage::Chinese);
 }
 
 QString TextInLanguage(InterfaceLanguage language, const char* context, const char* source)

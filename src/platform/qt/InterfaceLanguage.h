@@ -20,7 +20,8 @@ inline constexpr char kReporterLanguageVariable[] = "QUARROW_INTERFACE_LANGUAGE"
 void PassLanguageToReporter(InterfaceLanguage language);
 InterfaceLanguage ReporterLanguage();
 
-// Installs the catalogues of one language into the application while it lives. Call after the
+// Installs the catalogues of one language into the application while it lives, and sets the
+// logic layer's text language to match. Call after the
 // application object exists and before any window is made.
 class LanguageCatalogues
 {

@@ -10,7 +10,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLayout>
 #include <QMetaObject>
 #include <QPushButton>
@@ -255,6 +254,11 @@ void CSAPrefsDialog::placeOnFirstShow()
             QByteArray::fromStdString(m_layoutOptions->GetOptionText(m_splitterItem))));
     }
     if (!size.isValid()) {
+        // The titles came after the tree first measured itself; the widest (in English, "File
+        // transfer compression") must not be elided.
+        m_tree->resizeColumnToContents(0);
+        m_tree->setMinimumWidth(
+            qMax(m_tree->minimumWidth(), m_tree->columnWidth(0) + 2 * m_tree->frameWidth()));
         // The pages joined the stack after the layouts first asked the scroll area for its size.
         for (QWidget* widget = m_scroll; widget != this; widget = widget->parentWidget()) {
             widget->updateGeometry();
