@@ -57,12 +57,13 @@ public:
     static constexpr std::uint16_t kStateOfflineAfterTransfers = ServerStateBit::OfflineAfterTransfers;
     static constexpr std::uint16_t kStateLocked = ServerStateBit::Locked;
 
-    // Pending exchange bits.
+    // Pending exchange bits: the one kind asked for, then how far its exchange has come.
     static constexpr int kPendingUsers = 0x01;
     static constexpr int kPendingGroups = 0x02;
     static constexpr int kPendingSettings = 0x04;
     static constexpr int kPendingDataArrived = 0x08;
     static constexpr int kPendingShowing = 0x10;
+    static constexpr int kPendingStages = kPendingDataArrived | kPendingShowing;
 
     // Takes ownership of the settings. The connection list and the window outlive the frame.
     CMainFrame(std::unique_ptr<COptions> options, CUsersListCtrl& users, MainWindowInterface& window);
@@ -165,6 +166,11 @@ private:
     // Notes an error line the server sent between the login answer and the logged-on reply.
     void NoteLoginLine(const std::string& text, int type);
     void RequestExchange(int pending, AdminMessageId command, const char* line);
+    // The exchange of `kind` (a kind bit) has asked the server and waits for its data.
+    bool WaitsForData(int kind) const { return PendingStage(kind) == kind; }
+    // The data of `kind` has arrived and its dialog is not shown yet.
+    bool WaitsToShow(int kind) const { return PendingStage(kind) == (kind | kPendingDataArrived); }
+    int PendingStage(int kind) const { return m_pendingDialog & (kind | kPendingStages); }
     void ReceiveSettings(const unsigned char* payload, std::size_t length);
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
     // What settings and accounts replies share: a one-byte answer to what we sent, or the block

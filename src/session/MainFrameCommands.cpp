@@ -117,11 +117,11 @@ void CMainFrame::OnGroupsCommand()
 void CMainFrame::OnDialogReadyNotice()
 {
     DataDialogKind kind;
-    if ((m_pendingDialog & 0x1C) == 0x0C) {
+    if (WaitsToShow(kPendingSettings)) {
         kind = DataDialogKind::Settings;
-    } else if ((m_pendingDialog & 0x19) == 0x09) {
+    } else if (WaitsToShow(kPendingUsers)) {
         kind = DataDialogKind::Users;
-    } else if ((m_pendingDialog & 0x1A) == 0x0A) {
+    } else if (WaitsToShow(kPendingGroups)) {
         kind = DataDialogKind::Groups;
     } else {
         return;

@@ -194,7 +194,7 @@ void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t lengt
     if (!ReportDataReply(payload, length, "成功发送设置", "无法更改设置", "成功检索设置")) {
         return;
     }
-    if ((m_pendingDialog & 0x1C) != kPendingSettings) {
+    if (!WaitsForData(kPendingSettings)) {
         return;
     }
     OpenDataDialog(DataDialogKind::Settings, payload, length);
@@ -205,9 +205,9 @@ void CMainFrame::ReceiveAccounts(const unsigned char* payload, std::size_t lengt
     if (!ReportDataReply(payload, length, "成功发送帐户设置", "无法更改帐户设置", "成功检索帐户设置")) {
         return;
     }
-    if ((m_pendingDialog & 0x19) == kPendingUsers) {
+    if (WaitsForData(kPendingUsers)) {
         OpenDataDialog(DataDialogKind::Users, payload, length);
-    } else if ((m_pendingDialog & 0x1A) == kPendingGroups) {
+    } else if (WaitsForData(kPendingGroups)) {
         OpenDataDialog(DataDialogKind::Groups, payload, length);
     }
 }

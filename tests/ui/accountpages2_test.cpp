@@ -259,7 +259,8 @@ private slots:
         QVERIFY(!shown.get<QCheckBox>("downloadIgnoreServerLimit")->isChecked());
         QCOMPARE(shown.get<QLineEdit>("downloadFixedLimit")->text(), QStringLiteral("10"));
         QCOMPARE(shown.get<QListWidget>("downloadRuleList")->count(), 0);
-        QVERIFY(shown.page.UpdateData(true)); // the frame's exchange on OK passes a cleared page
+        QVERIFY(shown.page.UpdateData(
+            CDataExchange::Direction::Save)); // the frame's exchange on OK passes a cleared page
     }
 
     void fixedLimitField_data()
@@ -508,7 +509,7 @@ private slots:
         shown.clear();
         QCOMPARE(denied->toPlainText(), QString());
         QVERIFY(!denied->isEnabled() && !allowed->isEnabled());
-        QVERIFY(shown.page.UpdateData(true));
+        QVERIFY(shown.page.UpdateData(CDataExchange::Direction::Save));
     }
 
     void addressListsAreSplitAndNormalised_data()

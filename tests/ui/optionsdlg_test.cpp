@@ -631,7 +631,7 @@ private slots:
         auto dialog = MakeDialog(sent);
         for (const auto& page : dialog->Pages()) {
             page->LoadPage();
-            page->UpdateData(false);
+            page->UpdateData(CDataExchange::Direction::Load);
         }
         dialog->SetConstantText(QStringLiteral("Quarrow Server"));
         dialog->show();

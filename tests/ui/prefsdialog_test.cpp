@@ -103,8 +103,8 @@ private slots:
         dialog.AddPage(a, "A");
         dialog.AddPage(b, "B");
         dialog.show();
-        a.UpdateData(false);
-        b.UpdateData(false);
+        a.UpdateData(CDataExchange::Direction::Load);
+        b.UpdateData(CDataExchange::Direction::Load);
         QCOMPARE(a.edit->text(), QStringLiteral("5"));
         b.edit->setText("11"); // never shown, still checked
         dialog.OnOK();
@@ -174,7 +174,7 @@ private slots:
         dialog.AddPage(page, "A");
         std::vector<std::pair<std::string, int>> lines;
         dialog.SetStatusReporter([&](const std::string& text, int type) { lines.emplace_back(text, type); });
-        page.UpdateData(false);
+        page.UpdateData(CDataExchange::Direction::Load);
         dialog.show();
         dialog.OnOK();
         QVERIFY(dialog.isVisible());

@@ -95,14 +95,14 @@ public:
     {
         Page& p = page<Page>();
         p.LoadPage();
-        p.UpdateData(false);
+        p.UpdateData(CDataExchange::Direction::Load);
         return p;
     }
     // What OK does for a page after its check passed, then the store after the dialog closed.
     template <typename Page> void store()
     {
         Page& p = page<Page>();
-        QVERIFY(p.UpdateData(true));
+        QVERIFY(p.UpdateData(CDataExchange::Direction::Save));
         p.StorePage();
     }
 
@@ -506,7 +506,7 @@ private slots:
         f.dialog().SetSettingNumber(Setting::UploadSpeedLimit, 10);
         auto& page = f.load<COptionsSpeedLimitPage>(); // both types "none": the fields are disabled
         child<QLineEdit>(page, "downloadLimit")->setText(text);
-        QCOMPARE(page.UpdateData(true), accepted);
+        QCOMPARE(page.UpdateData(CDataExchange::Direction::Save), accepted);
         // A click on a type reads the controls too.
         child<QRadioButton>(page, "uploadRules")->click();
         const QStringList expected =
@@ -870,7 +870,7 @@ private slots:
     {
         SettingsFixture f;
         auto& fresh = f.page<COptionsAutobanPage>();
-        fresh.UpdateData(false);
+        fresh.UpdateData(CDataExchange::Direction::Load);
         QCOMPARE(child<QLineEdit>(fresh, "autobanAttempts")->text(), QStringLiteral("5"));
         QCOMPARE(child<QLineEdit>(fresh, "autobanHours")->text(), QStringLiteral("1"));
 

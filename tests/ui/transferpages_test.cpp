@@ -48,13 +48,13 @@ template <class Control> Control* control(QWidget* page, const char* name)
 void load(COptionsPage* page)
 {
     page->LoadPage();
-    page->UpdateData(false);
+    page->UpdateData(CDataExchange::Direction::Load);
 }
 
 // Reads the controls and writes the cache, as OK does for a page that passed its check.
 void store(COptionsPage* page)
 {
-    QVERIFY(page->UpdateData(true));
+    QVERIFY(page->UpdateData(CDataExchange::Direction::Save));
     page->StorePage();
 }
 

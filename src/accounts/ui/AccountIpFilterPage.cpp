@@ -63,7 +63,7 @@ template <class Record> void CAccountIpFilterPage<Record>::DoDataExchange(CDataE
 
 template <class Record> QString CAccountIpFilterPage<Record>::CheckPage()
 {
-    this->UpdateData(true);
+    this->UpdateData(CDataExchange::Direction::Save);
     for (auto [edit, text] : {std::pair{m_denied, &m_deniedText}, std::pair{m_allowed, &m_allowedText}}) {
         const AddressListCheck result = CheckAddressListText(*text);
         if (result != AddressListCheck::Ok) {
@@ -78,7 +78,7 @@ template <class Record> QString CAccountIpFilterPage<Record>::CheckPage()
 
 template <class Record> void CAccountIpFilterPage<Record>::SaveAccount(Record& account)
 {
-    this->UpdateData(true);
+    this->UpdateData(CDataExchange::Direction::Save);
     account.deniedAddresses = ParseAddressListText(m_deniedText);
     account.allowedAddresses = ParseAddressListText(m_allowedText);
 }
@@ -87,7 +87,7 @@ template <class Record> void CAccountIpFilterPage<Record>::LoadAccount(const Rec
 {
     m_deniedText = account != nullptr ? FormatAddressListText(account->deniedAddresses) : std::string();
     m_allowedText = account != nullptr ? FormatAddressListText(account->allowedAddresses) : std::string();
-    this->UpdateData(false);
+    this->UpdateData(CDataExchange::Direction::Load);
 }
 
 template <class Record> void CAccountIpFilterPage<Record>::UpdateEnabling()

@@ -305,9 +305,8 @@ template <class Record> bool CAccountPageDialog<Record>::SwitchAccount()
 template <class Record> void CAccountPageDialog<Record>::OnOK()
 {
     StartUpAccounts();
-    if (!CheckAllPages()) {
-        return;
-    }
+    // The switch to no account is OK's one check of the shown account's pages and their store
+    // into its record; a failed check brings the account back into the list.
     const int shown = m_shownIndex;
     SelectLine(-1);
     if (!SwitchAccount()) {
@@ -319,7 +318,7 @@ template <class Record> void CAccountPageDialog<Record>::OnOK()
         SwitchAccount();
         return;
     }
-    CSAPrefsDialog::OnOK();
+    EndWithOK();
 }
 
 template <class Record> bool CAccountPageDialog<Record>::BuildOnOK()

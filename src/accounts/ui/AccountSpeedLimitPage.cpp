@@ -201,7 +201,7 @@ template <class Record> QString CAccountSpeedLimitPage<Record>::CheckPage()
 
 template <class Record> void CAccountSpeedLimitPage<Record>::SaveAccount(Record& account)
 {
-    this->UpdateData(true);
+    this->UpdateData(CDataExchange::Direction::Save);
     for (int direction : {kDownload, kUpload}) {
         const t_half& half = m_halves[direction];
         account.speedLimitMode[direction] = SpeedLimitModeForRadio(kPage, half.radio);
@@ -243,7 +243,7 @@ template <class Record> void CAccountSpeedLimitPage<Record>::LoadAccount(const R
         half.ignoreServerLimit->setTristate(threeState);
         half.shownIgnore = half.ignore;
     }
-    this->UpdateData(false);
+    this->UpdateData(CDataExchange::Direction::Load);
 }
 
 template <class Record> void CAccountSpeedLimitPage<Record>::SetIgnoreBoxesThreeState(bool threeState)

@@ -30,14 +30,14 @@ void CGroupsDlgGeneral::UpdateEnabling()
     m_fields.SetEnabled(hasGroup);
     if (!hasGroup) {
         m_fields.Load(nullptr, false);
-        UpdateData(false);
+        UpdateData(CDataExchange::Direction::Load);
     }
 }
 
 void CGroupsDlgGeneral::LoadAccount(const t_group* account)
 {
     m_fields.Load(account, false);
-    UpdateData(false);
+    UpdateData(CDataExchange::Direction::Load);
 }
 
 QString CGroupsDlgGeneral::CheckPage()
@@ -45,7 +45,7 @@ QString CGroupsDlgGeneral::CheckPage()
     if (m_dialog.CurrentAccount() == nullptr) {
         return {}; // nothing shown, or the shown account was just removed
     }
-    if (!UpdateData(true)) {
+    if (!UpdateData(CDataExchange::Direction::Save)) {
         return ReportedByExchange();
     }
     return m_fields.Check();

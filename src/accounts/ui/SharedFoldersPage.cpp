@@ -351,12 +351,12 @@ template <class Record> void CSharedFoldersPage<Record>::DoDataExchange(CDataExc
 
 template <class Record> void CSharedFoldersPage<Record>::readRights()
 {
-    this->UpdateData(true);
+    this->UpdateData(CDataExchange::Direction::Save);
 }
 
 template <class Record> void CSharedFoldersPage<Record>::showRights()
 {
-    this->UpdateData(false);
+    this->UpdateData(CDataExchange::Direction::Load);
 }
 
 template <class Record> void CSharedFoldersPage<Record>::UpdateEnabling()

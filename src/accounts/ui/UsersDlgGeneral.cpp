@@ -111,7 +111,7 @@ void CUsersDlgGeneral::LoadAccount(const t_user* account)
         m_passwordEdit->setText(QString());
         m_loadedPassword.clear();
         m_groupCombo->setCurrentIndex(-1);
-        UpdateData(false);
+        UpdateData(CDataExchange::Direction::Load);
         return;
     }
     // setText also clears the edit's modified mark: an untouched password is stored as it came,
@@ -126,7 +126,7 @@ void CUsersDlgGeneral::LoadAccount(const t_user* account)
     m_groupCombo->setCurrentIndex(choice + 1);
     m_fields.requireTlsBox->setTristate(asGroup);
     m_fields.Load(account, asGroup);
-    UpdateData(false);
+    UpdateData(CDataExchange::Direction::Load);
 }
 
 QString CUsersDlgGeneral::CheckPage()
@@ -134,7 +134,7 @@ QString CUsersDlgGeneral::CheckPage()
     if (m_dialog.CurrentAccount() == nullptr) {
         return {}; // nothing shown, or the shown account was just removed
     }
-    if (!UpdateData(true)) {
+    if (!UpdateData(CDataExchange::Direction::Save)) {
         return ReportedByExchange();
     }
     if (m_hasPassword && m_passwordEdit->text().isEmpty()) {
@@ -184,7 +184,7 @@ void CUsersDlgGeneral::onGroupChosen(int index)
         return;
     }
     user->groupName.clear();
-    UpdateData(true);
+    UpdateData(CDataExchange::Direction::Save);
     m_dialog.UpdateDialogEnabling();
     if (m_fields.ignoreUserLimit == 2) {
         m_fields.ignoreUserLimit = 0;

@@ -223,16 +223,26 @@ void CDataExchange::Fail(QWidget* control, const QString& prompt)
         return;
     }
     m_failed = true;
-    if (m_beforePrompt) {
-        m_beforePrompt();
+    if (m_holdFailure) {
+        m_held = {control, prompt};
+        return;
     }
+    ShowFailure({control, prompt}, m_beforePrompt);
+}
+
+void CDataExchange::ShowFailure(const Failure& failure, const std::function<void()>& beforePrompt)
+{
+    if (beforePrompt) {
+        beforePrompt();
+    }
+    QWidget* control = failure.control;
     if (control != nullptr) {
         control->setFocus();
         if (auto* edit = qobject_cast<QLineEdit*>(control)) {
             edit->selectAll();
         }
     }
-    messageboxes::Warning(control != nullptr ? control->window() : nullptr, prompt);
+    messageboxes::Warning(control != nullptr ? control->window() : nullptr, failure.prompt);
 }
 
 void CDataExchange::StoreText(QWidget* control, std::string& value, std::string text)

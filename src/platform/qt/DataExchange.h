@@ -10,7 +10,9 @@
 // one the control cannot show exactly: a multi-line field's CR, CR LF and no-break spaces, a
 // combo or radio index no entry has), and a number outside its range still reaches the check.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,7 +24,6 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
-class QWidget;
 
 class CDataExchange
 {
@@ -37,6 +38,20 @@ public:
 
     bool saving() const { return m_direction == Direction::Save; }
     bool failed() const { return m_failed; }
+
+    // A failure whose prompt waits: a dialog that reads several pages at once decides whose
+    // failure is told first.
+    struct Failure
+    {
+        QPointer<QWidget> control;
+        QString prompt;
+    };
+    // Keeps the first failure (HeldFailure) instead of showing its prompt.
+    void HoldFailure() { m_holdFailure = true; }
+    const Failure& HeldFailure() const { return m_held; }
+    // What a failure shows: beforePrompt, then the control focused (a line field's text
+    // selected) and the prompt.
+    static void ShowFailure(const Failure& failure, const std::function<void()>& beforePrompt);
 
     // Text of a line or multi-line field. maxLength limits typing (0: the control's default for
     // a line field, none for a multi-line one); in a multi-line field each line break counts as
@@ -82,4 +97,6 @@ private:
     std::size_t m_maxTextBytes = static_cast<std::size_t>(-1);
     std::function<void()> m_beforePrompt;
     bool m_failed = false;
+    bool m_holdFailure = false;
+    Failure m_held;
 };

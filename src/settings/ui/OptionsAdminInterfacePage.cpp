@@ -107,7 +107,7 @@ COptionsAdminInterfacePage::COptionsAdminInterfacePage(COptionsDlg& owner)
     layout->addStretch();
 
     connect(m_changePasswordBox, &QCheckBox::clicked, this, [this] {
-        UpdateData(true);
+        UpdateData(CDataExchange::Direction::Save);
         UpdateControlState();
     });
     UpdateControlState();
@@ -152,11 +152,8 @@ void COptionsAdminInterfacePage::StorePage()
     ApplyAdminPasswordEdit(Owner().Settings(), AdminPasswordEdit(m_changePassword != 0, m_password));
 }
 
-bool COptionsAdminInterfacePage::ValidatePage()
+bool COptionsAdminInterfacePage::CheckValues()
 {
-    if (!UpdateData(true)) {
-        return false;
-    }
     t_adminvalues values;
     values.port = m_port;
     values.allowedAddresses = m_allowed;

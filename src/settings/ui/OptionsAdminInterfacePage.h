@@ -14,7 +14,7 @@ class COptionsAdminInterfacePage : public COptionsPage
 public:
     explicit COptionsAdminInterfacePage(COptionsDlg& owner);
 
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

@@ -77,11 +77,8 @@ void COptionsAutobanPage::StorePage()
     Owner().SetSettingNumber(Setting::AutobanType, m_banType);
 }
 
-bool COptionsAutobanPage::ValidatePage()
+bool COptionsAutobanPage::CheckValues()
 {
-    if (!UpdateData(true)) {
-        return false;
-    }
     switch (CheckAutoban(m_enable != 0, m_attempts, m_banType, m_hours)) {
     case AutobanFault::Attempts:
         return FailOn(m_attemptsEdit, tr("登录失败值必须在 5 - 999 之间。"));

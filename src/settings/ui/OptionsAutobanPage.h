@@ -16,7 +16,7 @@ class COptionsAutobanPage : public COptionsPage
 public:
     explicit COptionsAutobanPage(COptionsDlg& owner);
 
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

@@ -78,9 +78,8 @@ void COptionsCompressionPage::StorePage()
     Owner().SetSettingText(Setting::ModeZDisallowedIps, m_disallowed);
 }
 
-bool COptionsCompressionPage::ValidatePage()
+bool COptionsCompressionPage::CheckValues()
 {
-    UpdateData(true); // nothing here can fail to read; the checks below decide
     if (!IsValidCompressionMinLevel(m_minLevel)) {
         return FailOn(m_minLevelEdit, tr("压缩最小等级必须在 1 - 8 之间"));
     }

@@ -16,7 +16,7 @@ class COptionsCompressionPage : public COptionsPage
 public:
     explicit COptionsCompressionPage(COptionsDlg& owner);
 
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

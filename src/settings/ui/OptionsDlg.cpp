@@ -81,13 +81,10 @@ bool COptionsDlg::Show()
     SetConstantText(QStringLiteral("Quarrow Server"));
     for (const auto& page : pages) {
         page->LoadPage();
-        page->UpdateData(false);
+        page->UpdateData(CDataExchange::Direction::Load);
     }
     if (exec() != QDialog::Accepted) {
         return false;
-    }
-    for (const auto& page : pages) {
-        page->StorePage();
     }
     for (const auto& page : pages) {
         page->StoreInterfaceOptions();
@@ -95,30 +92,43 @@ bool COptionsDlg::Show()
     return true;
 }
 
-std::optional<std::string> COptionsDlg::BlockProblem()
+bool COptionsDlg::CheckPages()
 {
-    const CServerSettings received = m_settings;
+    for (const auto& page : pages) {
+        page->ReadControls();
+    }
+    if (CSAPrefsSubDlg* current = CurrentPage(); current != nullptr && current->HasHeldFailure()) {
+        current->ShowHeldFailure();
+        return false;
+    }
+    for (const auto& page : pages) {
+        // A page whose fields could not all be read has nothing whole to check yet.
+        if (!page->HasHeldFailure() && !page->CheckValues()) {
+            return false;
+        }
+    }
+    for (const auto& page : pages) {
+        if (page->HasHeldFailure()) {
+            page->ShowHeldFailure();
+            return false;
+        }
+    }
+    return true;
+}
+
+void COptionsDlg::StorePages()
+{
     for (const auto& page : pages) {
         page->StorePage();
     }
+}
+
+std::optional<std::string> COptionsDlg::BlockProblem()
+{
+    // The edits stay in the open dialog's pages: the next OK stores them again.
     const std::string problem = m_settings.BuildProblem();
-    m_settings = received; // Show stores for real once the dialog has closed
     if (problem.empty()) {
         return std::nullopt;
     }
     return UnsendableLine(QCoreApplication::translate("COptionsDlg", "设置").toStdString(), problem);
-}
-
-void COptionsDlg::OnOK()
-{
-    StartUp();
-    if (CSAPrefsSubDlg* current = CurrentPage(); current != nullptr && !current->UpdateData(true)) {
-        return;
-    }
-    for (const auto& page : pages) {
-        if (!page->ValidatePage()) {
-            return;
-        }
-    }
-    CSAPrefsDialog::OnOK();
 }

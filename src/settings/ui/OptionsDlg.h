@@ -49,8 +49,8 @@ public:
     bool ParseSettingsBlock(const std::uint8_t* data, std::size_t length);
     std::optional<std::vector<std::uint8_t>> BuildSettingsBlock() const;
 
-    // Loads every page, runs the dialog modally and, when it ends with OK, stores every page.
-    // True when the administrator confirmed.
+    // Loads every page and runs the dialog modally; OK stores every page into the cache. True
+    // when the administrator confirmed.
     bool Show();
 
     bool IsLocalConnection() const { return m_isLocal; }
@@ -59,12 +59,14 @@ public:
     // The registered pages in registration order.
     const std::vector<std::unique_ptr<COptionsPage>>& Pages() const { return pages; }
 
-    // OK: exchange of the current page, then every page's check in order (the first that fails
-    // keeps the dialog open), then the frame's OK.
-    void OnOK() override;
-
 protected:
-    // Stores every page into a copy of the cache and tells why that would not build.
+    // Reads every page's controls once. What fails first is told first: a field of the page in
+    // front, then the pages' own rules in page order, then a field outside its limits on any
+    // other page.
+    bool CheckPages() override;
+    // Every page into the cache.
+    void StorePages() override;
+    // Why the cache, as the pages stored it, would not build into a block.
     std::optional<std::string> BlockProblem() override;
 
 private:

@@ -93,11 +93,8 @@ void COptionsGeneralPage::DoDataExchange(CDataExchange& dx)
     dx.Text(m_loginTimeoutEdit, m_loginTimeout, 4);
 }
 
-bool COptionsGeneralPage::ValidatePage()
+bool COptionsGeneralPage::CheckValues()
 {
-    if (!UpdateData(true)) {
-        return false;
-    }
     const std::optional<std::string> ports = NormalisePortList(m_ports);
     if (!ports) {
         return FailOn(m_portsEdit, tr("端口值无效，请输入一个在 1 - 65535 之间的端口。"));

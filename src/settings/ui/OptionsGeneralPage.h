@@ -15,7 +15,7 @@ public:
 
     // Every port 1 to 65535 and 1 to 50 threads; on success the port field is rewritten in
     // ascending order without duplicates.
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

@@ -59,11 +59,8 @@ void COptionsIpFilterPage::DoDataExchange(CDataExchange& dx)
     dx.Text(m_allowedEdit, m_allowed);
 }
 
-bool COptionsIpFilterPage::ValidatePage()
+bool COptionsIpFilterPage::CheckValues()
 {
-    if (!UpdateData(true)) {
-        return false;
-    }
     for (auto [list, edit] : {std::pair{&m_blocked, m_blockedEdit}, std::pair{&m_allowed, m_allowedEdit}}) {
         if (FirstInvalidFilterEntry(*list)) {
             return FailOn(edit, tr("无效的 IP 地址/IP 段/掩码"));

@@ -14,7 +14,7 @@ public:
     explicit COptionsIpFilterPage(COptionsDlg& owner);
 
     // Every entry of the block list, then of the allow list, must be "*" or a valid filter.
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

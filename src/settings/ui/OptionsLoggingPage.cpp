@@ -66,7 +66,7 @@ COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
           static_cast<QAbstractButton*>(m_deleteBox), static_cast<QAbstractButton*>(m_singleFileRadio),
           static_cast<QAbstractButton*>(m_dailyFilesRadio)}) {
         connect(button, &QAbstractButton::clicked, this, [this] {
-            UpdateData(true);
+            UpdateData(CDataExchange::Direction::Save);
             UpdateControlState();
         });
     }

@@ -12,6 +12,11 @@ COptionsPage::COptionsPage(COptionsDlg& owner) : m_owner(owner) {}
 
 bool COptionsPage::ValidatePage()
 {
+    return UpdateData(CDataExchange::Direction::Save) && CheckValues();
+}
+
+bool COptionsPage::CheckValues()
+{
     return true;
 }
 

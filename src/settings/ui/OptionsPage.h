@@ -3,6 +3,9 @@
 // exchanges them with its controls in DoDataExchange, checks them when OK is pressed and stores
 // them back. LoadPage and StorePage never touch controls: they run whether or not the page was
 // ever shown.
+//
+// The dialog runs them in one pass: before it is shown, LoadPage and the exchange to the
+// controls; on OK, one read of the controls and CheckValues per page, then StorePage.
 
 #include "settings/Setting.h"
 #include "ui/common/SAPrefsSubDlg.h"
@@ -20,15 +23,19 @@ class COptionsPage : public CSAPrefsSubDlg
 public:
     explicit COptionsPage(COptionsDlg& owner);
 
-    // Called on OK for every page in registration order, shown or not. On the first bad value the
-    // page reports it with FailOn and returns false. Default: true.
-    virtual bool ValidatePage();
+    // Reads the controls and checks what they hold: false on the first bad value, told on its
+    // field.
+    bool ValidatePage();
+    // The page's own rules over the values read from its controls, on OK for every page in
+    // registration order, shown or not. On the first bad value the page reports it with FailOn
+    // and returns false. Default: true.
+    virtual bool CheckValues();
     // Members -> settings cache, after the dialog closed with OK. Default: nothing.
     virtual void StorePage();
     // Settings cache -> members, before the dialog is shown. Default: nothing.
     virtual void LoadPage();
     // After StorePage, once the dialog closed with OK: members -> the interface's own settings
-    // (which live outside the block, so a trial store leaves them alone). Default: nothing.
+    // (which live outside the block). Default: nothing.
     virtual void StoreInterfaceOptions();
 
 protected:

@@ -84,7 +84,7 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
          {static_cast<QAbstractButton*>(m_defaultRadio), static_cast<QAbstractButton*>(m_addressRadio),
           static_cast<QAbstractButton*>(m_urlRadio), static_cast<QAbstractButton*>(m_customPortsBox)}) {
         connect(button, &QAbstractButton::clicked, this, [this] {
-            UpdateData(true);
+            UpdateData(CDataExchange::Direction::Save);
             UpdateControlState();
         });
     }
@@ -135,11 +135,8 @@ void COptionsPasvPage::StorePage()
     Owner().SetSettingNumber(Setting::NoExternalIpOnLocal, m_noExternalOnLocal != 0 ? 1 : 0);
 }
 
-bool COptionsPasvPage::ValidatePage()
+bool COptionsPasvPage::CheckValues()
 {
-    if (!UpdateData(true)) {
-        return false;
-    }
     t_pasvvalues values;
     values.ipType = m_ipType;
     values.address = m_address;

@@ -14,7 +14,7 @@ class COptionsPasvPage : public COptionsPage
 public:
     explicit COptionsPasvPage(COptionsDlg& owner);
 
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

@@ -50,7 +50,7 @@ COptionsSecurityPage::COptionsSecurityPage(COptionsDlg& owner)
 
     for (QCheckBox* box : {m_blockIncomingBox, m_blockOutgoingBox}) {
         connect(box, &QCheckBox::clicked, this, [this] {
-            UpdateData(true);
+            UpdateData(CDataExchange::Direction::Save);
             UpdateControlState();
         });
     }

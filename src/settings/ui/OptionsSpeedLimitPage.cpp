@@ -115,7 +115,7 @@ void COptionsSpeedLimitPage::DoDataExchange(CDataExchange& dx)
 void COptionsSpeedLimitPage::onTypeClicked()
 {
     // Reading the controls applies the limits' range, as every read of the page does.
-    UpdateData(true);
+    UpdateData(CDataExchange::Direction::Save);
     for (t_direction* direction : {&m_download, &m_upload}) {
         direction->ruleList->Refill(direction->ruleList->list()->currentRow());
     }
@@ -150,7 +150,7 @@ void COptionsSpeedLimitPage::StorePage()
     Owner().UploadRules() = m_upload.rules;
 }
 
-bool COptionsSpeedLimitPage::ValidatePage()
+bool COptionsSpeedLimitPage::CheckValues()
 {
     for (t_direction* direction : {&m_download, &m_upload}) {
         if (direction->ruleList->Rules().size() > CServerSettings::kMaxRules) {

@@ -22,7 +22,7 @@ public:
     void StorePage() override;
     void LoadPage() override;
     // No more rules in a direction than the block's 16-bit count carries.
-    bool ValidatePage() override;
+    bool CheckValues() override;
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;

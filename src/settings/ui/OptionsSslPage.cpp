@@ -137,24 +137,24 @@ void COptionsSslPage::updateControlState()
 
 void COptionsSslPage::browseInto(QLineEdit* edit)
 {
-    UpdateData(true);
+    UpdateData(CDataExchange::Direction::Save);
     const std::optional<QString> file = filedialogs::OpenFile(this, tr("打开"), edit->text(), QString());
     if (file) {
         edit->setText(*file);
-        UpdateData(true);
+        UpdateData(CDataExchange::Direction::Save);
     }
 }
 
 void COptionsSslPage::generateCertificate()
 {
-    UpdateData(true);
+    UpdateData(CDataExchange::Direction::Save);
     CGenerateCertificateDlg dialog(this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
     m_keyFileEdit->setText(dialog.OutputFile());
     m_certificateFileEdit->setText(dialog.OutputFile());
-    UpdateData(true);
+    UpdateData(CDataExchange::Direction::Save);
 }
 
 void COptionsSslPage::LoadPage()
@@ -181,9 +181,8 @@ void COptionsSslPage::StorePage()
     Owner().SetSettingNumber(Setting::ForceProtP, m_forceProtP != 0 ? 1 : 0);
 }
 
-bool COptionsSslPage::ValidatePage()
+bool COptionsSslPage::CheckValues()
 {
-    UpdateData(true); // text and check boxes only: reading cannot fail
     const t_portlist ports = ReadPortList(m_implicitPorts);
     if (!ports.valid && m_enable != 0) {
         return FailOn(m_implicitPortsEdit, tr("端口值无效，请输入一个在 1 - 65535 之间的端口。"));

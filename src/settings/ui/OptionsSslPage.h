@@ -17,7 +17,7 @@ class COptionsSslPage : public COptionsPage
 public:
     explicit COptionsSslPage(COptionsDlg& owner);
 
-    bool ValidatePage() override;
+    bool CheckValues() override;
     void StorePage() override;
     void LoadPage() override;
 

@@ -394,12 +394,10 @@ void CSAPrefsDialog::onSelectionChanged()
 void CSAPrefsDialog::OnOK()
 {
     StartUp();
-    for (const t_pageentry& entry : m_entries) {
-        if (!entry.page->UpdateData(true)) {
-            ShowPage(entry.page);
-            return;
-        }
+    if (!CheckPages()) {
+        return;
     }
+    StorePages();
     if (const std::optional<std::string> problem = BlockProblem()) {
         // The edits stay in the open dialog, and the refusal shows there, not only behind it.
         ReportStatus(*problem, LogLineType::Error);
@@ -408,6 +406,19 @@ void CSAPrefsDialog::OnOK()
     }
     QDialog::accept();
 }
+
+bool CSAPrefsDialog::CheckPages()
+{
+    for (const t_pageentry& entry : m_entries) {
+        if (!entry.page->UpdateData(CDataExchange::Direction::Save)) {
+            ShowPage(entry.page);
+            return false;
+        }
+    }
+    return true;
+}
+
+void CSAPrefsDialog::StorePages() {}
 
 std::optional<std::string> CSAPrefsDialog::BlockProblem()
 {

@@ -74,9 +74,10 @@ public:
     // Builds the tree and shows the first page; done by the first show. Public for tests.
     void StartUp();
 
-    // OK: data exchange on every page in registration order; the first that fails is brought
-    // to the front and the dialog stays open. Then BlockProblem: a reason keeps the dialog open,
-    // goes to the status log in red and shows in a warning box. Otherwise the dialog ends with OK.
+    // OK, in one pass: CheckPages (each page's controls read and checked once; a failure is
+    // told on its page and keeps the dialog open), StorePages, then BlockProblem: a reason keeps
+    // the dialog open, goes to the status log in red and shows in a warning box. Otherwise the
+    // dialog ends with OK.
     virtual void OnOK();
     // Cancel: ends with Cancel, nothing is checked.
     virtual void OnCancel();
@@ -92,9 +93,14 @@ protected:
     void showEvent(QShowEvent* event) override;
     // Ends the dialog with OK without further checks (for a derived OnOK).
     void EndWithOK() { QDialog::accept(); }
-    // Called by OK once every page's exchange passed: the status line (UnsendableLine) telling
-    // why the block this dialog sends cannot be built from what the pages hold, or nullopt.
-    // Default: nullopt.
+    // OK's check. Default: every page's exchange in page order; the first that fails is
+    // brought to the front.
+    virtual bool CheckPages();
+    // OK's store, once every page passed: what the pages hold goes into the dialog's data.
+    // Default: nothing.
+    virtual void StorePages();
+    // Called by OK after the store: the status line (UnsendableLine) telling why the block this
+    // dialog sends cannot be built from its data, or nullopt. Default: nullopt.
     virtual std::optional<std::string> BlockProblem();
 
 private:

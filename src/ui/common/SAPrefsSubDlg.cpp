@@ -1,16 +1,33 @@
 #include "ui/common/SAPrefsSubDlg.h"
 
-#include "platform/qt/DataExchange.h"
-
 CSAPrefsSubDlg::CSAPrefsSubDlg(QWidget* parent) : QWidget(parent) {}
 
-bool CSAPrefsSubDlg::UpdateData(bool saveAndValidate)
+bool CSAPrefsSubDlg::UpdateData(CDataExchange::Direction direction)
 {
-    CDataExchange dx(saveAndValidate ? CDataExchange::Direction::Save : CDataExchange::Direction::Load,
-                     [this] { BringToFront(); });
+    CDataExchange dx(direction, [this] { BringToFront(); });
     dx.SetMaxTextBytes(MaxTextBytes());
     DoDataExchange(dx);
     return !dx.failed();
+}
+
+bool CSAPrefsSubDlg::ReadControls()
+{
+    CDataExchange dx(CDataExchange::Direction::Save);
+    dx.SetMaxTextBytes(MaxTextBytes());
+    dx.HoldFailure();
+    DoDataExchange(dx);
+    m_heldFailure.reset();
+    if (dx.failed()) {
+        m_heldFailure = dx.HeldFailure();
+    }
+    return !dx.failed();
+}
+
+void CSAPrefsSubDlg::ShowHeldFailure()
+{
+    if (m_heldFailure) {
+        CDataExchange::ShowFailure(*m_heldFailure, [this] { BringToFront(); });
+    }
 }
 
 void CSAPrefsSubDlg::DoDataExchange(CDataExchange&) {}

@@ -3,11 +3,12 @@
 // exchanges them with its members in DoDataExchange (save: controls -> members with the limits
 // checked; load: members -> controls).
 
+#include "platform/qt/DataExchange.h"
+
 #include <QWidget>
 #include <cstddef>
 #include <functional>
-
-class CDataExchange;
+#include <optional>
 
 class CSAPrefsSubDlg : public QWidget
 {
@@ -17,7 +18,15 @@ public:
 
     // Runs DoDataExchange in one direction; false when saving met a bad value (the exchange has
     // then focused the control and shown its prompt).
-    bool UpdateData(bool saveAndValidate);
+    bool UpdateData(CDataExchange::Direction direction);
+
+    // OK's read of the page (controls -> members), once per check, with the prompt of a field
+    // outside its limits held back: the dialog decides whose failure is told first and shows
+    // it with ShowHeldFailure. False when a field failed.
+    bool ReadControls();
+    bool HasHeldFailure() const { return m_heldFailure.has_value(); }
+    // Brings the page to the front, focuses the failed field and shows its prompt.
+    void ShowHeldFailure();
 
     // Set by the dialog the page is registered with: brings this page to the front.
     void SetBringToFront(std::function<void()> bringToFront) { m_bringToFront = std::move(bringToFront); }
@@ -39,4 +48,5 @@ protected:
 
 private:
     std::function<void()> m_bringToFront;
+    std::optional<CDataExchange::Failure> m_heldFailure;
 };
