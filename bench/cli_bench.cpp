@@ -1,6 +1,7 @@
 // The shell tool's output paths at 1k, 10k and 65,535 records, each beside the plain decode of the
 // same block: "sessions --json" (full list decoded into the connection list, then printed) and
-// "accounts export" (accounts block decoded, then written as text).
+// "accounts export" (accounts block written as text record by record). Beside the time, the heap
+// each holds at its highest (peakMiB beyond the block, peakPerBlock with it).
 
 #include "AccountsText.h"
 #include "PayloadBytes.h"
@@ -9,9 +10,13 @@
 #include "views/UsersListCtrl.h"
 
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 #include <map>
+#include <new>
 #include <ostream>
 #include <streambuf>
 #include <string>
@@ -70,6 +75,8 @@ const std::vector<std::uint8_t>& FullList(int count)
     return payload;
 }
 
+// Users as a large server's: a home folder and four shared ones each (the stand-in's generated
+// users), which makes 65,535 users a block of about 12 MB.
 const std::vector<std::uint8_t>& AccountsBlock(int users)
 {
     static std::map<int, std::vector<std::uint8_t>> made;
@@ -84,16 +91,14 @@ const std::vector<std::uint8_t>& AccountsBlock(int users)
         for (int i = 0; i < users; ++i) {
             t_user user;
             user.userName = "user" + std::to_string(i);
-            user.groupName = groups[i % 20].groupName;
+            user.groupName = i % 4 == 0 ? groups[i % 20].groupName : "";
             user.password = "5f4dcc3b5aa765d61d8327deb882cf99";
-            user.description = "Account number " + std::to_string(i) + "\r\nsecond line";
-            user.allowedAddresses = {"192.168.*.*", "10.0.0.1-10.0.0.99"};
-            for (int f = 0; f < 5; ++f) {
+            for (const char* path : {"/srv/ftp/:u", "/srv/ftp/shared", "/srv/ftp/incoming",
+                                     "/srv/ftp/archive", "/srv/ftp/public"}) {
                 t_sharedfolder folder;
-                folder.path = "/srv/ftp/users/" + user.userName + "/folder" + std::to_string(f);
-                folder.aliases = {"/pub" + std::to_string(f)};
+                folder.path = path;
                 folder.readFiles = folder.listDirs = folder.includeSubdirs = 1;
-                folder.isHome = f == 0;
+                folder.isHome = user.folders.empty();
                 user.folders.push_back(folder);
             }
             list.push_back(std::move(user));
@@ -103,9 +108,53 @@ const std::vector<std::uint8_t>& AccountsBlock(int users)
     return block;
 }
 
+// The heap this program holds, and the most it held since the last ResetPeak: every operator
+// new and delete of the benchmark passes through the counters below.
+std::atomic<std::size_t> g_heapLive{0};
+std::atomic<std::size_t> g_heapPeak{0};
+
+void ResetPeak()
+{
+    g_heapPeak = g_heapLive.load();
+}
+
+void* CountedAlloc(std::size_t size)
+{
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t live = g_heapLive += malloc_usable_size(p);
+    std::size_t peak = g_heapPeak.load();
+    while (live > peak && !g_heapPeak.compare_exchange_weak(peak, live)) {
+    }
+    return p;
+}
+
+void CountedFree(void* p)
+{
+    if (p != nullptr) {
+        g_heapLive -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+
+// Heap held beyond what was live before, at its highest, against the block's size.
+void ReportPeak(benchmark::State& state, std::size_t before, std::size_t blockBytes)
+{
+    const double extra = static_cast<double>(g_heapPeak.load() - before);
+    state.counters["blockMiB"] = static_cast<double>(blockBytes) / (1 << 20);
+    state.counters["peakMiB"] = extra / (1 << 20);
+    // What the tool holds at its highest: the block as it came, and what the work adds to it.
+    state.counters["peakPerBlock"] =
+        (static_cast<double>(blockBytes) + extra) / static_cast<double>(blockBytes);
+}
+
 void BM_SessionsDecodeBaseline(benchmark::State& state)
 {
     const auto& payload = FullList(static_cast<int>(state.range(0)));
+    const std::size_t before = g_heapLive.load();
+    ResetPeak();
     for (auto _ : state) {
         CUsersListCtrl users;
         if (!users.ParseUserControl(payload.data(), payload.size()) || users.RowCount() != state.range(0)) {
@@ -114,6 +163,7 @@ void BM_SessionsDecodeBaseline(benchmark::State& state)
         }
         benchmark::DoNotOptimize(users.RowCount());
     }
+    ReportPeak(state, before, payload.size());
     state.counters["sessions"] = static_cast<double>(state.range(0));
 }
 
@@ -121,6 +171,8 @@ void BM_SessionsJson(benchmark::State& state)
 {
     const auto& payload = FullList(static_cast<int>(state.range(0)));
     std::size_t lines = 0;
+    const std::size_t before = g_heapLive.load();
+    ResetPeak();
     for (auto _ : state) {
         CUsersListCtrl users;
         users.ParseUserControl(payload.data(), payload.size());
@@ -132,12 +184,15 @@ void BM_SessionsJson(benchmark::State& state)
     if (lines != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("not one JSON line per session");
     }
+    ReportPeak(state, before, payload.size());
     state.counters["sessions"] = static_cast<double>(lines);
 }
 
 void BM_AccountsDecodeBaseline(benchmark::State& state)
 {
     const auto& block = AccountsBlock(static_cast<int>(state.range(0)));
+    const std::size_t before = g_heapLive.load();
+    ResetPeak();
     for (auto _ : state) {
         std::vector<t_group> groups;
         std::vector<t_user> users;
@@ -148,29 +203,53 @@ void BM_AccountsDecodeBaseline(benchmark::State& state)
         }
         benchmark::DoNotOptimize(users.data());
     }
+    ReportPeak(state, before, block.size());
     state.counters["users"] = static_cast<double>(state.range(0));
 }
 
+// The [user] sections of an export of the block, counted outside the timing.
+std::size_t ExportedUserSections(const std::vector<std::uint8_t>& block)
+{
+    std::string text;
+    WriteAccountsTextFromBlock(block.data(), block.size(), "bench", [&](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    std::size_t sections = 0;
+    for (std::size_t pos = text.find("\n[user "); pos != std::string::npos;
+         pos = text.find("\n[user ", pos + 1)) {
+        ++sections;
+    }
+    return sections;
+}
+
+// accounts export as the tool runs it: the text written piece by piece straight from the block,
+// into a sink that takes it as /dev/null would.
 void BM_AccountsExport(benchmark::State& state)
 {
     const auto& block = AccountsBlock(static_cast<int>(state.range(0)));
-    std::size_t sections = 0;
+    std::size_t bytes = 0;
+    const std::size_t before = g_heapLive.load();
+    ResetPeak();
     for (auto _ : state) {
-        std::vector<t_group> groups;
-        std::vector<t_user> users;
-        ParseAccountsBlock(block.data(), block.size(), groups, users);
-        const std::string text = WriteAccountsText(groups, users, "bench");
-        sections = 0;
-        for (std::size_t pos = text.find("\n[user "); pos != std::string::npos;
-             pos = text.find("\n[user ", pos + 1)) {
-            ++sections;
+        const auto result =
+            WriteAccountsTextFromBlock(block.data(), block.size(), "bench", [&](std::string_view piece) {
+                bytes += piece.size();
+                return true;
+            });
+        if (result != AccountsTextResult::Written) {
+            state.SkipWithError("the accounts block did not export");
+            return;
         }
-        benchmark::DoNotOptimize(text.data());
     }
+    ReportPeak(state, before, block.size());
+    const std::size_t sections = ExportedUserSections(block);
     if (sections != static_cast<std::size_t>(state.range(0))) {
         state.SkipWithError("not one section per user");
     }
     state.counters["users"] = static_cast<double>(sections);
+    state.counters["textMiB"] =
+        static_cast<double>(bytes) / static_cast<double>(state.iterations()) / (1 << 20);
 }
 
 } // namespace
@@ -179,3 +258,28 @@ BENCHMARK(BM_SessionsDecodeBaseline)->Arg(1000)->Arg(10000)->Arg(65535)->Unit(be
 BENCHMARK(BM_SessionsJson)->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountsDecodeBaseline)->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AccountsExport)->Arg(1000)->Arg(10000)->Arg(65535)->Unit(benchmark::kMillisecond);
+
+void* operator new(std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void* operator new[](std::size_t size)
+{
+    return CountedAlloc(size);
+}
+void operator delete(void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p) noexcept
+{
+    CountedFree(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    CountedFree(p);
+}

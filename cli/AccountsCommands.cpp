@@ -413,10 +413,21 @@ int AccountsFile(CCliContext& context, const std::string& verb, t_args rest)
         FailUsage(CliText("accounts %1: 需要一个文件名", {verb}));
     }
     if (verb == "export") {
-        t_accounts accounts = FetchAccounts(context);
+        // Written record by record from the block as it came: the text of 65,535 users is many
+        // times the block, and never held whole.
+        context.Send(kAccountsCommand);
+        const t_servermessage reply = context.AwaitReply(kAccountsCommand);
         const std::string origin = context.Options().host + ":" + std::to_string(context.Options().port);
-        const std::string text = WriteAccountsText(accounts.groups, accounts.users, origin);
-        WriteExportFile(rest[0], text);
+        AccountsTextResult result = AccountsTextResult::BadBlock;
+        if (reply.payload.size() > 1) {
+            WriteExportPieces(rest[0], [&](const std::function<bool(std::string_view)>& sink) {
+                result = WriteAccountsTextFromBlock(reply.payload.data(), reply.payload.size(), origin, sink);
+                return result == AccountsTextResult::Written;
+            });
+        }
+        if (result == AccountsTextResult::BadBlock) {
+            FailOperation(CliText("协议错误: 无效的数据"));
+        }
         return kExitOk;
     }
     if (verb != "import") {

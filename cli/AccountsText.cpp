@@ -3,10 +3,12 @@
 #include "CliText.h"
 #include "TextForm.h"
 #include "accounts/AccountWireLimits.h"
+#include "accounts/AccountsBlock.h"
 #include "accounts/RuleList.h"
 #include "accounts/WireString.h"
 #include "session/AdminSocketParser.h"
 
+#include <charconv>
 #include <optional>
 #include <type_traits>
 
@@ -14,61 +16,134 @@ namespace {
 
 constexpr std::string_view kHeader = "# Quarrow server accounts";
 
-std::string Numbers(std::initializer_list<int> values)
+void AppendNumbers(std::string& out, std::initializer_list<int> values)
 {
-    std::string out;
+    // Gathered first: a folder's ten rights go in as one append.
+    char text[12 * 10];
+    char* end = text;
+    bool first = true;
     for (const int value : values) {
-        out += out.empty() ? "" : " ";
-        out += std::to_string(value);
+        if (text + sizeof text - end < 12) {
+            out.append(text, end);
+            end = text;
+        }
+        if (!first) {
+            *end++ = ' ';
+        }
+        first = false;
+        end = std::to_chars(end, text + sizeof text, value).ptr;
     }
-    return out;
+    out.append(text, end);
 }
 
-std::string Texts(const std::vector<std::string>& texts)
+void AppendTexts(std::string& out, const std::vector<std::string>& texts)
 {
-    std::string out;
+    bool first = true;
     for (const std::string& text : texts) {
-        out += out.empty() ? "" : " ";
-        out += QuoteText(text);
+        if (!first) {
+            out += ' ';
+        }
+        first = false;
+        AppendQuoted(out, text);
     }
-    return out;
+}
+
+// One "key = values" line of numbers.
+void AppendNumbersLine(std::string& out, std::string_view key, std::initializer_list<int> values)
+{
+    out += key;
+    out += " = ";
+    AppendNumbers(out, values);
+    out += '\n';
+}
+
+void AppendTextLine(std::string& out, std::string_view key, std::string_view text)
+{
+    out += key;
+    out += " = ";
+    AppendQuoted(out, text);
+    out += '\n';
+}
+
+void AppendTextsLine(std::string& out, std::string_view key, const std::vector<std::string>& texts)
+{
+    out += key;
+    out += " = ";
+    AppendTexts(out, texts);
+    out += '\n';
 }
 
 void WriteRecordFields(std::string& out, const t_group& record)
 {
-    out += "description = " + QuoteText(record.description) + "\n";
-    out += "ignoreServerUserLimit = " + Numbers({record.ignoreServerUserLimit}) + "\n";
-    out += "maxConnections = " + Numbers({record.maxConnections}) + "\n";
-    out += "maxConnectionsPerAddress = " + Numbers({record.maxConnectionsPerAddress}) + "\n";
-    out += "accessEnabled = " + Numbers({record.accessEnabled}) + "\n";
-    out += "requireTls = " + Numbers({record.requireTls}) + "\n";
+    AppendTextLine(out, "description", record.description);
+    AppendNumbersLine(out, "ignoreServerUserLimit", {record.ignoreServerUserLimit});
+    AppendNumbersLine(out, "maxConnections", {record.maxConnections});
+    AppendNumbersLine(out, "maxConnectionsPerAddress", {record.maxConnectionsPerAddress});
+    AppendNumbersLine(out, "accessEnabled", {record.accessEnabled});
+    AppendNumbersLine(out, "requireTls", {record.requireTls});
     out += "# speed values: download, then upload; modes 0 as the group, 1 none, 2 fixed, 3 by rules\n";
-    out += "speedLimitMode = " + Numbers({record.speedLimitMode[0], record.speedLimitMode[1]}) + "\n";
-    out += "fixedSpeedLimit = " + Numbers({record.fixedSpeedLimit[0], record.fixedSpeedLimit[1]}) + "\n";
-    out += "ignoreServerSpeedLimit = " +
-           Numbers({record.ignoreServerSpeedLimit[0], record.ignoreServerSpeedLimit[1]}) + "\n";
-    out += "allowedAddresses = " + Texts(record.allowedAddresses) + "\n";
-    out += "deniedAddresses = " + Texts(record.deniedAddresses) + "\n";
+    AppendNumbersLine(out, "speedLimitMode", {record.speedLimitMode[0], record.speedLimitMode[1]});
+    AppendNumbersLine(out, "fixedSpeedLimit", {record.fixedSpeedLimit[0], record.fixedSpeedLimit[1]});
+    AppendNumbersLine(out, "ignoreServerSpeedLimit",
+                      {record.ignoreServerSpeedLimit[0], record.ignoreServerSpeedLimit[1]});
+    AppendTextsLine(out, "allowedAddresses", record.allowedAddresses);
+    AppendTextsLine(out, "deniedAddresses", record.deniedAddresses);
     for (int direction = 0; direction < 2; ++direction) {
         for (const CSpeedLimit& rule : record.speedLimitRules[direction]) {
             std::uint8_t wire[CSpeedLimit::kEncodedSize];
             rule.Encode(wire);
-            out += std::string(direction == 0 ? "downloadRule" : "uploadRule") + " = " +
-                   ToHex(wire, sizeof wire) + "  # " + FormatRuleLine(rule) + "\n";
+            out += direction == 0 ? "downloadRule = " : "uploadRule = ";
+            out += ToHex(wire, sizeof wire);
+            out += "  # ";
+            out += FormatRuleLine(rule);
+            out += '\n';
         }
     }
     for (const t_sharedfolder& folder : record.folders) {
         out += "# folder: path, rights (read write delete append mkdir rmdir list subdirs home autocreate), "
-               "aliases\n";
-        out += "folder = " + QuoteText(folder.path) + " " +
-               Numbers({folder.readFiles, folder.writeFiles, folder.deleteFiles, folder.appendFiles,
-                        folder.createDirs, folder.deleteDirs, folder.listDirs, folder.includeSubdirs,
-                        folder.isHome, folder.autoCreate});
+               "aliases\nfolder = ";
+        AppendQuoted(out, folder.path);
+        out += ' ';
+        AppendNumbers(out, {folder.readFiles, folder.writeFiles, folder.deleteFiles, folder.appendFiles,
+                            folder.createDirs, folder.deleteDirs, folder.listDirs, folder.includeSubdirs,
+                            folder.isHome, folder.autoCreate});
         if (!folder.aliases.empty()) {
-            out += " " + Texts(folder.aliases);
+            out += ' ';
+            AppendTexts(out, folder.aliases);
         }
-        out += "\n";
+        out += '\n';
     }
+}
+
+void AppendGroupText(std::string& out, const t_group& group)
+{
+    out += "[group ";
+    AppendQuoted(out, group.groupName);
+    out += "]\n";
+    WriteRecordFields(out, group);
+}
+
+void AppendUserText(std::string& out, const t_user& user)
+{
+    out += "[user ";
+    AppendQuoted(out, user.userName);
+    out += "]\n";
+    AppendTextLine(out, "group", user.groupName);
+    out += "# the MD5 of the password in hexadecimal, as the server keeps it; empty for none\n";
+    AppendTextLine(out, "password", user.password);
+    WriteRecordFields(out, user);
+}
+
+void AppendHeader(std::string& out, std::string_view origin)
+{
+    out += kHeader;
+    if (!origin.empty()) {
+        out += " from ";
+        out += origin;
+    }
+    out += "\n# Written by quarrow-admin; \"quarrow-admin accounts import FILE\" sends them back whole.\n"
+           "# Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH stand for those bytes. Tri-state values:\n"
+           "# 0 no, 1 yes, 2 as the group. A rule is its 13-byte wire form in hexadecimal.\n";
 }
 
 // Bytes a list of texts takes in the block: each behind its 16-bit count.
@@ -298,39 +373,68 @@ private:
 
 std::string WriteGroupText(const t_group& group)
 {
-    std::string out = "[group " + QuoteText(group.groupName) + "]\n";
-    WriteRecordFields(out, group);
+    std::string out;
+    AppendGroupText(out, group);
     return out;
 }
 
 std::string WriteUserText(const t_user& user)
 {
-    std::string out = "[user " + QuoteText(user.userName) + "]\n";
-    out += "group = " + QuoteText(user.groupName) + "\n";
-    out += "# the MD5 of the password in hexadecimal, as the server keeps it; empty for none\n";
-    out += "password = " + QuoteText(user.password) + "\n";
-    WriteRecordFields(out, user);
+    std::string out;
+    AppendUserText(out, user);
     return out;
 }
 
 std::string WriteAccountsText(const std::vector<t_group>& groups, const std::vector<t_user>& users,
                               std::string_view origin)
 {
-    std::string out(kHeader);
-    if (!origin.empty()) {
-        out += " from ";
-        out += origin;
-    }
-    out += "\n# Written by quarrow-admin; \"quarrow-admin accounts import FILE\" sends them back whole.\n"
-           "# Texts are quoted; \\\\ \\\" \\r \\n \\t and \\xHH stand for those bytes. Tri-state values:\n"
-           "# 0 no, 1 yes, 2 as the group. A rule is its 13-byte wire form in hexadecimal.\n";
+    std::string out;
+    AppendHeader(out, origin);
     for (const t_group& group : groups) {
-        out += "\n" + WriteGroupText(group);
+        out += '\n';
+        AppendGroupText(out, group);
     }
     for (const t_user& user : users) {
-        out += "\n" + WriteUserText(user);
+        out += '\n';
+        AppendUserText(out, user);
     }
     return out;
+}
+
+AccountsTextResult WriteAccountsTextFromBlock(const std::uint8_t* block, std::size_t length,
+                                              std::string_view origin,
+                                              const std::function<bool(std::string_view)>& write)
+{
+    std::string piece;
+    piece.reserve(kAccountsTextPiece + 4096);
+    AppendHeader(piece, origin);
+    bool written = true;
+    const auto flushFull = [&] {
+        if (piece.size() >= kAccountsTextPiece) {
+            written = write(piece);
+            piece.clear();
+        }
+        return written;
+    };
+    const bool read = ForEachAccountRecord(
+        block, length,
+        [&](const t_group& group) {
+            piece += '\n';
+            AppendGroupText(piece, group);
+            return flushFull();
+        },
+        [&](const t_user& user) {
+            piece += '\n';
+            AppendUserText(piece, user);
+            return flushFull();
+        });
+    if (!written) {
+        return AccountsTextResult::WriteFailed;
+    }
+    if (!read) {
+        return AccountsTextResult::BadBlock;
+    }
+    return write(piece) ? AccountsTextResult::Written : AccountsTextResult::WriteFailed;
 }
 
 bool ReadAccountsText(std::string_view text, std::vector<t_group>& groups, std::vector<t_user>& users,

@@ -2,14 +2,23 @@
 
 #include "CliText.h"
 #include "PasswordInput.h"
+#include "SshConnection.h"
+#include "TerminalText.h"
 #include "local/OptionsLocation.h"
 #include "local/OptionsPasswordCipher.h"
 #include "local/SavedServerLogins.h"
+#include "platform/Translate.h"
 #include "protocol/MessageSize.h"
+#include "ssh/UnencryptedNotice.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
+
+CCliContext::CCliContext(t_globaloptions options) : m_options(std::move(options)) {}
+
+CCliContext::~CCliContext() = default;
 
 t_serverlogin LookUpSavedServer(const std::string& name)
 {
@@ -36,6 +45,8 @@ CAdminClient& CCliContext::Client()
     }
     std::string host = m_options.host;
     unsigned port = m_options.port;
+    std::string ssh = m_options.ssh;
+    std::string sshIdentity = m_options.sshIdentity;
     std::optional<std::string> savedPassword;
     if (!m_options.server.empty()) {
         const t_serverlogin saved = LookUpSavedServer(m_options.server);
@@ -44,11 +55,26 @@ CAdminClient& CCliContext::Client()
         if (!saved.password.empty()) {
             savedPassword = saved.password;
         }
+        // A server saved with its tunnel goes through it (unless --ssh names another).
+        if (ssh.empty()) {
+            ssh = saved.ssh;
+            sshIdentity = saved.sshIdentity;
+        }
     }
     std::string error;
     const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error, savedPassword);
     if (!password) {
         throw CliFailure{kExitConnection, error};
+    }
+    std::string where = host + ":" + std::to_string(port);
+    const std::string adminPlace = where;
+    if (!ssh.empty()) {
+        m_tunnel = std::make_unique<CCliSshTunnel>();
+        port = m_tunnel->Open(ssh, sshIdentity, host, port);
+        host = "127.0.0.1";
+        where = CliText("%1 (通过 SSH %2)", {adminPlace, ssh});
+    } else if (!IsLoopbackHost(host) && !m_options.quiet) {
+        std::cerr << "quarrow-admin: " << ForStderr(UnencryptedNoticeText(host)) << '\n';
     }
     m_client = std::make_unique<CAdminClient>();
     if (m_options.quiet) {
@@ -57,8 +83,7 @@ CAdminClient& CCliContext::Client()
     if (!m_client->Connect(host, port, *password, m_options.timeoutMs)) {
         const std::string reason =
             m_client->LastError().empty() ? CliText("错误: 丢失与服务器的连接...") : m_client->LastError();
-        throw CliFailure{kExitConnection,
-                         CliText("无法登录到 %1:%2: %3", {host, std::to_string(port), reason})};
+        throw CliFailure{kExitConnection, CliText("无法登录到 %1: %2", {where, reason})};
     }
     return *m_client;
 }

@@ -5,6 +5,8 @@
 #include "AdminClient.h"
 #include "local/SavedServers.h"
 
+class CCliSshTunnel;
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +28,8 @@ struct t_globaloptions
     // --host, --port and the password prompt.
     std::string server;
     std::string passwordFile;
+    std::string ssh;         // "[user@]host[:port]": through an SSH tunnel, host then as seen there
+    std::string sshIdentity; // ssh's -i
     int timeoutMs = 10000;
     bool color = true;  // on a terminal only
     bool quiet = false; // no information lines of the connection on stderr
@@ -41,7 +45,10 @@ struct CliFailure
 class CCliContext
 {
 public:
-    explicit CCliContext(t_globaloptions options) : m_options(std::move(options)) {}
+    explicit CCliContext(t_globaloptions options);
+    ~CCliContext();
+    CCliContext(const CCliContext&) = delete;
+    CCliContext& operator=(const CCliContext&) = delete;
 
     const t_globaloptions& Options() const { return m_options; }
 
@@ -56,6 +63,7 @@ public:
 
 private:
     t_globaloptions m_options;
+    std::unique_ptr<CCliSshTunnel> m_tunnel; // outlives the connection through it
     std::unique_ptr<CAdminClient> m_client;
 };
 

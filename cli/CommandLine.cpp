@@ -38,6 +38,10 @@ t_parsed ParseCommandLine(int argc, char** argv)
             portGiven = true;
         } else if (arg == "--server" && hasValue) {
             parsed.options.server = argv[++i];
+        } else if (arg == "--ssh" && hasValue) {
+            parsed.options.ssh = argv[++i];
+        } else if (arg == "--ssh-identity" && hasValue) {
+            parsed.options.sshIdentity = argv[++i];
         } else if (arg == "--password-file" && hasValue) {
             parsed.options.passwordFile = argv[++i];
         } else if (arg == "--timeout" && hasValue) {

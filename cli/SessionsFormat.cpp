@@ -130,14 +130,36 @@ std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls)
 
 void WriteSessionsJsonLines(const CUsersListCtrl& users, std::ostream& out)
 {
+    // The sessions lie apart in memory and are read in the list's order: taken in batches whose
+    // later sessions are fetched while the earlier ones are written.
+    constexpr std::size_t kBatch = 256;
+    constexpr std::size_t kAhead = 8;
+    std::vector<const t_connection*> batch;
+    batch.reserve(kBatch);
     std::string block;
     block.reserve(kJsonBlockBytes + 4096);
-    users.ForEachRow([&](std::size_t, const t_connection* connection) {
-        AppendJsonSession(block, *connection);
+    const auto writeBatch = [&] {
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i + kAhead < batch.size()) {
+                const auto* ahead = reinterpret_cast<const char*>(batch[i + kAhead]);
+                for (std::size_t line = 0; line < sizeof(t_connection); line += 64) {
+                    __builtin_prefetch(ahead + line);
+                }
+            }
+            AppendJsonSession(block, *batch[i]);
+        }
+        batch.clear();
         if (block.size() >= kJsonBlockBytes) {
             out.write(block.data(), static_cast<std::streamsize>(block.size()));
             block.clear();
         }
+    };
+    users.ForEachRow([&](std::size_t, const t_connection* connection) {
+        batch.push_back(connection);
+        if (batch.size() == kBatch) {
+            writeBatch();
+        }
     });
+    writeBatch();
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -181,11 +182,34 @@ unsigned BidiControlAt(std::string_view text, std::size_t pos)
 
 std::string QuoteText(std::string_view text)
 {
-    std::string out = "\"";
+    std::string out;
     out.reserve(text.size() + 2);
+    AppendQuoted(out, text);
+    return out;
+}
+
+void AppendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    // Runs of bytes that stand for themselves go in at once.
+    std::size_t plainFrom = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         const char c = text[pos];
         const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '"') {
+            ++pos;
+            continue;
+        }
+        std::size_t length = 1;
+        if (byte >= 0x80) {
+            length = Utf8SequenceAt(text, pos);
+            if (length != 0) {
+                pos += length;
+                continue;
+            }
+            length = 1;
+        }
+        out.append(text.substr(plainFrom, pos - plainFrom));
         if (c == '\\' || c == '"') {
             out += '\\';
             out += c;
@@ -195,24 +219,14 @@ std::string QuoteText(std::string_view text)
             out += "\\r";
         } else if (c == '\t') {
             out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            AppendHexByte(out, byte);
-        } else if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceAt(text, pos);
-            if (length == 0) {
-                AppendHexByte(out, byte);
-            } else {
-                out.append(text.substr(pos, length));
-                pos += length;
-                continue;
-            }
         } else {
-            out += c;
+            AppendHexByte(out, byte);
         }
-        ++pos;
+        pos += length;
+        plainFrom = pos;
     }
+    out.append(text.substr(plainFrom));
     out += '"';
-    return out;
 }
 
 bool ForEachFormLine(std::string_view document, const std::function<bool(t_formline&)>& onLine,
@@ -353,6 +367,23 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
     return plain;
 }();
 
+// Whether eight bytes all stand for themselves in JSON: printable ASCII other than '"' and '\\'.
+// Tested at once, as most of what the tool prints is plain.
+bool EightPlainAt(const char* bytes)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto hasZeroByte = [](std::uint64_t x) { return (x - kOnes) & ~x & kHighBits; };
+    if ((word & kHighBits) != 0) {
+        return false;
+    }
+    // With no high bit set, a byte below 0x20 borrows into its own high bit.
+    const bool control = ((word - 0x20 * kOnes) & ~word & kHighBits) != 0;
+    return !control && !hasZeroByte(word ^ ('"' * kOnes)) && !hasZeroByte(word ^ ('\\' * kOnes));
+}
+
 } // namespace
 
 void AppendJsonString(std::string& out, std::string_view text)
@@ -371,6 +402,10 @@ void AppendJsonString(std::string& out, std::string_view text)
     std::size_t plainFrom = 0;
     const auto flushPlain = [&](std::size_t to) { out.append(text.substr(plainFrom, to - plainFrom)); };
     for (std::size_t pos = 0; pos < text.size();) {
+        if (pos + 8 <= text.size() && EightPlainAt(text.data() + pos)) {
+            pos += 8;
+            continue;
+        }
         const auto byte = static_cast<unsigned char>(text[pos]);
         if (kJsonPlain[byte]) {
             ++pos;

@@ -24,8 +24,9 @@ std::size_t Utf8SequenceAt(std::string_view text, std::size_t pos);
 // point at text[pos] when it is one of them, else 0.
 unsigned BidiControlAt(std::string_view text, std::size_t pos);
 
-// A text in double quotes, escaped.
+// A text in double quotes, escaped; Append... adds it to `out`.
 std::string QuoteText(std::string_view text);
+void AppendQuoted(std::string& out, std::string_view text);
 
 // One value of a line: a quoted text, or a bare word (a number, a hex form, a keyword).
 struct t_formvalue

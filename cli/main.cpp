@@ -25,6 +25,10 @@ struct t_usageRow
 const t_usageRow kOptions[] = {
     {"--host HOST", TranslatableText("quarrow-admin usage", "服务器地址 (默认 127.0.0.1)")},
     {"--port PORT", TranslatableText("quarrow-admin usage", "管理端口 (默认 14147)")},
+    {"--ssh [USER@]HOST[:PORT]",
+     TranslatableText("quarrow-admin usage", "通过 SSH 隧道连接 (OpenSSH 的 ssh); --host 和 --port 则是\nSSH "
+                                             "主机所见的管理端口 (默认 127.0.0.1:14147)")},
+    {"--ssh-identity FILE", TranslatableText("quarrow-admin usage", "SSH 的私钥文件 (ssh -i)")},
     {"--server NAME",
      TranslatableText("quarrow-admin usage", "连接到界面中已保存的这个名称的服务器 (地址、端口和密码)")},
     {"--password-file FILE",

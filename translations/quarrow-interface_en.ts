@@ -1672,6 +1672,38 @@ In folder names &quot;:u&quot; stands for the user name.</translation>
         <source>管理密码:</source>
         <translation>Administration password:</translation>
     </message>
+    <message>
+        <source>通过 SSH</source>
+        <translation>Through SSH</translation>
+    </message>
+    <message>
+        <source>[用户@]主机[:端口]</source>
+        <translation>[user@]host[:port]</translation>
+    </message>
+    <message>
+        <source>可选，默认用 ssh 自己的密钥</source>
+        <translation>Optional: ssh&apos;s own keys by default</translation>
+    </message>
+    <message>
+        <source>由 OpenSSH 的 ssh 建立加密隧道; 服务器地址和端口是 SSH 主机所见的管理端口</source>
+        <translation>OpenSSH&apos;s ssh makes an encrypted tunnel; the server address and port are the administration port as the SSH host sees it</translation>
+    </message>
+    <message>
+        <source>SSH 服务器(&amp;H):</source>
+        <translation>SSH &amp;host:</translation>
+    </message>
+    <message>
+        <source>浏览(&amp;B)...</source>
+        <translation>&amp;Browse...</translation>
+    </message>
+    <message>
+        <source>密钥文件(&amp;K):</source>
+        <translation>&amp;Key file:</translation>
+    </message>
+    <message>
+        <source>选择 SSH 私钥文件</source>
+        <translation>Choose an SSH private key file</translation>
+    </message>
 </context>
 <context>
     <name>CrashReporter</name>
@@ -1994,6 +2026,12 @@ Write an error report? It holds the program&apos;s version, the system, processo
         <source>就绪</source>
         <translation>Ready</translation>
     </message>
+    <message>
+        <source>SSH 需要:
+</source>
+        <translation>SSH asks for:
+</translation>
+    </message>
 </context>
 <context>
     <name>MessageBoxes</name>
@@ -2008,6 +2046,14 @@ Write an error report? It holds the program&apos;s version, the system, processo
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>不再提示此服务器(&amp;D)</source>
+        <translation>&amp;Don&apos;t tell me again for this server</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>

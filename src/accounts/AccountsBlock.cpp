@@ -33,6 +33,26 @@ bool ReadRecords(const std::uint8_t*& p, const std::uint8_t* end, std::vector<Re
     return true;
 }
 
+template <typename Record>
+bool VisitRecords(const std::uint8_t*& p, const std::uint8_t* end,
+                  const std::function<bool(const Record&)>& visit)
+{
+    if (wire::Remaining(p, end) < 2) {
+        return false;
+    }
+    const std::size_t count = wire::ReadBE16(p);
+    p += 2;
+    for (std::size_t i = 0; i < count; ++i) {
+        Record record;
+        const std::uint8_t* next = record.Decode(p, wire::Remaining(p, end));
+        if (next == nullptr || !visit(record)) {
+            return false;
+        }
+        p = next;
+    }
+    return true;
+}
+
 template <typename Record> std::uint8_t* WriteRecords(std::uint8_t* out, const std::vector<Record>& records)
 {
     if (out == nullptr || records.size() > wire::kMaxCount) {
@@ -59,6 +79,18 @@ bool ParseAccountsBlock(const std::uint8_t* data, std::size_t length, std::vecto
     const std::uint8_t* p = data;
     const std::uint8_t* end = data + length;
     return ReadRecords(p, end, groups, kMinGroupSize) && ReadRecords(p, end, users, kMinUserSize);
+}
+
+bool ForEachAccountRecord(const std::uint8_t* data, std::size_t length,
+                          const std::function<bool(const t_group&)>& onGroup,
+                          const std::function<bool(const t_user&)>& onUser)
+{
+    if (data == nullptr) {
+        return false;
+    }
+    const std::uint8_t* p = data;
+    const std::uint8_t* end = data + length;
+    return VisitRecords(p, end, onGroup) && VisitRecords(p, end, onUser);
 }
 
 std::size_t AccountsBlockSize(const std::vector<t_group>& groups, const std::vector<t_user>& users)

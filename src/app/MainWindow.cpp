@@ -466,6 +466,17 @@ bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
     return window.exec() == QDialog::Accepted;
 }
 
+std::optional<std::string> MainWindow::AskSshSecret(const std::string& prompt)
+{
+    const auto secret = messageboxes::AskSecret(this, tr("SSH 需要:\n") + fromUtf8(prompt));
+    return secret ? std::optional<std::string>(secret->toStdString()) : std::nullopt;
+}
+
+bool MainWindow::ShowUnencryptedNotice(const std::string& text)
+{
+    return messageboxes::InformWithDontTellAgain(this, fromUtf8(text));
+}
+
 std::optional<int> MainWindow::RunOfflineDialog()
 {
     OfflineAskWindow window(this);

@@ -55,6 +55,8 @@ public:
     bool AskQuestion(const std::string& text) override;
     bool RunConnectDialog(CConnectDialog& dialog) override;
     std::optional<int> RunOfflineDialog() override;
+    std::optional<std::string> AskSshSecret(const std::string& prompt) override;
+    bool ShowUnencryptedNotice(const std::string& text) override;
     void Beep() override;
     void UpdateCommands() override;
     std::unique_ptr<DataDialogInterface> CreateDataDialog(DataDialogKind kind, bool isLocal) override;

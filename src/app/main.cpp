@@ -10,6 +10,7 @@
 #include "platform/qt/KeychainPasswordStore.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/ui/LocaleTimestampFormat.h"
+#include "ssh/AskpassServer.h"
 #include "views/VersionText.h"
 #include "views/ui/DesktopIdentity.h"
 
@@ -21,6 +22,10 @@
 
 int main(int argc, char** argv)
 {
+    // Started by ssh as its pass phrase helper: ask the running program, print, end.
+    if (IsAskpassHelperCall()) {
+        return RunAskpassHelper(argc, argv);
+    }
     if (IsCrashReporterCommand(argc, argv)) {
         return RunCrashReporter(argc, argv);
     }

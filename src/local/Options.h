@@ -55,8 +55,13 @@ public:
         GroupsDialogSplitter = 17,
         SettingsDialogGeometry = 18,
         SettingsDialogSplitter = 19,
+        // The last server through an SSH tunnel: whether (0 or 1), the "[user@]host[:port]" of
+        // the SSH server, and ssh's identity file (empty: ssh's own keys).
+        LastServerViaSsh = 20,
+        LastServerSshTarget = 21,
+        LastServerSshIdentity = 22,
         // The window layer's language ("zh" or "en"; empty: Chinese), from the next start on.
-        Language = 20,
+        Language = 23,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

@@ -23,6 +23,9 @@ constexpr t_optiondef kOptionDefs[kOptionCount] = {
     {"Groups Dialog Splitter", OptionKind::Text},
     {"Settings Dialog Geometry", OptionKind::Text},
     {"Settings Dialog Splitter", OptionKind::Text},
+    {"Last Server Via SSH", OptionKind::Number},
+    {"Last Server SSH Target", OptionKind::Text},
+    {"Last Server SSH Identity", OptionKind::Text},
     {"Language", OptionKind::Text},
 };
 

@@ -25,7 +25,8 @@ void COptions::RememberServer(const t_serverlogin& server)
         return; // the settings items report this file's faults
     }
     std::vector<t_savedserver> servers = ReadSavedServers(doc);
-    t_savedserver saved{server.name, server.address, server.port, {}};
+    t_savedserver saved{server.name, server.address,     server.port,          {},
+                        server.ssh,  server.sshIdentity, server.plainNoticeOff};
     if (!server.password.empty()) {
         // Without a key the password is left out rather than written in clear.
         saved.protectedPassword = m_cipher.Protect(server.password).value_or(std::string());

@@ -17,7 +17,8 @@ std::vector<t_serverlogin> ReadSavedServerLogins(const std::filesystem::path& se
         return logins;
     }
     for (const t_savedserver& saved : ReadSavedServers(doc)) {
-        logins.push_back({saved.name, saved.address, saved.port, cipher.Unprotect(saved.protectedPassword)});
+        logins.push_back({saved.name, saved.address, saved.port, cipher.Unprotect(saved.protectedPassword),
+                          saved.ssh, saved.sshIdentity, saved.plainNoticeOff});
     }
     return logins;
 }

@@ -35,6 +35,13 @@ std::vector<t_savedserver> ReadSavedServers(const tinyxml2::XMLDocument& doc)
         if (const char* name = item->Attribute("name")) {
             server.name = name;
         }
+        if (const char* ssh = item->Attribute("ssh")) {
+            server.ssh = ssh;
+        }
+        if (const char* identity = item->Attribute("identity")) {
+            server.sshIdentity = identity;
+        }
+        server.plainNoticeOff = item->Attribute("plainNotice", "off") != nullptr;
         if (const char* password = item->GetText()) {
             server.protectedPassword = password;
         }
@@ -45,9 +52,14 @@ std::vector<t_savedserver> ReadSavedServers(const tinyxml2::XMLDocument& doc)
 
 void RememberServer(std::vector<t_savedserver>& servers, t_savedserver server)
 {
-    std::erase_if(servers, [&server](const t_savedserver& saved) {
-        return (!server.name.empty() && saved.name == server.name) ||
-               (saved.address == server.address && saved.port == server.port);
+    const auto same = [&server](const t_savedserver& saved) {
+        return saved.address == server.address && saved.port == server.port && saved.ssh == server.ssh;
+    };
+    for (const t_savedserver& saved : servers) {
+        server.plainNoticeOff = server.plainNoticeOff || (same(saved) && saved.plainNoticeOff);
+    }
+    std::erase_if(servers, [&server, &same](const t_savedserver& saved) {
+        return (!server.name.empty() && saved.name == server.name) || same(saved);
     });
     servers.insert(servers.begin(), std::move(server));
     if (servers.size() > kMaxSavedServers) {
@@ -72,6 +84,15 @@ bool WriteSavedServers(tinyxml2::XMLDocument& doc, const std::vector<t_savedserv
         item->SetAttribute("name", server.name.c_str());
         item->SetAttribute("address", server.address.c_str());
         item->SetAttribute("port", server.port);
+        if (!server.ssh.empty()) {
+            item->SetAttribute("ssh", server.ssh.c_str());
+        }
+        if (!server.sshIdentity.empty()) {
+            item->SetAttribute("identity", server.sshIdentity.c_str());
+        }
+        if (server.plainNoticeOff) {
+            item->SetAttribute("plainNotice", "off");
+        }
         if (!server.protectedPassword.empty()) {
             item->SetText(server.protectedPassword.c_str());
         }

@@ -152,8 +152,8 @@ private:
 };
 
 // Creates the temporary and fills it; the step that failed goes to `failure`.
-bool FillTemporary(CTemporary& file, const fs::path& target, std::string_view bytes, const t_newfile& how,
-                   t_writefailure* failure)
+bool FillTemporary(CTemporary& file, const fs::path& target, const t_fileproducer& produce,
+                   const t_newfile& how, t_writefailure* failure)
 {
     int error = 0;
     if (!file.Open(target, &error)) {
@@ -168,7 +168,18 @@ bool FillTemporary(CTemporary& file, const fs::path& target, std::string_view by
     if (::fchmod(file.Fd(), how.mode & 07777) != 0) {
         return Fail(failure, WriteStep::Mode, errno);
     }
-    if (!WriteAll(file.Fd(), bytes) || ::fsync(file.Fd()) != 0) {
+    int sinkError = 0;
+    const t_filesink sink = [&](std::string_view piece) {
+        if (WriteAll(file.Fd(), piece)) {
+            return true;
+        }
+        sinkError = errno;
+        return false;
+    };
+    if (!produce(sink)) {
+        return Fail(failure, WriteStep::Write, sinkError);
+    }
+    if (::fsync(file.Fd()) != 0) {
         return Fail(failure, WriteStep::Write, errno);
     }
     return true;
@@ -237,9 +248,16 @@ fs::path FollowSymlinks(const fs::path& path)
 bool WriteFileAtomically(const fs::path& target, std::string_view bytes, const t_newfile& how,
                          t_writefailure* failure)
 {
+    return WriteFileAtomically(
+        target, [bytes](const t_filesink& sink) { return sink(bytes); }, how, failure);
+}
+
+bool WriteFileAtomically(const fs::path& target, const t_fileproducer& produce, const t_newfile& how,
+                         t_writefailure* failure)
+{
     const fs::path path = FollowSymlinks(target);
     CTemporary file;
-    if (!FillTemporary(file, path, bytes, how, failure)) {
+    if (!FillTemporary(file, path, produce, how, failure)) {
         return false;
     }
     const fs::path name = file.TakeName(path);
@@ -276,7 +294,8 @@ bool CreateFileExclusively(const fs::path& target, std::string_view bytes, int* 
 {
     CTemporary file;
     t_writefailure failure;
-    bool created = FillTemporary(file, target, bytes, t_newfile{}, &failure);
+    bool created = FillTemporary(
+        file, target, [bytes](const t_filesink& sink) { return sink(bytes); }, t_newfile{}, &failure);
     if (created && !file.Link(target)) {
         created = Fail(&failure, WriteStep::Replace, errno);
     }

@@ -3,6 +3,7 @@
 // the settings file, the password key, the shell tool's exports, the certificate file.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <sys/types.h>
@@ -35,6 +36,16 @@ std::filesystem::path FollowSymlinks(const std::filesystem::path& path);
 // RemoveStaleTemporaries clears after a crash. False, with the target untouched, on any error.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, const t_newfile& how,
                          t_writefailure* failure = nullptr);
+// The same for content made piece by piece, so that it need not be held whole: `produce` hands
+// each piece to the sink it is given (which returns false, with errno set, when the piece could
+// not be written) and returns false to give up; the target then stays untouched. A failure of
+// the sink is reported as the Write step with its errno; a producer that gave up by itself as
+// the Write step with error 0.
+using t_filesink = std::function<bool(std::string_view piece)>;
+using t_fileproducer = std::function<bool(const t_filesink& sink)>;
+bool WriteFileAtomically(const std::filesystem::path& target, const t_fileproducer& produce,
+                         const t_newfile& how, t_writefailure* failure = nullptr);
+
 // Mode 0600, the writer's own; `*error` takes the errno value of a failure.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, int* error = nullptr);
 

@@ -3,6 +3,7 @@
 #include "local/Options.h"
 #include "platform/Secret.h"
 #include "session/LeadingInt.h"
+#include "ssh/SshTarget.h"
 
 CConnectDialog::CConnectDialog(COptions& options) : m_options(options)
 {
@@ -10,11 +11,15 @@ CConnectDialog::CConnectDialog(COptions& options) : m_options(options)
     fields.port = std::to_string(options.GetOptionNumber(COptions::LastServerPort));
     fields.password = options.GetOptionText(COptions::LastServerPassword);
     fields.alwaysUseLastServer = options.GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+    fields.viaSsh = options.GetOptionNumber(COptions::LastServerViaSsh) != 0;
+    fields.sshTarget = options.GetOptionText(COptions::LastServerSshTarget);
+    fields.sshIdentity = options.GetOptionText(COptions::LastServerSshIdentity);
     saved = options.SavedServers();
     // The last server keeps its name, so OK does not save it again without one.
     const int port = ReadLeadingInt(fields.port);
+    const std::string ssh = fields.viaSsh ? fields.sshTarget : std::string();
     for (const t_serverlogin& server : saved) {
-        if (server.address == fields.address && server.port == port) {
+        if (server.address == fields.address && server.port == port && server.ssh == ssh) {
             fields.name = server.name;
             break;
         }
@@ -39,11 +44,19 @@ void CConnectDialog::Pick(std::size_t index)
     fields.address = server.address;
     fields.port = std::to_string(server.port);
     fields.password = server.password;
+    fields.viaSsh = !server.ssh.empty();
+    if (fields.viaSsh) {
+        fields.sshTarget = server.ssh;
+    }
+    fields.sshIdentity = server.sshIdentity;
 }
 
 std::string CConnectDialog::Label(const t_serverlogin& server)
 {
-    const std::string place = server.address + ":" + std::to_string(server.port);
+    std::string place = server.address + ":" + std::to_string(server.port);
+    if (!server.ssh.empty()) {
+        place += " SSH " + server.ssh;
+    }
     return server.name.empty() ? place : server.name + " (" + place + ")";
 }
 
@@ -56,16 +69,36 @@ std::optional<CConnectDialog::CheckFailure> CConnectDialog::Check() const
     if (port < 1 || port > 65535) {
         return CheckFailure{Field::Port, "请为服务器输入一个在 1 - 65535 之间的端口。"};
     }
+    if (fields.viaSsh) {
+        std::string why;
+        if (!ParseSshTarget(fields.sshTarget, &why)) {
+            return CheckFailure{Field::SshTarget, why + "。"};
+        }
+        if (!IsSshHostText(fields.address)) {
+            return CheckFailure{Field::Address,
+                                "通过 SSH 时，服务器地址是 SSH 主机所见的地址 (例如 127.0.0.1)。"};
+        }
+    }
     return std::nullopt;
 }
 
 void CConnectDialog::Store() const
 {
+    COptionsWriteBatch batch(m_options);
     m_options.SetOptionText(COptions::LastServerAddress, fields.address);
     m_options.SetOptionNumber(COptions::LastServerPort, ReadLeadingInt(fields.port));
     m_options.SetOptionText(COptions::LastServerPassword, fields.password);
     m_options.SetOptionNumber(COptions::AlwaysUseLastServer, fields.alwaysUseLastServer ? 1 : 0);
-    m_options.RememberServer({fields.name, fields.address, ReadLeadingInt(fields.port), fields.password});
+    m_options.SetOptionNumber(COptions::LastServerViaSsh, fields.viaSsh ? 1 : 0);
+    m_options.SetOptionText(COptions::LastServerSshTarget, fields.sshTarget);
+    m_options.SetOptionText(COptions::LastServerSshIdentity, fields.sshIdentity);
+    t_serverlogin server{fields.name, fields.address, ReadLeadingInt(fields.port), fields.password, {},
+                         {},          false};
+    if (fields.viaSsh) {
+        server.ssh = fields.sshTarget;
+        server.sshIdentity = fields.sshIdentity;
+    }
+    m_options.RememberServer(server);
 }
 
 std::optional<CConnectDialog::CheckFailure> CConnectDialog::Confirm() const

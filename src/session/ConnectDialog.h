@@ -22,9 +22,14 @@ public:
         std::string password;
         bool alwaysUseLastServer = false;
         std::string name; // of the server in the saved list; may stay empty
+        // Through an SSH tunnel: the address and port are then the server's as the SSH host sees
+        // them.
+        bool viaSsh = false;
+        std::string sshTarget; // "[user@]host[:port]"
+        std::string sshIdentity;
     };
 
-    enum class Field { Address, Port, Password };
+    enum class Field { Address, Port, Password, SshTarget };
 
     struct CheckFailure
     {
@@ -47,7 +52,8 @@ public:
 
     // Fills the fields from a saved server (the check box stays as it is).
     void Pick(std::size_t index);
-    // What the saved list shows for a server: "name (address:port)", or the address and port.
+    // What the saved list shows for a server: "name (address:port)", or the address and port;
+    // with "SSH host" after them for a tunnel.
     static std::string Label(const t_serverlogin& server);
     // The field that has the focus when the dialog opens.
     Field initialFocus = Field::Address;

@@ -8,6 +8,7 @@
 #include "session/AdminSocket.h"
 #include "session/ConnectDialog.h"
 #include "session/MainWindowInterface.h"
+#include "ssh/AskpassServer.h"
 #include "views/UsersListCtrl.h"
 
 #include <chrono>
@@ -76,6 +77,8 @@ void CMainFrame::OnDestroy()
     m_loop.KillTimer(this, kSpeedTimer);
     m_loop.KillTimer(this, kCounterTextTimer);
     m_retiredSockets.clear();
+    m_retiredTunnels.clear();
+    m_askpass.reset();
 }
 
 bool CMainFrame::IsLoggedOn() const
@@ -141,6 +144,11 @@ void CMainFrame::StartConnection(bool reconnecting)
     m_socket->Create(0, SOCK_STREAM, FD_ALL_EVENTS, nullptr, AF_INET, false);
     const std::string address = m_options->GetOptionText(COptions::LastServerAddress);
     const std::int64_t port = m_options->GetOptionNumber(COptions::LastServerPort);
+    if (m_options->GetOptionNumber(COptions::LastServerViaSsh) != 0) {
+        StartTunnel();
+        m_window.UpdateCommands();
+        return;
+    }
     // A port edited out of range in the settings file must not wrap around to another port.
     const unsigned connectPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 0;
     if (!m_socket->Connect(address.c_str(), connectPort) && WSAGetLastError() != WSAEWOULDBLOCK) {
@@ -148,10 +156,26 @@ void CMainFrame::StartConnection(bool reconnecting)
         CloseAdminSocket(true);
     }
     m_window.UpdateCommands();
+    if (!reconnecting) {
+        TellIfUnencrypted(address, static_cast<int>(connectPort));
+    }
 }
 
 void CMainFrame::CloseAdminSocket(bool reconnect)
 {
+    if (m_tunnel) {
+        // The connection through a tunnel broke: most often because ssh ended, which says why
+        // (its pipe may not have been read yet).
+        if (reconnect) {
+            if (const auto reason = m_tunnel->UnreportedEnd(kSshEndWaitMs)) {
+                ShowStatus("错误: SSH 隧道已结束: " + *reason, LogLineType::Error);
+            }
+        }
+        // Possibly from inside one of the tunnel's own callbacks: deleted from a notice.
+        m_tunnel->Stop();
+        m_retiredTunnels.push_back(std::move(m_tunnel));
+        m_loop.PostMessage(this, kDeleteRetiredSocket, 0, 0);
+    }
     if (m_socket) {
         m_socket->CloseWithoutNotice();
         if (m_socketCallbackDepth > 0) {
@@ -248,6 +272,7 @@ void CMainFrame::OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t /*
         break;
     case kDeleteRetiredSocket:
         m_retiredSockets.clear();
+        m_retiredTunnels.clear();
         break;
     case WM_TIMER:
         if (wparam == kReconnectTimer) {

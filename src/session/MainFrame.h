@@ -10,6 +10,7 @@
 #include "session/AdminSocketOwner.h"
 #include "session/DataDialog.h"
 #include "session/SpeedText.h"
+#include "ssh/SshTunnel.h"
 #include "views/ServerStatus.h"
 #include "views/UsersListCtrl.h"
 
@@ -17,14 +18,20 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class CAdminSocket;
+class CAskpassServer;
+struct t_askpassrequest;
 class COptions;
 class MainWindowInterface;
 
-class CMainFrame : public CAdminSocketOwner, public CUsersListOwner, public IMessageTarget
+class CMainFrame : public CAdminSocketOwner,
+                   public CUsersListOwner,
+                   public IMessageTarget,
+                   public CSshTunnelObserver
 {
 public:
     // Messages the frame posts to itself, so that the socket is never deleted and no modal
@@ -43,6 +50,8 @@ public:
     static constexpr unsigned kSpeedMs = 1000;
     static constexpr unsigned kReconnectMs = 5000;
     static constexpr int kMaxReconnectAttempts = 15;
+    // How long a connection lost through a tunnel waits for ssh's own end, to report its reason.
+    static constexpr int kSshEndWaitMs = 100;
     // Refusals of the same saved password in a row after which the retries stop.
     static constexpr int kMaxRefusedLogins = 2;
     // A close this soon after the login answer, without the logged-on reply, is a refusal of the
@@ -136,6 +145,18 @@ public:
     void OnAdminInterfaceConnected() override;
     IMessageTarget* AdminSocketNoticeTarget() override { return this; }
 
+    // --- CSshTunnelObserver: the tunnel of the current attempt ---
+    void OnSshTunnelReady(unsigned localPort) override;
+    void OnSshOutput(const std::string& line) override;
+    void OnSshTunnelEnded(const std::string& reason) override;
+    // ssh's questions (host keys, pass phrases), through the pass phrase helper.
+    std::optional<std::string> AnswerSsh(const t_askpassrequest& request);
+    // The tunnel of the current attempt, if it goes through SSH.
+    CSshTunnel* Tunnel() { return m_tunnel.get(); }
+
+    // Test seam: the program ssh starts as its pass phrase helper (normally this program).
+    void SetAskpassHelperForTesting(std::string path) { m_askpassHelper = std::move(path); }
+
     // --- IMessageTarget: notices and timers ---
     void OnMessage(unsigned msg, std::uintptr_t wparam, std::intptr_t lparam) override;
 
@@ -150,6 +171,10 @@ private:
     // The connect dialog, or the last server at once, when the saved password is to hand.
     void ConnectAtStart();
     void StartConnection(bool reconnecting);
+    // Starts the SSH tunnel of the attempt; the socket connects once it is up.
+    void StartTunnel();
+    // Once per run and saved server: a plain connection beyond this machine is not encrypted.
+    void TellIfUnencrypted(const std::string& address, int port);
     void OnClosedNotice();
     void OnDialogReadyNotice();
     void OnReconnectTimer();
@@ -193,7 +218,12 @@ private:
     CMessageLoop& m_loop;
 
     std::unique_ptr<CAdminSocket> m_socket;
-    ConnectionTicket m_socketTicket = 0; // numbers the connections, for ConnectionTicket
+    std::unique_ptr<CSshTunnel> m_tunnel; // lives with m_socket, when through SSH
+    std::vector<std::unique_ptr<CSshTunnel>> m_retiredTunnels;
+    std::unique_ptr<CAskpassServer> m_askpass;
+    std::string m_askpassHelper;
+    std::set<std::string> m_toldUnencrypted; // "address:port" told this run
+    ConnectionTicket m_socketTicket = 0;     // numbers the connections, for ConnectionTicket
     ConnectionTicket m_lastTicket = 0;
     bool m_stateKnown = false;
     bool m_listKnown = false; // the current connection's full list has arrived

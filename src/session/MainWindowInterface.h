@@ -56,6 +56,13 @@ public:
     // Runs the offline question; the choice 0-2 on Yes, nullopt on No.
     virtual std::optional<int> RunOfflineDialog() = 0;
 
+    // ssh asks for a pass phrase or password (its own prompt text); nullopt when cancelled.
+    virtual std::optional<std::string> AskSshSecret(const std::string& /*prompt*/) { return std::nullopt; }
+
+    // Tells that a plain connection is not encrypted (the text says how to use SSH instead);
+    // true when the administrator asks not to be told again for this server.
+    virtual bool ShowUnencryptedNotice(const std::string& /*text*/) { return false; }
+
     // The system beep (a request while another exchange is pending).
     virtual void Beep() = 0;
 

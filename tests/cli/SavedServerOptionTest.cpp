@@ -15,9 +15,9 @@ protected:
     {
         AdminCli::SetUp();
         COptions options(SettingsFile(), KeyFile());
-        options.RememberServer({"测试服务器", "127.0.0.1", m_standin.Port(), "admin-secret"});
+        options.RememberServer({"测试服务器", "127.0.0.1", m_standin.Port(), "admin-secret", {}, {}, false});
         // Another address for the same server: the list keeps one entry per address and port.
-        options.RememberServer({"旧密码", "localhost", m_standin.Port(), "not-the-password"});
+        options.RememberServer({"旧密码", "localhost", m_standin.Port(), "not-the-password", {}, {}, false});
     }
 
     std::string SettingsFile() const { return File("interface.xml"); }

@@ -3,6 +3,7 @@
 #include "TextForm.h"
 
 #include "AccountsText.h"
+#include "ExportFile.h"
 #include "SettingsText.h"
 #include "accounts/AccountsBlock.h"
 #include "accounts/WireString.h"
@@ -10,7 +11,9 @@
 #include "settings/SettingSecrets.h"
 #include "settings/SettingValueCheck.h"
 #include "settings/SettingsTable.h"
+#include "standin/StandinProcess.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -73,6 +76,31 @@ TEST(TextForm, QuotedTextsComeBackWhole)
         EXPECT_EQ(quoted.find('\n'), std::string::npos) << byte;
         std::string error;
         EXPECT_EQ(ReadTextForm("k = " + quoted, error)->front().values[0].text, text) << byte;
+    }
+}
+
+// JSON strings: escapes where JSON needs them or a terminal would act on the text, wherever in a
+// long text they stand; the rest as it is.
+TEST(TextForm, JsonStringsEscapeWhatJsonAndTerminalsNeed)
+{
+    const struct
+    {
+        std::string text;
+        std::string json;
+    } cases[] = {
+        {"", "\"\""},
+        {"plain text of more than eight bytes", "\"plain text of more than eight bytes\""},
+        {"01234567\"89abcdef\\", "\"01234567\\\"89abcdef\\\\\""},
+        {"0123456789\x1b[2J\x7f", "\"0123456789\\u001b[2J\x7f\""},
+        {"a\r\n\tb", "\"a\\r\\n\\tb\""},
+        {"中文 \xc2\x9b \xc2\xa0", "\"中文 \\u009b \xc2\xa0\""},
+        {"file\u202etxt.exe\u2066\u2069", "\"file\\u202etxt.exe\\u2066\\u2069\""},
+        {"bad\xff\xe4\xb8 end", "\"bad\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd end\""},
+        {"\xed\xa0\x80\xf4\x90\x80\x80",
+         "\"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(JsonString(c.text), c.json) << c.text;
     }
 }
 
@@ -337,7 +365,92 @@ TEST(AccountsText, WholeBlocksRoundTripByteForByte)
         ASSERT_TRUE(BuildAccountsBlock(readGroups, readUsers, after));
         EXPECT_EQ(after, before);
         EXPECT_EQ(WriteAccountsText(readGroups, readUsers, "test"), written);
+
+        // The export streams the text of the block as it decodes, straight from the block.
+        std::vector<t_group> decodedGroups;
+        std::vector<t_user> decodedUsers;
+        const bool decodes = ParseAccountsBlock(before.data(), before.size(), decodedGroups, decodedUsers);
+        std::string streamed;
+        EXPECT_EQ(WriteAccountsTextFromBlock(before.data(), before.size(), "test",
+                                             [&](std::string_view piece) {
+                                                 streamed += piece;
+                                                 return true;
+                                             }),
+                  decodes ? AccountsTextResult::Written : AccountsTextResult::BadBlock);
+        if (decodes) {
+            EXPECT_EQ(streamed, WriteAccountsText(decodedGroups, decodedUsers, "test"));
+        }
     }
+}
+
+// The export of a large block goes out in pieces of about the same size, never whole; a block
+// cut short or a sink that fails stops it.
+TEST(AccountsText, ExportFromABlockGoesOutInBoundedPieces)
+{
+    std::vector<t_group> groups(1);
+    groups[0].groupName = "staff";
+    std::vector<t_user> users(5000);
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        users[i].userName = "user" + std::to_string(i);
+        users[i].folders.resize(3);
+        for (t_sharedfolder& folder : users[i].folders) {
+            folder.path = "/srv/ftp/" + users[i].userName;
+        }
+    }
+    std::vector<std::uint8_t> block;
+    ASSERT_TRUE(BuildAccountsBlock(groups, users, block));
+    std::vector<t_group> decodedGroups;
+    std::vector<t_user> decodedUsers;
+    ASSERT_TRUE(ParseAccountsBlock(block.data(), block.size(), decodedGroups, decodedUsers));
+    const std::string whole = WriteAccountsText(groups, users, "");
+    ASSERT_GT(whole.size(), 10 * kAccountsTextPiece);
+
+    std::vector<std::size_t> sizes;
+    std::string streamed;
+    ASSERT_EQ(WriteAccountsTextFromBlock(block.data(), block.size(), "",
+                                         [&](std::string_view piece) {
+                                             sizes.push_back(piece.size());
+                                             streamed += piece;
+                                             return true;
+                                         }),
+              AccountsTextResult::Written);
+    EXPECT_EQ(streamed, whole);
+    for (const std::size_t size : sizes) {
+        EXPECT_LT(size, kAccountsTextPiece + 4096);
+    }
+
+    int calls = 0;
+    EXPECT_EQ(WriteAccountsTextFromBlock(block.data(), block.size(), "",
+                                         [&](std::string_view) { return ++calls < 3; }),
+              AccountsTextResult::WriteFailed);
+    EXPECT_EQ(calls, 3) << "nothing more is made once a piece could not be written";
+
+    std::string cut;
+    EXPECT_EQ(WriteAccountsTextFromBlock(block.data(), block.size() / 2, "",
+                                         [&](std::string_view piece) {
+                                             cut += piece;
+                                             return true;
+                                         }),
+              AccountsTextResult::BadBlock);
+    EXPECT_EQ(whole.rfind(cut, 0), 0u) << "what came before the fault is the export's beginning";
+}
+
+// An export that gives up half way leaves the file it would have replaced as it was.
+TEST(ExportFile, AnExportThatGivesUpLeavesTheFileAsItWas)
+{
+    TempFolder folder;
+    const std::string path = folder.File("accounts.txt");
+    WriteTextFile(path, "the export of yesterday\n");
+    const bool produced = WriteExportPieces(path, [](const std::function<bool(std::string_view)>& sink) {
+        sink(std::string(100000, 'x'));
+        return false; // as a block that turns out malformed
+    });
+    EXPECT_FALSE(produced);
+    EXPECT_EQ(ReadTextFile(path), "the export of yesterday\n");
+    EXPECT_TRUE(WriteExportPieces(path, [](const std::function<bool(std::string_view)>& sink) {
+        return sink("new ") && sink("text\n");
+    }));
+    EXPECT_EQ(ReadTextFile(path), "new text\n");
 }
 
 } // namespace

@@ -14,7 +14,7 @@ namespace {
 
 t_savedserver server(std::string name, std::string address, int port, std::string password = {})
 {
-    return t_savedserver{std::move(name), std::move(address), port, std::move(password)};
+    return t_savedserver{std::move(name), std::move(address), port, std::move(password), {}, {}, false};
 }
 
 std::string print(tinyxml2::XMLDocument& doc)
@@ -80,6 +80,28 @@ TEST(SavedServersTest, WrittenBesideTheSettingsAndReadBack)
     EXPECT_TRUE(ReadSavedServers(noRoot).empty());
 }
 
+TEST(SavedServersTest, ATunnelIsAServerOfItsOwnAndKeepsTheNoticeChoice)
+{
+    std::vector<t_savedserver> servers;
+    t_savedserver plain = server("", "127.0.0.1", 14147);
+    plain.plainNoticeOff = true;
+    t_savedserver tunnel = server("", "127.0.0.1", 14147);
+    tunnel.ssh = "admin@far.example.org:2222";
+    tunnel.sshIdentity = "/home/a/.ssh/id_far";
+    RememberServer(servers, plain);
+    RememberServer(servers, tunnel);
+    ASSERT_EQ(servers.size(), 2U) << "the same address beyond another SSH host is another server";
+    RememberServer(servers, server("", "127.0.0.1", 14147)); // picked again, no choice given
+    ASSERT_EQ(servers.size(), 2U);
+    EXPECT_TRUE(servers[0].plainNoticeOff) << "the choice not to be told again stays";
+
+    tinyxml2::XMLDocument doc;
+    doc.InsertEndChild(doc.NewElement("QuarrowServer"));
+    ASSERT_TRUE(WriteSavedServers(doc, servers));
+    EXPECT_EQ(ReadSavedServers(doc), servers);
+    EXPECT_NE(print(doc).find("ssh=\"admin@far.example.org:2222\""), std::string::npos);
+}
+
 TEST(SavedServersTest, UnusableEntriesAreSkipped)
 {
     tinyxml2::XMLDocument doc;
@@ -120,13 +142,13 @@ TEST(SavedServersTest, KeptInTheSettingsFileBesideItsItems)
     {
         COptions options(file, dir.path() / "key");
         options.SetOptionNumber(COptions::LastServerPort, 21);
-        options.RememberServer({"本机", "127.0.0.1", 14147, "first-secret"});
-        options.RememberServer({"办公室", "10.0.0.5", 21, "second-secret"});
+        options.RememberServer({"本机", "127.0.0.1", 14147, "first-secret", {}, {}, false});
+        options.RememberServer({"办公室", "10.0.0.5", 21, "second-secret", {}, {}, false});
         options.SetOptionText(COptions::LastServerAddress, "10.0.0.5"); // a later item write keeps the list
         const std::vector<t_serverlogin> servers = options.SavedServers();
         ASSERT_EQ(servers.size(), 2U);
-        EXPECT_EQ(servers[0], (t_serverlogin{"办公室", "10.0.0.5", 21, "second-secret"}));
-        EXPECT_EQ(servers[1], (t_serverlogin{"本机", "127.0.0.1", 14147, "first-secret"}));
+        EXPECT_EQ(servers[0], (t_serverlogin{"办公室", "10.0.0.5", 21, "second-secret", {}, {}, false}));
+        EXPECT_EQ(servers[1], (t_serverlogin{"本机", "127.0.0.1", 14147, "first-secret", {}, {}, false}));
     }
     const std::string text = ReadText(file);
     EXPECT_EQ(text.find("secret"), std::string::npos);
@@ -136,6 +158,6 @@ TEST(SavedServersTest, KeptInTheSettingsFileBesideItsItems)
     EXPECT_EQ(again.GetOptionNumber(COptions::LastServerPort), 21);
     EXPECT_EQ(again.GetOptionText(COptions::LastServerAddress), "10.0.0.5");
     ASSERT_EQ(again.SavedServers().size(), 2U);
-    again.RememberServer({"本机", "127.0.0.1", 14147, "first-secret"});
+    again.RememberServer({"本机", "127.0.0.1", 14147, "first-secret", {}, {}, false});
     EXPECT_EQ(again.SavedServers()[0].name, "本机");
 }

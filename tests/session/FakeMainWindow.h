@@ -117,6 +117,10 @@ public:
         answers.pop_front();
         return answer;
     }
+    std::vector<std::string> unencryptedNotices;
+    bool dontTellAgain = false; // the answer to the notice's check box
+    std::vector<std::string> secretPrompts;
+    std::optional<std::string> secretAnswer;
     bool RunConnectDialog(CConnectDialog& dialog) override
     {
         ++connectDialogRuns;
@@ -131,6 +135,16 @@ public:
         const auto choice = offlineChoices.front();
         offlineChoices.pop_front();
         return choice;
+    }
+    bool ShowUnencryptedNotice(const std::string& text) override
+    {
+        unencryptedNotices.push_back(text);
+        return dontTellAgain;
+    }
+    std::optional<std::string> AskSshSecret(const std::string& prompt) override
+    {
+        secretPrompts.push_back(prompt);
+        return secretAnswer;
     }
     void Beep() override { ++beeps; }
     void UpdateCommands() override { ++commandUpdates; }

@@ -103,7 +103,7 @@ TEST_F(StartFixture, ConnectDialogLoadsAndStoresAllFourValues)
     EXPECT_EQ(dialog.fields.password, "old secret");
     EXPECT_FALSE(dialog.fields.alwaysUseLastServer);
 
-    dialog.fields = {"ftp.example.org", "0", "new", true, ""};
+    dialog.fields = {"ftp.example.org", "0", "new", true, "", false, {}, {}};
     EXPECT_TRUE(dialog.Confirm().has_value());
     EXPECT_EQ(options->GetOptionText(COptions::LastServerAddress), "127.0.0.1"); // refused: nothing stored
 
@@ -120,13 +120,13 @@ TEST_F(StartFixture, ConnectDialogSavesServersMostRecentFirstAndPicksThem)
     {
         CConnectDialog dialog(*options);
         EXPECT_TRUE(dialog.saved.empty());
-        dialog.fields = {"127.0.0.1", "14147", "local secret", false, "本机"};
+        dialog.fields = {"127.0.0.1", "14147", "local secret", false, "本机", false, {}, {}};
         ASSERT_FALSE(dialog.Confirm().has_value());
     }
     {
         CConnectDialog dialog(*options);
         EXPECT_EQ(dialog.fields.name, "本机"); // the last server keeps its name
-        dialog.fields = {"10.0.0.5", "21", "office secret", false, ""};
+        dialog.fields = {"10.0.0.5", "21", "office secret", false, "", false, {}, {}};
         ASSERT_FALSE(dialog.Confirm().has_value());
     }
     CConnectDialog dialog(*options);

@@ -13,6 +13,7 @@
 #include "ui/common/SAPrefsStatic.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QStackedWidget>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -166,10 +167,14 @@ private slots:
                          (m_dir.path() + "/connect.key").toStdString());
         CConnectDialog logic(options);
         ConnectDialogWindow connect(logic);
-        // The saved-server list is off while there is none.
+        // The saved-server list is off while there is none, and the SSH fields while SSH is.
         QCOMPARE(TabCycle(connect, connect.findChild<QWidget*>("serverName")),
-                 (QStringList{"serverName", "address", "port", "password", "alwaysUseLastServer", "ok",
-                              "cancel"}));
+                 (QStringList{"serverName", "address", "port", "password", "viaSsh", "alwaysUseLastServer",
+                              "ok", "cancel"}));
+        connect.findChild<QCheckBox*>("viaSsh")->setChecked(true);
+        QCOMPARE(TabCycle(connect, connect.findChild<QWidget*>("serverName")),
+                 (QStringList{"serverName", "address", "port", "password", "viaSsh", "sshTarget",
+                              "sshIdentity", "browseIdentity", "alwaysUseLastServer", "ok", "cancel"}));
         OfflineAskWindow offline;
         const QStringList cycle = TabCycle(offline, offline.findChild<QWidget*>("choice0"));
         QCOMPARE(cycle.first(), QStringLiteral("choice0"));

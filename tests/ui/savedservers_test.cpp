@@ -20,8 +20,8 @@ private slots:
     {
         QTemporaryDir dir;
         COptions options((dir.path() + "/s.xml").toStdString(), (dir.path() + "/s.key").toStdString());
-        options.RememberServer({"本机", "127.0.0.1", 14147, "local"});
-        options.RememberServer({"", "10.0.0.5", 21, "office"});
+        options.RememberServer({"本机", "127.0.0.1", 14147, "local", {}, {}, false});
+        options.RememberServer({"", "10.0.0.5", 21, "office", {}, {}, false});
         options.SetOptionText(COptions::LastServerAddress, "10.0.0.5");
         options.SetOptionNumber(COptions::LastServerPort, 21);
 

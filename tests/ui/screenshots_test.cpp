@@ -227,6 +227,27 @@ private slots:
         Save(dialog, "settings-dialog");
     }
 
+    // The connect dialog with a tunnel's fields filled in.
+    void connectDialog()
+    {
+        auto options = makeOptions("connect");
+        options->RememberServer({"机房", "127.0.0.1", 14147, "", "admin@ftp.example.org:2222", "", false});
+        CConnectDialog data(*options);
+        data.fields.viaSsh = true;
+        data.fields.sshTarget = "admin@ftp.example.org:2222";
+        data.fields.sshIdentity = "/home/admin/.ssh/id_ed25519";
+        ConnectDialogWindow dialog(data);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        VerifyOnScreen(dialog);
+        VerifyNothingCut(dialog);
+        for (const char* name : {"viaSsh", "sshTarget", "sshIdentity", "browseIdentity"}) {
+            auto* field = dialog.findChild<QWidget*>(name);
+            QVERIFY2(field != nullptr && field->isVisible() && field->isEnabled(), name);
+        }
+        Save(dialog, "connect-dialog");
+    }
+
     // The about box names the licence and the home page, and opens centred on the main window.
     void aboutBox()
     {
@@ -249,19 +270,6 @@ private slots:
         QVERIFY2(offset.manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
         Save(box, "about-box");
-    }
-
-    void connectDialog()
-    {
-        MainWindow window(makeOptions("owner"));
-        auto options = makeOptions("connect");
-        CConnectDialog logic(*options);
-        ConnectDialogWindow dialog(logic, &window);
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        VerifyOnScreen(dialog);
-        VerifyNothingCut(dialog);
-        Save(dialog, "connect-dialog");
     }
 
     void usersDialog() { accountsDialog<CUsersDlg>("users-dialog"); }

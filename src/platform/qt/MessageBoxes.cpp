@@ -1,8 +1,12 @@
 #include "platform/qt/MessageBoxes.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <deque>
 
 namespace messageboxes {
 namespace {
@@ -30,12 +34,24 @@ QMessageBox::Icon toQt(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+std::deque<std::optional<QString>>& nextSecrets()
+{
+    static std::deque<std::optional<QString>> value;
+    return value;
+}
+
 bool run(QWidget* parent, const Request& request)
 {
     if (answerer()) {
         return answerer()(request);
     }
     QMessageBox box(toQt(request.icon), Caption(), request.text, QMessageBox::NoButton, parent);
+    if (request.dontTellAgain) {
+        auto* check =
+            new QCheckBox(QCoreApplication::translate("MessageBoxes", "不再提示此服务器(&D)"), &box);
+        check->setObjectName(QStringLiteral("dontTellAgain"));
+        box.setCheckBox(check);
+    }
     if (request.yesNo) {
         QPushButton* yes =
             box.addButton(QCoreApplication::translate("MessageBoxes", "是(&Y)"), QMessageBox::YesRole);
@@ -51,7 +67,7 @@ bool run(QWidget* parent, const Request& request)
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
-    return true;
+    return request.dontTellAgain ? box.checkBox()->isChecked() : true;
 }
 
 } // namespace
@@ -74,6 +90,36 @@ void Warning(QWidget* parent, const QString& text)
 void Plain(QWidget* parent, const QString& text)
 {
     Show(parent, Icon::None, text);
+}
+
+bool InformWithDontTellAgain(QWidget* parent, const QString& text)
+{
+    return run(parent, Request{Icon::Information, text, false, true});
+}
+
+std::optional<QString> AskSecret(QWidget* parent, const QString& prompt)
+{
+    if (!nextSecrets().empty()) {
+        std::optional<QString> answer = nextSecrets().front();
+        nextSecrets().pop_front();
+        return answer;
+    }
+    QInputDialog dialog(parent);
+    dialog.setObjectName(QStringLiteral("secretDialog"));
+    dialog.setWindowTitle(Caption());
+    dialog.setLabelText(prompt);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setOkButtonText(QCoreApplication::translate("MessageBoxes", "确定"));
+    dialog.setCancelButtonText(QCoreApplication::translate("MessageBoxes", "取消"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue();
+}
+
+void SetNextSecret(std::optional<QString> secret)
+{
+    nextSecrets().push_back(std::move(secret));
 }
 
 bool AskYesNo(QWidget* parent, const QString& text)

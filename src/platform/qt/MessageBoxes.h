@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -16,6 +17,8 @@ struct Request
     Icon icon;
     QString text;
     bool yesNo; // a question with Yes and No; otherwise a message with OK
+    // A message with a "do not tell again" check box; the answer is whether it was checked.
+    bool dontTellAgain = false;
 };
 
 // Shows a warning (or information) box with the program's own OK button.
@@ -25,6 +28,14 @@ void Warning(QWidget* parent, const QString& text);
 void Plain(QWidget* parent, const QString& text);
 // A question with "是(&Y)" and "否(&N)"; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text);
+
+// A message with OK and a check box "不再提示"; true when it was checked.
+bool InformWithDontTellAgain(QWidget* parent, const QString& text);
+// A secret typed into a hidden field under the prompt; nullopt when cancelled.
+std::optional<QString> AskSecret(QWidget* parent, const QString& prompt);
+
+// Test seam: the next secrets asked for, each used once (nullopt = cancelled); none: shown.
+void SetNextSecret(std::optional<QString> secret);
 
 // Test seam: while set, boxes are not shown; the answerer gets each request and returns the
 // answer (true = Yes/OK). Pass nullptr to show real boxes again.

@@ -1,11 +1,14 @@
 #include "session/ui/ConnectDialogWindow.h"
 
 #include "platform/qt/DialogButtons.h"
+#include "platform/qt/FileDialogs.h"
 #include "platform/qt/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,7 +18,9 @@
 ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent)
     : QDialog(parent), m_dialog(dialog), m_saved(new QComboBox(this)), m_name(new QLineEdit(this)),
       m_address(new QLineEdit(this)), m_port(new QLineEdit(this)), m_password(new QLineEdit(this)),
-      m_always(new QCheckBox(tr("总是连接到该服务器(&A)"), this))
+      m_always(new QCheckBox(tr("总是连接到该服务器(&A)"), this)),
+      m_viaSsh(new QCheckBox(tr("通过 SSH"), this)), m_sshTarget(new QLineEdit(this)),
+      m_sshIdentity(new QLineEdit(this))
 {
     setWindowTitle(QString::fromUtf8(CConnectDialog::kCaption));
     setObjectName(QStringLiteral("connectDialog"));
@@ -25,6 +30,12 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     m_port->setObjectName(QStringLiteral("port"));
     m_password->setObjectName(QStringLiteral("password"));
     m_always->setObjectName(QStringLiteral("alwaysUseLastServer"));
+    m_viaSsh->setObjectName(QStringLiteral("viaSsh"));
+    m_sshTarget->setObjectName(QStringLiteral("sshTarget"));
+    m_sshIdentity->setObjectName(QStringLiteral("sshIdentity"));
+    m_sshTarget->setPlaceholderText(tr("[用户@]主机[:端口]"));
+    m_sshIdentity->setPlaceholderText(tr("可选，默认用 ssh 自己的密钥"));
+    m_viaSsh->setToolTip(tr("由 OpenSSH 的 ssh 建立加密隧道; 服务器地址和端口是 SSH 主机所见的管理端口"));
 
     m_port->setMaxLength(5);
     m_port->setValidator(
@@ -45,6 +56,10 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     m_port->setText(QString::fromStdString(dialog.fields.port));
     m_password->setText(QString::fromStdString(dialog.fields.password));
     m_always->setChecked(dialog.fields.alwaysUseLastServer);
+    m_viaSsh->setChecked(dialog.fields.viaSsh);
+    m_sshTarget->setText(QString::fromStdString(dialog.fields.sshTarget));
+    m_sshIdentity->setText(QString::fromStdString(dialog.fields.sshIdentity));
+    connect(m_viaSsh, &QCheckBox::toggled, this, &ConnectDialogWindow::showSshFields);
 
     auto* form = new QFormLayout;
     auto addRow = [&](const QString& label, QLineEdit* edit) {
@@ -59,7 +74,27 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     addRow(tr("服务器地址(&S):"), m_address);
     addRow(tr("端口(&P):"), m_port);
     addRow(tr("管理密码:"), m_password);
+    form->addRow(m_viaSsh);
+    auto* targetLabel = new QLabel(tr("SSH 服务器(&H):"), this);
+    targetLabel->setBuddy(m_sshTarget);
+    form->addRow(targetLabel, m_sshTarget);
+    auto* browse = new QPushButton(tr("浏览(&B)..."), this);
+    browse->setObjectName(QStringLiteral("browseIdentity"));
+    m_browse = browse;
+    connect(browse, &QPushButton::clicked, this, &ConnectDialogWindow::browseIdentity);
+    auto* identityRow = new QHBoxLayout;
+    identityRow->addWidget(m_sshIdentity, 1);
+    identityRow->addWidget(browse);
+    auto* identityLabel = new QLabel(tr("密钥文件(&K):"), this);
+    identityLabel->setBuddy(m_sshIdentity);
+    form->addRow(identityLabel, identityRow);
     form->addRow(m_always);
+    showSshFields();
+    // In reading order: the SSH fields stand between the password and the check box.
+    QWidget* const order[] = {m_password, m_viaSsh, m_sshTarget, m_sshIdentity, browse, m_always};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 
     const t_okcancel buttons = MakeOkCancelButtons(this);
 
@@ -88,6 +123,26 @@ void ConnectDialogWindow::pick(int index)
     m_address->setText(QString::fromStdString(m_dialog.fields.address));
     m_port->setText(QString::fromStdString(m_dialog.fields.port));
     m_password->setText(QString::fromStdString(m_dialog.fields.password));
+    m_viaSsh->setChecked(m_dialog.fields.viaSsh);
+    m_sshTarget->setText(QString::fromStdString(m_dialog.fields.sshTarget));
+    m_sshIdentity->setText(QString::fromStdString(m_dialog.fields.sshIdentity));
+}
+
+void ConnectDialogWindow::showSshFields()
+{
+    const bool on = m_viaSsh->isChecked();
+    m_sshTarget->setEnabled(on);
+    m_sshIdentity->setEnabled(on);
+    m_browse->setEnabled(on);
+}
+
+void ConnectDialogWindow::browseIdentity()
+{
+    const QString start =
+        m_sshIdentity->text().isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh") : m_sshIdentity->text();
+    if (const auto file = filedialogs::OpenFile(this, tr("选择 SSH 私钥文件"), start, QString())) {
+        m_sshIdentity->setText(*file);
+    }
 }
 
 void ConnectDialogWindow::accept()
@@ -97,9 +152,14 @@ void ConnectDialogWindow::accept()
     m_dialog.fields.port = m_port->text().toStdString();
     m_dialog.fields.password = m_password->text().toStdString();
     m_dialog.fields.alwaysUseLastServer = m_always->isChecked();
+    m_dialog.fields.viaSsh = m_viaSsh->isChecked();
+    m_dialog.fields.sshTarget = m_sshTarget->text().trimmed().toStdString();
+    m_dialog.fields.sshIdentity = m_sshIdentity->text().toStdString();
     if (auto failure = m_dialog.Confirm()) {
         messageboxes::Warning(this, QString::fromStdString(failure->message));
-        QLineEdit* field = failure->field == CConnectDialog::Field::Address ? m_address : m_port;
+        QLineEdit* field = failure->field == CConnectDialog::Field::Address     ? m_address
+                           : failure->field == CConnectDialog::Field::SshTarget ? m_sshTarget
+                                                                                : m_port;
         field->setFocus();
         field->selectAll();
         return;

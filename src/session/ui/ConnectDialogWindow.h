@@ -1,5 +1,6 @@
 #pragma once
-// The connect dialog's window over CConnectDialog: address, port, password, "always" check box.
+// The connect dialog's window over CConnectDialog: address, port, password, "always" check box,
+// and the SSH server and key of a tunnel.
 
 #include "session/ConnectDialog.h"
 
@@ -19,6 +20,8 @@ public:
 
 private:
     void pick(int index);
+    void showSshFields();
+    void browseIdentity();
 
     CConnectDialog& m_dialog;
     QComboBox* m_saved;
@@ -27,4 +30,8 @@ private:
     QLineEdit* m_port;
     QLineEdit* m_password;
     QCheckBox* m_always;
+    QCheckBox* m_viaSsh;
+    QLineEdit* m_sshTarget;
+    QLineEdit* m_sshIdentity;
+    QWidget* m_browse;
 };
