@@ -53,7 +53,7 @@ bool run(QWidget* parent, const Request& request)
     if (request.yesNo) {
         QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(request.defaultNo ? no : yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;
@@ -120,6 +120,11 @@ void SetNextSecret(std::optional<QString> secret)
 bool AskYesNo(QWidget* parent, const QString& text)
 {
     return run(parent, Request{Icon::Question, text, true});
+}
+
+bool AskYesNoDefaultNo(QWidget* parent, const QString& text)
+{
+    return run(parent, Request{Icon::Question, text, true, false, true});
 }
 
 void SetAnswerer(Answerer value)
