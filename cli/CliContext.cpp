@@ -62,7 +62,8 @@ CAdminClient& CCliContext::Client()
         }
     }
     std::string error;
-    const std::optional<std::string> password = ObtainPassword(m_options.passwordFile, error, savedPassword);
+    const std::optional<std::string> password =
+        ObtainPassword(m_options.passwordFile, error, savedPassword, m_options.askPassword);
     if (!password) {
         throw CliFailure{kExitConnection, error};
     }

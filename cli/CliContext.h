@@ -31,8 +31,9 @@ struct t_globaloptions
     std::string ssh;         // "[user@]host[:port]": through an SSH tunnel, host then as seen there
     std::string sshIdentity; // ssh's -i
     int timeoutMs = 10000;
-    bool color = true;  // on a terminal only
-    bool quiet = false; // no information lines of the connection on stderr
+    bool color = true;       // on a terminal only
+    bool quiet = false;      // no information lines of the connection on stderr
+    bool askPassword = true; // on the terminal, when no file, environment or saved server gives one
 };
 
 // A command's failure: its exit code and the one line that says what and why.

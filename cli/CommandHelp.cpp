@@ -1,4 +1,5 @@
 // The help text of each command.
+#include "CliText.h"
 #include "Commands.h"
 
 #include <map>
@@ -21,6 +22,13 @@ std::string CommandHelp(const std::string& command)
         {"online", "用法: quarrow-admin online\n使服务器联机 (保持锁定状态不变)。\n"},
         {"offline", "用法: quarrow-admin offline [--now | --when-idle | --after-transfers]\n"
                     "使服务器脱机: 立即 (默认，断开所有会话)、在没有用户之后、或在当前传输结束之后。\n"},
+        {"metrics",
+         "用法: quarrow-admin metrics [--config FILE] [--listen ADDRESS:PORT] [--allow-remote]\n" +
+             CliText(
+                 "以 Prometheus 的文本格式在 http://ADDRESS:PORT/metrics 上提供服务器的指标 (默认\n"
+                 "127.0.0.1:9851)，直到被中断。FILE 列出各个服务器及其密码的来源 (见 man quarrow-admin);\n"
+                 "没有 FILE 时为全局选项给出的一个服务器。非本机回环地址需要 --allow-remote: 端点没有\n"
+                 "身份验证。\n")},
         {"lock", "用法: quarrow-admin lock\n锁定服务器: 不允许任何新的连接。\n"},
         {"unlock", "用法: quarrow-admin unlock\n解锁服务器。\n"},
         {"settings",

@@ -2,6 +2,8 @@
 
 #include "CliText.h"
 
+#include <algorithm>
+
 namespace {
 
 unsigned ReadPort(const std::string& text)
@@ -87,6 +89,24 @@ t_parsed ParseCommandLine(int argc, char** argv)
     return parsed;
 }
 
+namespace {
+
+// The hidden command that shell completion calls.
+constexpr const char* kCompleteCommand = "__complete";
+
+// Completion runs while the user waits at a TAB: never a prompt, no lines on stderr, and a
+// server that does not answer soon offers nothing.
+t_globaloptions CompletionOptions(t_globaloptions options)
+{
+    constexpr int kCompletionTimeoutMs = 2000;
+    options.askPassword = false;
+    options.quiet = true;
+    options.timeoutMs = std::min(options.timeoutMs, kCompletionTimeoutMs);
+    return options;
+}
+
+} // namespace
+
 int RunCommand(const t_parsed& parsed)
 {
     CCliContext context(parsed.options);
@@ -112,8 +132,15 @@ int RunCommand(const t_parsed& parsed)
     if (c == "users" || c == "groups" || c == "accounts") {
         return RunAccounts(context, c, parsed.args);
     }
+    if (c == kCompleteCommand) {
+        CCliContext quiet(CompletionOptions(parsed.options));
+        return RunComplete(quiet, parsed.args);
+    }
     if (c == "gencert") {
         return RunGenCert(parsed.args);
+    }
+    if (c == "metrics") {
+        return RunMetrics(parsed.options, parsed.args);
     }
     FailUsage(CliText("未知命令 %1", {c}));
 }

@@ -17,6 +17,9 @@ int RunUserControl(CCliContext& context, const std::string& command, const t_arg
 int RunSettings(CCliContext& context, const t_args& args);
 int RunAccounts(CCliContext& context, const std::string& command, const t_args& args);
 int RunGenCert(const t_args& args);
+int RunMetrics(const t_globaloptions& options, const t_args& args);
+// Hidden: the words shell completion offers (setting names, user or group names, session IDs).
+int RunComplete(CCliContext& context, const t_args& args);
 
 // The help text of a command, empty for an unknown one.
 std::string CommandHelp(const std::string& command);

@@ -53,7 +53,7 @@ std::optional<std::string> PromptPassword(const std::string& prompt)
 }
 
 std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::string& error,
-                                          const std::optional<std::string>& saved)
+                                          const std::optional<std::string>& saved, bool mayAsk)
 {
     if (!passwordFile.empty()) {
         return ReadPasswordFile(passwordFile, error);
@@ -64,7 +64,7 @@ std::optional<std::string> ObtainPassword(const std::string& passwordFile, std::
     if (saved) {
         return saved;
     }
-    if (auto typed = PromptPassword(CliText("管理密码: "))) {
+    if (auto typed = mayAsk ? PromptPassword(CliText("管理密码: ")) : std::nullopt) {
         return typed;
     }
     error = CliText("没有密码: 请用 --password-file 或环境变量 %1 给出", {kAdminPasswordEnvVar});

@@ -55,6 +55,7 @@ const t_usageRow kCommands[] = {
      TranslatableText("quarrow-admin usage", "list、show、add、remove、passwd、enable、disable 帐户")},
     {"accounts", TranslatableText("quarrow-admin usage", "export、import 全部帐户")},
     {"gencert", TranslatableText("quarrow-admin usage", "生成私钥和自签名证书")},
+    {"metrics", TranslatableText("quarrow-admin usage", "以 Prometheus 格式提供服务器的指标 (HTTP)")},
 };
 
 void AppendRows(std::string& usage, const t_usageRow* begin, const t_usageRow* end)

@@ -10,7 +10,8 @@ packages=(cmake ninja-build g++ pkg-config
           scdoc librsvg2-bin man-db desktop-file-utils appstream dpkg-dev
           libdw-dev gdb xdg-utils unrtf
           qtkeychain-qt6-dev libsecret-1-0 dbus dbus-x11 gnome-keyring gcr at-spi2-core hicolor-icon-theme
-          openssh-client openssh-server bash-completion gettext weston qt6-wayland openbox x11-utils lintian devscripts)
+          openssh-client openssh-server bash-completion gettext weston qt6-wayland openbox x11-utils lintian devscripts
+          libmicrohttpd-dev prometheus systemd)
 for arg in "$@"; do
   case "$arg" in
     --fuzz) packages+=(clang libclang-rt-dev) ;;

@@ -62,6 +62,18 @@ COptions::COptions(std::filesystem::path settingsFile, std::filesystem::path key
     : m_settingsFile(std::move(settingsFile)), m_cipher(std::move(keyFile))
 {}
 
+std::unique_ptr<COptions> COptions::InMemory(const std::string& address, int port, CSecret password)
+{
+    auto options = std::make_unique<COptions>(std::filesystem::path(), std::filesystem::path());
+    options->m_inMemory = true;
+    options->m_read = true;
+    options->m_values[LastServerAddress - 1] = {true, OptionKind::Text, address, 0};
+    options->m_values[LastServerPort - 1] = {true, OptionKind::Number, {}, port};
+    options->m_values[AlwaysUseLastServer - 1] = {true, OptionKind::Number, {}, 1};
+    options->m_password = std::move(password);
+    return options;
+}
+
 void COptions::SetReporter(OptionsReporter reporter)
 {
     m_reporter = std::move(reporter);
@@ -100,6 +112,9 @@ bool COptions::CreateEmptyFile()
 
 bool COptions::SaveDocument(tinyxml2::XMLDocument& doc)
 {
+    if (m_inMemory) {
+        return false;
+    }
     const auto printed = PrintOptionsDocument(doc);
     int error = 0;
     if (!printed) {
@@ -264,6 +279,12 @@ void COptions::SetOptionText(int index, std::string_view text)
     }
     EnsureRead();
     m_values[index - 1] = {true, OptionKind::Text, index == LastServerPassword ? "" : std::string(text), 0};
+    if (m_inMemory) {
+        if (index == LastServerPassword) {
+            m_password = CSecret(text);
+        }
+        return;
+    }
     if (index != LastServerPassword) {
         WriteItem(index, OptionKind::Text, std::string(text));
         return;
@@ -455,6 +476,9 @@ void COptions::WriteItem(int index, OptionKind kind, const std::string& value)
 
 void COptions::SaveItems(const std::vector<t_pendingwrite>& items)
 {
+    if (m_inMemory) {
+        return;
+    }
     int error = 0;
     const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
     tinyxml2::XMLDocument doc;

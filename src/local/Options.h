@@ -65,6 +65,10 @@ public:
     // The settings file and key file of this user and program (see OptionsLocation.h).
     COptions();
     COptions(std::filesystem::path settingsFile, std::filesystem::path keyFile);
+    // The settings of one connection that never touch a file (the shell tool's metrics keep one
+    // per server): this server as the last one, "Always use last server" on; writes change only
+    // the cache, and nothing is saved, sealed or remembered.
+    static std::unique_ptr<COptions> InMemory(const std::string& address, int port, CSecret password);
 
     // The file is read on the first call of any of these and never again during the run.
     // Indexes outside the table read as empty text or 0 and are not stored.
@@ -145,6 +149,7 @@ private:
     std::vector<std::pair<std::string, int>> m_unreported;
     std::set<int> m_reportedFailures; // kinds of save failure already reported
     bool m_read = false;
+    bool m_inMemory = false;
     bool m_passwordInClearText = false;
     bool m_passwordSealed = false; // the file holds the password sealed (said when it is read)
     std::unique_ptr<CPasswordStore> m_store;

@@ -9,12 +9,18 @@
 std::vector<t_serverlogin> COptions::SavedServers()
 {
     EnsureRead();
+    if (m_inMemory) {
+        return {};
+    }
     return ReadSavedServerLogins(m_settingsFile, m_cipher);
 }
 
 void COptions::RememberServer(const t_serverlogin& server)
 {
     EnsureRead();
+    if (m_inMemory) {
+        return;
+    }
     int error = 0;
     const auto bytes = ReadWholeFile(m_settingsFile, &error, kMaxOptionsFileBytes);
     tinyxml2::XMLDocument doc;

@@ -131,6 +131,7 @@ void CMainFrame::StartConnection(bool reconnecting)
 {
     m_socket = std::make_unique<CAdminSocket>(*this);
     m_socketTicket = ++m_lastTicket;
+    ++m_connectionAttempts;
     m_stateKnown = false;
     m_listKnown = false;
     m_loginLine.clear();

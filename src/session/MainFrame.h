@@ -110,6 +110,11 @@ public:
     int PendingDialog() const { return m_pendingDialog; }
     bool IsReconnectArmed() const { return m_reconnectArmed; }
     int ReconnectCount() const { return m_reconnectCount; }
+    // Connection attempts since the frame was made, the first one included.
+    std::uint64_t ConnectionAttempts() const { return m_connectionAttempts; }
+    // When the server last sent anything (a reply to the keep-alive at least every 10 s while
+    // it answers); the clock's epoch before it ever has.
+    CMessageLoop::Clock::time_point LastHeardAt() const { return m_lastHeardAt; }
     std::int64_t BytesSent() const { return m_sent.Total(); }
     std::int64_t BytesReceived() const { return m_received.Total(); }
     COptions& Options() { return *m_options; }
@@ -239,6 +244,8 @@ private:
 
     bool m_reconnectArmed = false;
     int m_reconnectCount = 0;
+    std::uint64_t m_connectionAttempts = 0;
+    CMessageLoop::Clock::time_point m_lastHeardAt;
     int m_refusedLogins = 0;
     CSecret m_attemptPassword; // the password of the latest attempt
     unsigned m_reconnectMs = kReconnectMs;

@@ -37,6 +37,7 @@ private:
 void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::size_t length)
 {
     CallbackScope scope(m_socketCallbackDepth);
+    m_lastHeardAt = m_loop.Now();
     switch (static_cast<AdminMessageId>(commandId)) {
     case AdminMessageId::Login: {
         ShowStatus("已登录", LogLineType::Information);
@@ -74,6 +75,7 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
 void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::size_t length)
 {
     CallbackScope scope(m_socketCallbackDepth);
+    m_lastHeardAt = m_loop.Now();
     switch (static_cast<AdminMessageId>(commandId)) {
     case AdminMessageId::LogLine:
         ShowLogLine(payload, length);
@@ -111,7 +113,7 @@ void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
     }
     const std::string text = ConvFromNetwork(bytesOf(payload + 1, length - 1));
     NoteLoginLine(text, payload[0]);
-    ShowStatus(text, payload[0]);
+    m_window.AddServerLine(text, payload[0]);
 }
 
 void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length, bool announced)
@@ -167,7 +169,7 @@ void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t l
     }
     const std::string text = ConvFromNetwork(line);
     NoteLoginLine(text, payload[0]);
-    ShowStatus(text, payload[0]);
+    m_window.AddServerLine(text, payload[0]);
 }
 
 bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,

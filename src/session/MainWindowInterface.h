@@ -28,6 +28,9 @@ public:
 
     // Appends a line to the status log: 0 information, 1 error, server lines their own type.
     virtual void AddStatusLine(const std::string& text, int type) = 0;
+    // A line of the server's own log (the others are the interface's): a status line too, unless
+    // a front end tells them apart.
+    virtual void AddServerLine(const std::string& text, int type) { AddStatusLine(text, type); }
 
     // Sets a status bar pane; the pane widens to fit a longer text and never narrows.
     virtual void SetPaneText(StatusPane pane, const std::string& text) = 0;

@@ -80,6 +80,7 @@ value_for() {
         *1024*) echo 1024 ;;
         SECONDS | N) echo 1 ;;
         CC) echo DE ;;
+        *:PORT) echo 127.0.0.1:0 ;;
         *) echo "$work/password" ;;
     esac
 }

@@ -16,6 +16,7 @@ if ! cmake --install "$build" --prefix "$prefix" >"$prefix/install.log" 2>&1; th
     exit 1
 fi
 share=$prefix/share
+readme_table=$(dirname "$0")/../../README.md
 
 # The programs, which run from where they landed.
 for program in quarrow-server-interface quarrow-server-standin; do
@@ -90,6 +91,15 @@ doc=$share/doc/quarrow-server-interface
 zcat "$doc/changelog.gz" 2>/dev/null | head -1 | grep -qx "quarrow-server-interface ($version) unstable; urgency=medium" ||
     fail "changelog.gz does not start with the entry of $version"
 grep -Eq '^Copyright: [0-9]{4}(-[0-9]{4})? ' "$doc/copyright" || fail "copyright names no years"
+
+# The metrics service, where systemd looks for units of the prefix, running the installed tool.
+unit=$prefix/lib/systemd/system/quarrow-admin-metrics.service
+if [ -f "$unit" ]; then
+    grep -q "^ExecStart=/.*/bin/quarrow-admin " "$unit" || fail "the metrics unit does not run quarrow-admin: $(grep ^ExecStart "$unit")"
+    grep "^| " "$readme_table" | grep -q "quarrow-admin-metrics.service" || fail "the README's table of installed files leaves out the metrics unit"
+else
+    fail "no metrics unit in lib/systemd/system"
+fi
 
 # The README's table of installed files names each program and manual page.
 readme=$(dirname "$0")/../../README.md

@@ -29,6 +29,13 @@ programs=$(dpkg -L quarrow-server-interface | grep '^/usr/bin/')
 # start-up files carry no IBT marking, so no program linked here can have it.
 hardening-check --nocfprotection $programs
 
+# The metrics endpoint's HTTP library comes with the package, and its service unit as systemd reads it.
+grep -q 'libmicrohttpd' <<<"$depends" || { echo "FAIL: the package does not depend on libmicrohttpd: $depends" >&2; exit 1; }
+unit=/usr/lib/systemd/system/quarrow-admin-metrics.service
+[ -f "$unit" ] || { echo "FAIL: the package installs no $unit" >&2; exit 1; }
+verified=$(systemd-analyze verify "$unit" 2>&1) && [ -z "$verified" ] ||
+    { echo "FAIL: systemd-analyze verify $unit: $verified" >&2; exit 1; }
+
 /usr/bin/quarrow-server-interface --version
 /usr/bin/quarrow-admin --version
 /usr/bin/quarrow-server-standin --help >/dev/null

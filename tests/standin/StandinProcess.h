@@ -27,6 +27,7 @@ public:
     // environment entries ("NAME=value") are added; the password variable is cleared first.
     bool Start(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
     int Port() const { return m_port; }
+    int Pid() const { return m_pid; }
     // Ends it with SIGTERM and returns its exit status (-1 when it had to be killed).
     int Stop();
     // What it wrote on standard error so far.
