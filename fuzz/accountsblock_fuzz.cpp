@@ -16,7 +16,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<t_group> groups;
     std::vector<t_user> users;
-    if (!ParseAccountsBlock(data, size, groups, users)) {
+    const bool parsed = ParseAccountsBlock(data, size, groups, users);
+    // The export's record-by-record walk sees the same records and the same fault.
+    std::size_t visitedGroups = 0;
+    std::size_t visitedUsers = 0;
+    const bool walked = ForEachAccountRecord(
+        data, size,
+        [&](const t_group& group) {
+            if (visitedGroups >= groups.size() || group.groupName != groups[visitedGroups].groupName) {
+                std::abort();
+            }
+            return ++visitedGroups != 0;
+        },
+        [&](const t_user& user) {
+            if (visitedUsers >= users.size() || user.userName != users[visitedUsers].userName) {
+                std::abort();
+            }
+            return ++visitedUsers != 0;
+        });
+    if (walked != parsed || visitedGroups != groups.size() || visitedUsers != users.size()) {
+        std::abort();
+    }
+    if (!parsed) {
         return 0;
     }
     std::vector<std::uint8_t> first;

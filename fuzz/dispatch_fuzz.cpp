@@ -6,6 +6,7 @@
 #include "local/Options.h"
 #include "platform/MessageLoop.h"
 #include "session/MainFrame.h"
+#include "session/TimestampedLine.h"
 #include "views/UsersListCtrl.h"
 
 #include <cstdint>
@@ -56,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         frame.SetPendingDialogForTesting(pending == 3 ? 4 : pending & 3);
     }
     const unsigned char* payload = size > 2 ? data + 2 : nullptr;
+    // The parts the shell tool's JSON log lines take from a timestamped line.
+    if (status && id == IdOf(AdminMessageId::TimestampedLine) && size - 2 >= 9) {
+        (void)SplitTimestampedLine(std::string_view(reinterpret_cast<const char*>(payload), size - 2));
+    }
     if (status) {
         frame.ParseStatus(id, payload, size - 2);
     } else {

@@ -1,6 +1,7 @@
 // Arbitrary user-control payloads against a list that already holds a few sessions, split into
 // several messages so events land on rows the same input created.
 
+#include "views/SessionSnapshot.h"
 #include "views/UsersListCtrl.h"
 
 #include <cstddef>
@@ -47,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             list.CellImage(row, column);
         }
     }
+    list.ForEachRow([](std::size_t, const t_connection* connection) { (void)SnapshotOf(*connection); });
     list.TakeChangedRows();
     list.KickPayloads({0, list.RowCount() - 1});
     return 0;

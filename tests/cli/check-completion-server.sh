@@ -79,10 +79,11 @@ listed=$("$admin" -q "${server[@]}" sessions --json | sed -n 's/^{"id":\([0-9]*\
 expect "kick <TAB>" "$listed" "$(offers "${server[@]}" kick "")"
 expect "ban <TAB> after an ID" "$listed" "$(offers "${server[@]}" ban "$(head -1 <<<"$listed")" "")"
 
-# Nothing, quietly and at once, without a password, with a wrong one, or without a server.
+# Nothing, quietly and at once, without a password, with a wrong one, without a server, or
+# through ssh (which could ask for a passphrase).
 printf 'wrong\n' >"$work/wrong"
 for case in "--port $port users show" "--port $port --password-file $work/wrong groups show" \
-    "--port 1 --password-file $work/pw kick"; do
+    "--port 1 --password-file $work/pw kick" "--ssh nowhere.invalid --port $port --password-file $work/pw users show"; do
     read -r -a line <<<"$case"
     start=$(date +%s%N)
     expect "$case" "" "$(offers "${line[@]}" "")"
