@@ -144,19 +144,6 @@ HttpAnswer HttpGet(int port, const std::string& path, std::chrono::milliseconds 
     return answer;
 }
 
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
-
 // A sample's value in the exposition text; nullopt when it is not there.
 std::optional<std::string> SampleOf(const std::string& text, const std::string& series)
 {
@@ -296,7 +283,7 @@ TEST_F(MetricsEndToEnd, PrometheusReadsTheSessionsAndStateOfEachServer)
                               m_folder.File("promtool.out") + "' 2>&1";
     EXPECT_EQ(std::system(check.c_str()), 0) << ReadTextFile(m_folder.File("promtool.out")) << body;
 
-    const int prometheusPort = FreePort();
+    const int prometheusPort = FreeLoopbackPort();
     WriteTextFile(m_folder.File("prometheus.yml"), "global:\n"
                                                    "  scrape_interval: 1s\n"
                                                    "scrape_configs:\n"

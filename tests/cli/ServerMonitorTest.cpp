@@ -4,29 +4,12 @@
 
 #include "standin/StandinProcess.h"
 
-#include <arpa/inet.h>
 #include <csignal>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-int UnusedPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    close(fd);
-    return ntohs(address.sin_port);
-}
 
 class ServerMonitorTest : public ::testing::Test
 {
@@ -40,7 +23,7 @@ protected:
 
 TEST_F(ServerMonitorTest, AfterTheReconnectsGaveUpANewCycleStarts)
 {
-    CServerMonitor monitor("gone", "127.0.0.1", UnusedPort(), CSecret("x"), {});
+    CServerMonitor monitor("gone", "127.0.0.1", FreeLoopbackPort(), CSecret("x"), {});
     monitor.SetReconnectDelayForTesting(1);
     monitor.SetRestartDelayForTesting(20);
     monitor.Start();

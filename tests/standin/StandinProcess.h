@@ -55,4 +55,7 @@ private:
 };
 
 void WriteTextFile(const std::string& path, const std::string& content);
+// A loopback port nobody listened on a moment ago (for a peer that must not answer, or a program
+// that needs its port named in advance).
+int FreeLoopbackPort();
 std::string ReadTextFile(const std::string& path);
