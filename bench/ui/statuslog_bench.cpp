@@ -7,6 +7,7 @@
 #include "OffscreenBenchmarks.h"
 #include "views/StatusLogText.h"
 #include "views/ui/StatusCtrl.h"
+#include "views/ui/StatusView.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -61,6 +62,50 @@ void appendOne(CStatusCtrl& ctrl, const std::string& line, int type)
     ctrl.FlushNow(); // the timer's flush, so every line is one append
     ctrl.ScrollNow();
     ctrl.viewport()->repaint();
+}
+
+// The same through the whole pane, as the main window hands a line over: the history and the
+// filter of the log tools first, then the log.
+void BM_StatusPaneAppendWarm(benchmark::State& state)
+{
+    const auto length = static_cast<std::size_t>(state.range(0));
+    const std::string line = lineOf(length, 'n');
+    const std::string filler = lineOf(length, 'f');
+    const int full = fullLogLines(length);
+    CStatusView pane;
+    pane.resize(900, 430);
+    pane.show();
+    CStatusCtrl& ctrl = *pane.ctrl();
+    for (int i = 0; i < full; ++i) {
+        pane.AddLine(filler, i % 4);
+    }
+    ctrl.FlushNow();
+    ctrl.ScrollNow();
+    QCoreApplication::processEvents();
+    if (ctrl.LineCount() != full) {
+        state.SkipWithError("the warm log is not full");
+        return;
+    }
+    std::int64_t appended = 0;
+    std::int64_t maxCharacters = 0;
+    for (auto _ : state) {
+        pane.AddLine(line, static_cast<int>(appended % 4));
+        ctrl.FlushNow();
+        ctrl.ScrollNow();
+        ctrl.viewport()->repaint();
+        if (!ctrl.document()->lastBlock().text().startsWith(QLatin1Char('n')) || ctrl.LineCount() != full) {
+            state.SkipWithError(
+                "the line was not appended as the last one, or the log did not keep its size");
+            return;
+        }
+        ++appended;
+        maxCharacters = std::max<std::int64_t>(maxCharacters, ctrl.document()->characterCount());
+    }
+    if (pane.tools().History().Count() < static_cast<std::size_t>(full)) {
+        state.SkipWithError("the history did not keep the lines");
+        return;
+    }
+    setCounters(state, appended, maxCharacters, ctrl.LineCount());
 }
 
 void BM_StatusLogAppend(benchmark::State& state, bool warm)
@@ -199,6 +244,7 @@ BENCHMARK(BM_StatusLogAppendCold)->Apply(lineLengths);
 BENCHMARK(BM_BaselinePlainAppendCold)->Apply(lineLengths);
 BENCHMARK(BM_StatusLogAppendWarm)->Apply(lineLengths);
 BENCHMARK(BM_BaselinePlainAppendWarm)->Apply(lineLengths);
+BENCHMARK(BM_StatusPaneAppendWarm)->Apply(lineLengths);
 
 } // namespace
 

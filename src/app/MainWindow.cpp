@@ -14,6 +14,7 @@
 #include "views/VersionText.h"
 #include "views/ui/AboutBox.h"
 #include "views/ui/DesktopIdentity.h"
+#include "views/ui/FramePacer.h"
 #include "views/ui/Led.h"
 #include "views/ui/LogLineLink.h"
 #include "views/ui/ServerStatePane.h"
@@ -73,6 +74,7 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     // opens context menus.
     qApp->installEventFilter(new DialogPlacer(this));
     qApp->installEventFilter(new ContextMenuKey(this));
+    new CFramePacer(this);
 
     COptions& settings = *options;
     m_frame = std::make_unique<CMainFrame>(std::move(options), m_users, *this);

@@ -2,20 +2,20 @@
 
 #include "views/StatusLogText.h"
 
-void CLogTools::Add(std::string_view text, int type)
+const t_logentry* CLogTools::Add(std::string_view text, int type)
 {
     // The history keeps what the log shows of a line: a 16 MiB line costs what its shown part costs.
     const std::uint64_t sequence = m_history.Add(ShownLogText(text), type);
     const t_logentry* entry = m_history.Find(sequence);
     if (entry == nullptr || !m_filter.Matches(*entry)) {
-        return;
+        return nullptr;
     }
     if (m_paused) {
         ++m_waiting;
-        return;
+        return nullptr;
     }
     m_lastShown = sequence;
-    m_sink.ShowLine(entry->text, entry->type);
+    return entry;
 }
 
 void CLogTools::ClearAll(std::size_t stillOnTheirWay)
@@ -37,48 +37,47 @@ void CLogTools::ClearAll(std::size_t stillOnTheirWay)
     }
 }
 
-void CLogTools::SetPaused(bool paused)
+t_logshow CLogTools::SetPaused(bool paused)
 {
     if (paused == m_paused) {
-        return;
+        return {};
     }
     m_paused = paused;
     if (paused) {
-        return;
+        return {};
     }
     m_waiting = 0;
-    std::vector<const t_logentry*> waiting;
+    t_logshow waiting;
     for (const t_logentry& entry : m_history.Entries()) {
         if (entry.sequence > m_lastShown && m_filter.Matches(entry)) {
-            waiting.push_back(&entry);
+            waiting.lines.push_back(&entry);
         }
     }
-    if (waiting.size() > kViewLines) {
+    if (waiting.lines.size() > kViewLines) {
         // More than the view holds: show just as much as it keeps.
-        Refill();
-        return;
+        return Refill();
     }
-    for (const t_logentry* entry : waiting) {
-        m_lastShown = entry->sequence;
-        m_sink.ShowLine(entry->text, entry->type);
+    if (!waiting.lines.empty()) {
+        m_lastShown = waiting.lines.back()->sequence;
     }
+    return waiting;
 }
 
-void CLogTools::SetFilter(t_logfilter filter)
+t_logshow CLogTools::SetFilter(t_logfilter filter)
 {
     m_filter = std::move(filter);
     m_waiting = 0;
-    Refill();
+    return Refill();
 }
 
-void CLogTools::Refill()
+t_logshow CLogTools::Refill()
 {
-    std::vector<const t_logentry*> shown = m_history.Filtered(m_filter);
-    if (shown.size() > kViewLines) {
-        shown.erase(shown.begin(), shown.end() - static_cast<std::ptrdiff_t>(kViewLines));
+    t_logshow shown{true, m_history.Filtered(m_filter)};
+    if (shown.lines.size() > kViewLines) {
+        shown.lines.erase(shown.lines.begin(), shown.lines.end() - static_cast<std::ptrdiff_t>(kViewLines));
     }
     if (!m_history.Entries().empty()) {
         m_lastShown = m_history.Entries().back().sequence;
     }
-    m_sink.ShowOnly(shown);
+    return shown;
 }

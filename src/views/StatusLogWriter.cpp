@@ -36,7 +36,17 @@ CStatusLogWriter::CStatusLogWriter(std::string header, Clock clock)
 
 t_statusbatch CStatusLogWriter::AddLine(std::string_view text, int type)
 {
-    t_statusline line{ShownLogText(text), type, 0};
+    return Queue(ShownLogText(text), type);
+}
+
+t_statusbatch CStatusLogWriter::AddShownLine(std::string_view shown, int type)
+{
+    return Queue(std::string(shown), type);
+}
+
+t_statusbatch CStatusLogWriter::Queue(std::string shown, int type)
+{
+    t_statusline line{std::move(shown), type, 0};
     line.units = Utf16Length(line.text);
     m_pendingUnits += line.units;
     m_pending.push_back(std::move(line));

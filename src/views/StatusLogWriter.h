@@ -52,6 +52,8 @@ public:
     // log could not keep anyway (beyond its line and character limits) are dropped while they
     // wait, so a flood costs bounded memory.
     t_statusbatch AddLine(std::string_view text, int type);
+    // The same for a line already in its shown form (ShownLogText): it is taken as it is.
+    t_statusbatch AddShownLine(std::string_view shown, int type);
 
     // The flush timer fired: it stops, and whatever waits goes out (empty when nothing does).
     t_statusbatch OnFlushTimer();
@@ -72,6 +74,7 @@ public:
     std::size_t PendingUnits() const { return m_pendingUnits; }
 
 private:
+    t_statusbatch Queue(std::string shown, int type);
     t_statusbatch Take();
     std::int64_t Now() const;
 

@@ -111,6 +111,12 @@ void CStatusCtrl::AddLine(const std::string& text, int type)
     scheduleFlush();
 }
 
+void CStatusCtrl::AddShownLine(std::string_view shown, int type)
+{
+    append(m_writer.AddShownLine(shown, type));
+    scheduleFlush();
+}
+
 void CStatusCtrl::FlushNow()
 {
     m_flushTimer.stop();

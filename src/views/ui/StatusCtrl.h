@@ -22,6 +22,8 @@ public:
     explicit CStatusCtrl(QWidget* parent = nullptr);
 
     void AddLine(const std::string& text, int type);
+    // A line already in its shown form (ShownLogText), as the log tools keep it: not cut again.
+    void AddShownLine(std::string_view shown, int type);
 
     // What the menu does with a session's line. Unset, it only copies the line's address.
     struct t_linehandlers

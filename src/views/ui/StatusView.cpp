@@ -17,12 +17,11 @@ CStatusView::CStatusView(QWidget* parent)
                                  [this](const QString& text, bool forward, bool incremental) {
                                      return Find(text, forward, incremental);
                                  },
-                                 [this](const t_logfilter& filter) { m_tools.SetFilter(filter); },
-                                 [this](bool paused) { m_tools.SetPaused(paused); },
+                                 [this](const t_logfilter& filter) { showLines(m_tools.SetFilter(filter)); },
+                                 [this](bool paused) { showLines(m_tools.SetPaused(paused)); },
                                  [this](bool richText) { SaveShown(richText); },
                              },
-                             this)),
-      m_tools(*this)
+                             this))
 {
     setObjectName(QStringLiteral("statusView"));
     auto* layout = new QVBoxLayout(this);
@@ -43,7 +42,9 @@ void CStatusView::ClearAll()
 
 void CStatusView::AddLine(const std::string& text, int type)
 {
-    m_tools.Add(text, type);
+    if (const t_logentry* shown = m_tools.Add(text, type)) {
+        m_ctrl->AddShownLine(shown->text, shown->type);
+    }
     if (m_tools.Paused()) {
         m_bar->SetWaiting(m_tools.Waiting());
     }
@@ -54,18 +55,17 @@ void CStatusView::OpenTools()
     m_bar->Open();
 }
 
-void CStatusView::ShowLine(const std::string& text, int type)
+void CStatusView::showLines(const t_logshow& lines)
 {
-    m_ctrl->AddLine(text, type);
-}
-
-void CStatusView::ShowOnly(const std::vector<const t_logentry*>& entries)
-{
-    m_ctrl->ClearAll();
-    for (const t_logentry* entry : entries) {
-        m_ctrl->AddLine(entry->text, entry->type);
+    if (lines.replace) {
+        m_ctrl->ClearAll();
     }
-    m_ctrl->FlushNow();
+    for (const t_logentry* entry : lines.lines) {
+        m_ctrl->AddShownLine(entry->text, entry->type);
+    }
+    if (lines.replace) {
+        m_ctrl->FlushNow();
+    }
 }
 
 QString CStatusView::Find(const QString& text, bool forward, bool incremental)

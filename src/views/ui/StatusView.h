@@ -1,6 +1,7 @@
 #pragma once
-// The upper pane of the main window: the status log, with the log tools' bar above it. Every
-// line passes the log tools on its way to the log, which keep the history behind the tools.
+// The upper pane of the main window: the status log, with the log tools' bar above it. The pane
+// owns the line's way: each line goes into the log tools (history, pause, filter) once, cut to
+// its shown form there, and whatever they let through goes on to the log as it is.
 
 #include "views/LogTools.h"
 
@@ -9,7 +10,7 @@
 class CLogToolsBar;
 class CStatusCtrl;
 
-class CStatusView : public QWidget, private CLogToolsSink
+class CStatusView : public QWidget
 {
     Q_OBJECT
 public:
@@ -30,8 +31,7 @@ public:
     void ClearAll();
 
 private:
-    void ShowLine(const std::string& text, int type) override;
-    void ShowOnly(const std::vector<const t_logentry*>& entries) override;
+    void showLines(const t_logshow& lines);
 
     CStatusCtrl* m_ctrl;
     CLogToolsBar* m_bar;
