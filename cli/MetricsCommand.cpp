@@ -167,7 +167,10 @@ public:
         sigaddset(&m_signals, SIGTERM);
         pthread_sigmask(SIG_BLOCK, &m_signals, &m_previous);
         m_fd = signalfd(-1, &m_signals, SFD_CLOEXEC | SFD_NONBLOCK);
-        if (m_fd >= 0) {
+        if (m_fd < 0) {
+            // Without the descriptor the signals keep their default: they end the program.
+            pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+        } else {
             CMessageLoop& loop = CMessageLoop::ForThread();
             loop.WatchDescriptor(m_fd, EPOLLIN, [&loop, fd = m_fd](std::uint32_t) {
                 // Taken, so that it is not delivered again once unblocked.
