@@ -18,9 +18,24 @@ sources() {
 
 extract() {
   sources | xgettext --files-from=- --output="$1" --from-code=UTF-8 --language=C++ \
-    --keyword= --keyword=Translate:1c,2 --keyword=TranslatableText:1c,2 --keyword=CliText:1 \
+    --keyword= --keyword=Translate:1c,2 --keyword=TranslatableText:1c,2 --keyword=TranslatedView:1c,2 --keyword=CliText:1 --keyword=MarkedText:1 \
     --add-comments=TRANSLATORS: --add-location=file --sort-by-file --no-wrap \
     --package-name=quarrow-server-interface --msgid-bugs-address=interface@quarrow.org
+}
+
+# Chinese texts of the sources outside any of those calls: messages the catalogue would miss. Not
+# looked at: the crash reporter and the window program (their texts are the window's) and the
+# status log's elision marker, which the log reads back.
+unwrapped() {
+  local work=$1
+  sources | grep -v -e '^src/crash/' -e '^src/app/' -e '^src/views/StatusLogText.cpp$' |
+    xgettext --files-from=- --output="$work/all.pot" --extract-all --from-code=UTF-8 --language=C++ \
+      --add-location=file --no-wrap 2>/dev/null
+  sed '/^msgctxt /d' "$work/fresh.pot" | msguniq --no-wrap --output-file="$work/messages.pot" 2>/dev/null
+  msgcat --unique --no-wrap --output-file="$work/outside.pot" "$work/all.pot" "$work/messages.pot" 2>/dev/null
+  [ -f "$work/outside.pot" ] || return 0
+  LC_ALL=C.UTF-8 msggrep --msgid --extended-regexp --regexp='[一-龥]' --no-wrap "$work/outside.pot" |
+    grep -v '^#, fuzzy' | grep -A1 '^#:' | grep -v '^--$' || true
 }
 
 # The .pot without its creation time, which changes on every extraction.
@@ -40,6 +55,12 @@ check)
   if ! diff -u <(timeless "$pot") <(timeless "$work/fresh.pot") >"$work/pot.diff"; then
     cat "$work/pot.diff"
     echo "FAIL: $pot is out of date; run scripts/translations.sh update and translate what is new" >&2
+    exit 1
+  fi
+  outside=$(unwrapped "$work")
+  if [ -n "$outside" ]; then
+    echo "$outside" >&2
+    echo "FAIL: these Chinese texts are not wrapped in Translate, TranslatableText, MarkedText or CliText" >&2
     exit 1
   fi
   msgmerge --quiet --no-fuzzy-matching --output-file="$work/merged.po" "$po" "$work/fresh.pot"

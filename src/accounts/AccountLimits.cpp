@@ -2,6 +2,7 @@
 
 #include "accounts/AccountNameOrder.h"
 #include "accounts/GroupNameIndex.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <optional>
@@ -52,16 +53,16 @@ std::string LimitCheckMessage(LimitCheck result)
     case LimitCheck::Ok:
         break;
     case LimitCheck::MaxConnections:
-        return "最大用户数必须在 0 - 999999999 之间!";
+        return Translate("AccountLimits", "最大用户数必须在 0 - 999999999 之间!");
     case LimitCheck::PerAddress:
-        return "每 IP 最大用户限制必须在 0 - 999999999 之间!";
+        return Translate("AccountLimits", "每 IP 最大用户限制必须在 0 - 999999999 之间!");
     }
     return {};
 }
 
 std::string EmptyPasswordMessage()
 {
-    return "不允许使用空密码。请输入一个密码!";
+    return Translate("AccountLimits", "不允许使用空密码。请输入一个密码!");
 }
 
 int ShownTriState(int stored, bool asGroupAvailable, TriStateKind kind)

@@ -1,5 +1,7 @@
 #include "accounts/AccountValueCheck.h"
 
+#include "platform/Translate.h"
+
 namespace {
 
 std::optional<std::string> OutOf(const char* field, int value, int low, int high)
@@ -7,8 +9,8 @@ std::optional<std::string> OutOf(const char* field, int value, int low, int high
     if (value >= low && value <= high) {
         return std::nullopt;
     }
-    return std::string(field) + " = " + std::to_string(value) + ": 只能是 " + std::to_string(low) + " 到 " +
-           std::to_string(high) + " 之间的值";
+    return FillText(Translate("AccountValueCheck", "%1 = %2: 只能是 %3 到 %4 之间的值"),
+                    {field, std::to_string(value), std::to_string(low), std::to_string(high)});
 }
 
 } // namespace

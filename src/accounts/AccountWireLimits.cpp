@@ -2,6 +2,7 @@
 
 #include "accounts/AccountsBlock.h"
 #include "accounts/WireString.h"
+#include "platform/Translate.h"
 #include "protocol/MessageSize.h"
 
 namespace {
@@ -38,35 +39,36 @@ bool ListFits(const std::vector<std::string>& list)
 std::string GroupPartProblem(const t_group& account)
 {
     if (!FitsWireText(account.groupName)) {
-        return "组名";
+        return Translate("AccountWireLimits", "组名");
     }
     if (!ListFits(account.deniedAddresses) || !ListFits(account.allowedAddresses)) {
-        return "IP 过滤列表";
+        return Translate("AccountWireLimits", "IP 过滤列表");
     }
     if (!FitsWireCount(account.folders.size())) {
-        return "共享文件夹";
+        return Translate("AccountWireLimits", "共享文件夹");
     }
     for (const t_sharedfolder& folder : account.folders) {
         if (!FitsWireText(folder.path) || !ListFits(folder.aliases)) {
-            return "共享文件夹";
+            return Translate("AccountWireLimits", "共享文件夹");
         }
     }
     for (const std::vector<CSpeedLimit>& rules : account.speedLimitRules) {
         if (!FitsWireCount(rules.size())) {
-            return "速度限制规则";
+            return Translate("AccountWireLimits", "速度限制规则");
         }
     }
     if (!FitsWireText(account.description)) {
-        return "描述";
+        return Translate("AccountWireLimits", "描述");
     }
     return {};
 }
 
-std::string AccountProblem(const char* kind, const std::string& name, const std::string& part)
+std::string AccountProblem(const std::string& kind, const std::string& name, const std::string& part)
 {
-    return std::string(kind) + "“" + ShownName(name) + "”的" + part +
-           "超出了服务器数据块的容量 (每个文本最多 " + std::to_string(wire::kMaxCount) +
-           " 字节，每个列表最多 " + std::to_string(wire::kMaxCount) + " 项)。";
+    return FillText(
+        Translate("AccountWireLimits",
+                  "%1“%2”的%3超出了服务器数据块的容量 (每个文本最多 %4 字节，每个列表最多 %4 项)。"),
+        {kind, ShownName(name), part, std::to_string(wire::kMaxCount)});
 }
 
 } // namespace
@@ -83,37 +85,41 @@ bool FitsWireCount(std::size_t count)
 
 std::string TooLongTextMessage()
 {
-    return "该文本过长，无法发送到服务器 (最多 " + std::to_string(wire::kMaxCount) + " 字节)。";
+    return FillText(Translate("AccountWireLimits", "该文本过长，无法发送到服务器 (最多 %1 字节)。"),
+                    {std::to_string(wire::kMaxCount)});
 }
 
 std::string TooManyEntriesMessage()
 {
-    return "条目过多，无法发送到服务器 (最多 " + std::to_string(wire::kMaxCount) + " 项)。";
+    return FillText(Translate("AccountWireLimits", "条目过多，无法发送到服务器 (最多 %1 项)。"),
+                    {std::to_string(wire::kMaxCount)});
 }
 
 std::string AccountsBlockProblem(const std::vector<t_group>& groups, const std::vector<t_user>& users)
 {
     if (!FitsWireCount(groups.size())) {
-        return "组过多 (最多 " + std::to_string(wire::kMaxCount) + " 个)。";
+        return FillText(Translate("AccountWireLimits", "组过多 (最多 %1 个)。"),
+                        {std::to_string(wire::kMaxCount)});
     }
     if (!FitsWireCount(users.size())) {
-        return "用户过多 (最多 " + std::to_string(wire::kMaxCount) + " 个)。";
+        return FillText(Translate("AccountWireLimits", "用户过多 (最多 %1 个)。"),
+                        {std::to_string(wire::kMaxCount)});
     }
     for (const t_group& group : groups) {
         if (std::string part = GroupPartProblem(group); !part.empty()) {
-            return AccountProblem("组", group.groupName, part);
+            return AccountProblem(Translate("AccountWireLimits", "组"), group.groupName, part);
         }
     }
     for (const t_user& user : users) {
         std::string part = GroupPartProblem(user);
         if (part.empty() && !FitsWireText(user.userName)) {
-            part = "用户名";
+            part = Translate("AccountWireLimits", "用户名");
         }
         if (part.empty() && !FitsWireText(user.password)) {
-            part = "密码";
+            part = Translate("AccountWireLimits", "密码");
         }
         if (!part.empty()) {
-            return AccountProblem("用户", user.userName, part);
+            return AccountProblem(Translate("AccountWireLimits", "用户"), user.userName, part);
         }
     }
     if (const auto tooLarge = MessageSizeProblem(AccountsBlockSize(groups, users))) {

@@ -1,6 +1,7 @@
 #include "accounts/FolderRules.h"
 
 #include "accounts/AccountWireLimits.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -167,13 +168,13 @@ std::string FolderCheckMessage(FolderCheck result)
     case FolderCheck::Ok:
         break;
     case FolderCheck::NoFolders:
-        return "你必须至少共享一个目录并将其设为主目录。";
+        return Translate("FolderRules", "你必须至少共享一个目录并将其设为主目录。");
     case FolderCheck::InvalidPath:
-        return "至少有一个共享目录不是有效的逻辑路径。";
+        return Translate("FolderRules", "至少有一个共享目录不是有效的逻辑路径。");
     case FolderCheck::NoHome:
-        return "你必须设置一个主目录";
+        return Translate("FolderRules", "你必须设置一个主目录");
     case FolderCheck::InvalidAlias:
-        return "至少有一个别名不是有效的逻辑路径。";
+        return Translate("FolderRules", "至少有一个别名不是有效的逻辑路径。");
     case FolderCheck::TooLong:
         return TooLongTextMessage();
     case FolderCheck::TooMany:

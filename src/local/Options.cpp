@@ -4,6 +4,7 @@
 #include "local/OptionsLocation.h"
 #include "platform/Secret.h"
 #include "platform/TextConv.h"
+#include "platform/Translate.h"
 #include "protocol/AdminProtocol.h"
 
 #include <algorithm>
@@ -32,17 +33,18 @@ std::string DamageText(const tinyxml2::XMLDocument& doc)
 {
     switch (doc.ErrorID()) {
     case tinyxml2::XML_ERROR_EMPTY_DOCUMENT:
-        return "文件为空";
+        return Translate("Options", "文件为空");
     case tinyxml2::XML_ELEMENT_DEPTH_EXCEEDED:
-        return "元素嵌套过深";
+        return Translate("Options", "元素嵌套过深");
     default:
-        return "不是有效的 XML，可能已被截断";
+        return Translate("Options", "不是有效的 XML，可能已被截断");
     }
 }
 
 std::string TooLargeText()
 {
-    return "文件过大，超过 " + std::to_string(kMaxOptionsFileBytes / 1024) + " KB";
+    return FillText(Translate("Options", "文件过大，超过 %1 KB"),
+                    {std::to_string(kMaxOptionsFileBytes / 1024)});
 }
 
 } // namespace
@@ -53,8 +55,9 @@ COptions::COptions() : COptions(DefaultOptionsFile(), DefaultPasswordKeyFile())
         return;
     }
     for (const t_movedfile& file : MoveEarlierOptionsFiles(EarlierConfigDirectory(), UserConfigDirectory())) {
-        Report("已将 \"" + file.from.string() + "\" 移到 \"" + file.to.string() + "\"",
-               LogLineType::Information);
+        Report(
+            FillText(Translate("Options", "已将 \"%1\" 移到 \"%2\""), {file.from.string(), file.to.string()}),
+            LogLineType::Information);
     }
 }
 
@@ -118,7 +121,7 @@ bool COptions::SaveDocument(tinyxml2::XMLDocument& doc)
     const auto printed = PrintOptionsDocument(doc);
     int error = 0;
     if (!printed) {
-        ReportSaveFailure(kUnprintable, "设置无法写成可再次读取的 XML");
+        ReportSaveFailure(kUnprintable, Translate("Options", "设置无法写成可再次读取的 XML"));
         return false;
     }
     if (!MakePrivateDirectories(m_settingsFile.parent_path(), &error) ||
@@ -136,7 +139,9 @@ void COptions::ReportSaveFailure(int kind, const std::string& reason)
     if (!m_reportedFailures.insert(kind).second) {
         return;
     }
-    Report("错误: 无法保存界面设置文件 \"" + m_settingsFile.string() + "\": " + reason, LogLineType::Error);
+    Report(FillText(Translate("Options", "错误: 无法保存界面设置文件 \"%1\": %2"),
+                    {m_settingsFile.string(), reason}),
+           LogLineType::Error);
 }
 
 void COptions::ReadFile()
@@ -157,7 +162,8 @@ void COptions::ReadFile()
             KeepDamagedFileAside(TooLargeText());
         } else if (m_reportedFailures.insert(error).second) {
             // Saves that fail for the same reason are not said again.
-            Report("错误: 无法读取界面设置文件 \"" + m_settingsFile.string() + "\": " + ErrorText(error),
+            Report(FillText(Translate("Options", "错误: 无法读取界面设置文件 \"%1\": %2"),
+                            {m_settingsFile.string(), ErrorText(error)}),
                    LogLineType::Error);
         }
         return;
@@ -165,7 +171,7 @@ void COptions::ReadFile()
     tinyxml2::XMLDocument doc;
     const bool parsed = parse(doc, *bytes);
     if (!parsed || !ReadOptionItems(doc, m_values)) {
-        KeepDamagedFileAside(parsed ? "缺少 QuarrowServer 根元素" : DamageText(doc));
+        KeepDamagedFileAside(parsed ? Translate("Options", "缺少 QuarrowServer 根元素") : DamageText(doc));
         return;
     }
     for (int index = 1; index <= kOptionCount; ++index) {
@@ -210,8 +216,8 @@ void COptions::SealClearTextPassword()
     m_passwordSealed = !sealed.empty();
     if (m_passwordSealed) {
         m_passwordPlaceReported = true;
-        Report("设置文件中的管理密码原为明文，现已加密保存 (密钥文件 \"" + m_cipher.KeyFile().string() +
-                   "\")",
+        Report(FillText(Translate("Options", "设置文件中的管理密码原为明文，现已加密保存 (密钥文件 \"%1\")"),
+                        {m_cipher.KeyFile().string()}),
                LogLineType::Information);
     }
 }
@@ -220,14 +226,18 @@ void COptions::KeepDamagedFileAside(const std::string& why)
 {
     // What the user sets from now on must be saved, and the damaged file may still be worth
     // reading by hand: it moves aside and a fresh file takes its place.
-    const std::string head = "界面设置文件 \"" + m_settingsFile.string() + "\" 无法读取 (" + why + ")";
+    const std::string head =
+        FillText(Translate("Options", "界面设置文件 \"%1\" 无法读取 (%2)"), {m_settingsFile.string(), why});
     int error = 0;
     const auto aside = MoveFileAside(m_settingsFile, &error);
     if (!aside) {
-        Report("错误: " + head + "，也无法将其移开: " + ErrorText(error), LogLineType::Error);
+        Report(FillText(Translate("Options", "错误: %1，也无法将其移开: %2"), {head, ErrorText(error)}),
+               LogLineType::Error);
         return;
     }
-    Report(head + "，已将其另存为 \"" + aside->string() + "\" 并开始新的设置文件。", LogLineType::Error);
+    Report(FillText(Translate("Options", "%1，已将其另存为 \"%2\" 并开始新的设置文件。"),
+                    {head, aside->string()}),
+           LogLineType::Error);
     CreateEmptyFile();
 }
 
@@ -307,7 +317,7 @@ void COptions::SetOptionText(int index, std::string_view text)
     if (m_store && m_storeAnswers) {
         StorePassword(m_password.View());
     } else if (!sealed.empty()) {
-        ReportPasswordInFile(m_store ? std::string() : std::string("没有可用的桌面密钥环"));
+        ReportPasswordInFile(m_store ? std::string() : Translate("Options", "没有可用的桌面密钥环"));
     }
 }
 
@@ -348,17 +358,20 @@ void COptions::OnStoredPasswordRead(const t_storedpassword& answer)
     m_fetching = false;
     // A password saved in the meantime stands.
     if (std::exchange(m_passwordInStore, false)) {
-        const std::string retype = "，请在连接时重新输入管理密码";
+        const std::string retype = Translate("Options", "，请在连接时重新输入管理密码");
         if (!m_store) {
-            Report("错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环" + retype, LogLineType::Error);
+            Report(Translate("Options", "错误: 保存的管理密码在桌面密钥环中，但现在无法使用密钥环") + retype,
+                   LogLineType::Error);
         } else if (answer.outcome == t_storedpassword::Outcome::Found) {
             m_password = CSecret(answer.password);
             ReportPasswordInStore();
         } else if (answer.outcome == t_storedpassword::Outcome::NotFound) {
-            Report("错误: 桌面密钥环中没有保存的管理密码" + retype, LogLineType::Error);
+            Report(Translate("Options", "错误: 桌面密钥环中没有保存的管理密码") + retype, LogLineType::Error);
         } else {
             m_storeAnswers = false;
-            Report("错误: 无法从桌面密钥环读取保存的管理密码 (" + answer.error + ")" + retype,
+            Report(FillText(Translate("Options", "错误: 无法从桌面密钥环读取保存的管理密码 (%1)"),
+                            {answer.error}) +
+                       retype,
                    LogLineType::Error);
         }
     }
@@ -381,8 +394,8 @@ void COptions::OnPasswordStored(unsigned generation, bool stored, const std::str
         // Not asked again this run: each try may wait for a store that does not answer. The
         // password stays sealed in the file.
         m_storeAnswers = false;
-        ReportPasswordInFile("桌面密钥环没有保存管理密码 (" +
-                             (error.empty() ? std::string("未知错误") : error) + ")");
+        ReportPasswordInFile(FillText(Translate("Options", "桌面密钥环没有保存管理密码 (%1)"),
+                                      {error.empty() ? Translate("Options", "未知错误") : error}));
         return;
     }
     if (generation != m_passwordGeneration) {
@@ -395,9 +408,10 @@ void COptions::OnPasswordStored(unsigned generation, bool stored, const std::str
 void COptions::ReportUnopenedPassword()
 {
     const int error = m_cipher.LastError();
-    Report("错误: 无法读取设置文件中加密保存的管理密码 (密钥文件 \"" + m_cipher.KeyFile().string() +
-               "\": " + (error != 0 ? ErrorText(error) : std::string("密钥不符或密码已损坏")) +
-               ")，请在连接时重新输入管理密码",
+    Report(FillText(Translate("Options", "错误: 无法读取设置文件中加密保存的管理密码 (密钥文件 \"%1\": "
+                                         "%2)，请在连接时重新输入管理密码"),
+                    {m_cipher.KeyFile().string(),
+                     error != 0 ? ErrorText(error) : Translate("Options", "密钥不符或密码已损坏")}),
            LogLineType::Error);
 }
 
@@ -411,8 +425,8 @@ std::string COptions::SealedPasswordItem(std::string_view password)
     if (std::exchange(m_sealFailureReported, true)) {
         return {};
     }
-    Report("错误: 无法保存管理密码，因为无法创建密钥文件 \"" + m_cipher.KeyFile().string() +
-               "\": " + ErrorText(m_cipher.LastError()),
+    Report(FillText(Translate("Options", "错误: 无法保存管理密码，因为无法创建密钥文件 \"%1\": %2"),
+                    {m_cipher.KeyFile().string(), ErrorText(m_cipher.LastError())}),
            LogLineType::Error);
     return {};
 }
@@ -420,7 +434,7 @@ std::string COptions::SealedPasswordItem(std::string_view password)
 void COptions::ReportPasswordInStore()
 {
     if (!std::exchange(m_passwordPlaceReported, true)) {
-        Report("管理密码保存在桌面密钥环中", LogLineType::Information);
+        Report(Translate("Options", "管理密码保存在桌面密钥环中"), LogLineType::Information);
     }
 }
 
@@ -429,10 +443,12 @@ void COptions::ReportPasswordInFile(const std::string& whyNotInStore)
     if (std::exchange(m_passwordPlaceReported, true)) {
         return;
     }
-    const std::string where = "加密保存在设置文件中 (密钥文件 \"" + m_cipher.KeyFile().string() + "\")";
+    const std::string where = FillText(Translate("Options", "加密保存在设置文件中 (密钥文件 \"%1\")"),
+                                       {m_cipher.KeyFile().string()});
     // Information, not an error: the sealed file is the way without a store.
-    Report(whyNotInStore.empty() ? "管理密码未保存在桌面密钥环中，而是" + where
-                                 : whyNotInStore + "，管理密码" + where,
+    Report(whyNotInStore.empty()
+               ? FillText(Translate("Options", "管理密码未保存在桌面密钥环中，而是%1"), {where})
+               : FillText(Translate("Options", "%1，管理密码%2"), {whyNotInStore, where}),
            LogLineType::Information);
 }
 
@@ -489,10 +505,11 @@ void COptions::SaveItems(const std::vector<t_pendingwrite>& items)
         ReportSaveFailure(error, error == EFBIG ? TooLargeText() : ErrorText(error));
         return;
     } else if (!parse(doc, *bytes)) {
-        ReportSaveFailure(kUnreadable, "文件内容无法读取 (" + DamageText(doc) + ")");
+        ReportSaveFailure(kUnreadable,
+                          FillText(Translate("Options", "文件内容无法读取 (%1)"), {DamageText(doc)}));
         return;
     } else if (doc.FirstChildElement(kOptionsRootElement) == nullptr) {
-        ReportSaveFailure(kUnreadable, "文件内容无法读取 (缺少 QuarrowServer 根元素)");
+        ReportSaveFailure(kUnreadable, Translate("Options", "文件内容无法读取 (缺少 QuarrowServer 根元素)"));
         return;
     }
     for (const t_pendingwrite& item : items) {

@@ -1,6 +1,7 @@
 #include "net/AsyncSslSocketLayer.h"
 
 #include "net/Certificate.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <cstring>
@@ -88,7 +89,7 @@ int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFi
     }
     const char* reason = nullptr;
     if (f.SSL_CTX_use_certificate_chain_file(m_context, certificateFile.c_str()) <= 0) {
-        reason = "无法载入证书文件。";
+        reason = TranslatedView("AsyncSslSocketLayer", "无法载入证书文件。").data();
         if (IsSecurityPolicyRefusal(f.ERR_peek_last_error())) {
             // Load again without the policy: only then is a fault of the file itself a fault.
             const int level = f.SSL_CTX_get_security_level(m_context);
@@ -106,9 +107,11 @@ int CAsyncSslSocketLayer::LoadCertificateAndKey(const std::string& certificateFi
     }
     if (!reason && f.SSL_CTX_use_PrivateKey_file(m_context, keyFile.c_str(), SSL_FILETYPE_PEM) <= 0) {
         // The library refuses a key of another certificate while loading it; that is a mismatch.
-        reason = IsKeyMismatch(f.ERR_peek_last_error()) ? "私钥与证书公钥不匹配。" : "无法载入密钥文件。";
+        reason = IsKeyMismatch(f.ERR_peek_last_error())
+                     ? TranslatedView("AsyncSslSocketLayer", "私钥与证书公钥不匹配。").data()
+                     : TranslatedView("AsyncSslSocketLayer", "无法载入密钥文件。").data();
     } else if (!reason && f.SSL_CTX_check_private_key(m_context) == 0) {
-        reason = "私钥与证书公钥不匹配。";
+        reason = TranslatedView("AsyncSslSocketLayer", "私钥与证书公钥不匹配。").data();
     }
     if (!reason) {
         return TlsOk;

@@ -2,6 +2,7 @@
 
 #include "net/CertificateFile.h"
 #include "net/TlsLibrary.h"
+#include "platform/Translate.h"
 
 #include <cctype>
 #include <cerrno>
@@ -116,7 +117,7 @@ bool CreateSelfSignedCertificate(const std::string& file, int bits, const Certif
 {
     CTlsLibraryHold library;
     if (library.Result() != TlsOk) {
-        error = "无法初始化 SSL 库";
+        error = Translate("Certificate", "无法初始化 SSL 库");
         return false;
     }
     const TlsFunctions& f = library.Functions();
@@ -124,17 +125,17 @@ bool CreateSelfSignedCertificate(const std::string& file, int bits, const Certif
     Owned<EVP_PKEY_CTX> keyContext(f.EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr),
                                    f.EVP_PKEY_CTX_free);
     if (!keyContext) {
-        error = "无法创建密钥对象";
+        error = Translate("Certificate", "无法创建密钥对象");
         return false;
     }
     Owned<X509> certificate(f.X509_new(), f.X509_free);
     if (!certificate) {
-        error = "无法创建证书对象";
+        error = Translate("Certificate", "无法创建证书对象");
         return false;
     }
     Owned<EVP_PKEY> key(nullptr, f.EVP_PKEY_free);
     if (!GenerateRsaKey(f, keyContext.get(), bits, key)) {
-        error = "无法将 rsa 密钥分配到密钥对象中";
+        error = Translate("Certificate", "无法将 rsa 密钥分配到密钥对象中");
         return false;
     }
 
@@ -150,13 +151,13 @@ bool CreateSelfSignedCertificate(const std::string& file, int bits, const Certif
     AddSubject(f, name, subject);
     f.X509_set_issuer_name(x, name);
     if (f.X509_sign(x, key.get(), f.EVP_sha256()) == 0) {
-        error = "无法为证书签名";
+        error = Translate("Certificate", "无法为证书签名");
         return false;
     }
 
     Owned<BIO, int> pem(f.BIO_new(f.BIO_s_mem()), f.BIO_free);
     if (!pem || !WritePem(f, pem.get(), key.get(), x)) {
-        error = "无法写入输出文件";
+        error = Translate("Certificate", "无法写入输出文件");
         return false;
     }
     std::string contents = TakeContents(f, pem.get());

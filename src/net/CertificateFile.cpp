@@ -1,6 +1,7 @@
 #include "net/CertificateFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <cstring>
@@ -16,24 +17,24 @@ std::string Reason(int error)
     switch (error) {
     case EACCES:
     case EPERM:
-        return "权限不足";
+        return Translate("Certificate", "权限不足");
     case ENOENT:
-        return "文件夹不存在";
+        return Translate("Certificate", "文件夹不存在");
     case ENOSPC:
     case EDQUOT:
-        return "磁盘空间不足";
+        return Translate("Certificate", "磁盘空间不足");
     case EROFS:
-        return "文件系统为只读";
+        return Translate("Certificate", "文件系统为只读");
     case EISDIR:
-        return "该路径是一个文件夹";
+        return Translate("Certificate", "该路径是一个文件夹");
     default:
         return std::strerror(error);
     }
 }
 
-std::string Failure(const char* what, int error)
+std::string Failure(const std::string& what, int error)
 {
-    return std::string(what) + " (" + Reason(error) + ")";
+    return what + " (" + Reason(error) + ")";
 }
 
 bool WriteAll(int fd, std::string_view data)
@@ -70,19 +71,19 @@ Replaced ReplaceWhole(const std::string& target, std::string_view data, const st
     const Replaced retry = existing != nullptr ? Replaced::TryInPlace : Replaced::Failed;
     switch (failure.step) {
     case WriteStep::Create:
-        error = Failure("无法打开输出文件", failure.error);
+        error = Failure(Translate("Certificate", "无法打开输出文件"), failure.error);
         return retry;
     case WriteStep::Owner:
-        error = Failure("无法保留输出文件的所有者", failure.error);
+        error = Failure(Translate("Certificate", "无法保留输出文件的所有者"), failure.error);
         return retry;
     case WriteStep::Mode:
-        error = Failure("无法保留输出文件的权限", failure.error);
+        error = Failure(Translate("Certificate", "无法保留输出文件的权限"), failure.error);
         return retry;
     case WriteStep::Write:
     case WriteStep::Replace:
         break;
     }
-    error = Failure("无法写入输出文件", failure.error);
+    error = Failure(Translate("Certificate", "无法写入输出文件"), failure.error);
     return Replaced::Failed;
 }
 
@@ -90,12 +91,12 @@ bool WriteInPlace(const std::string& target, std::string_view data, std::string&
 {
     const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) {
-        error = Failure("无法打开输出文件", errno);
+        error = Failure(Translate("Certificate", "无法打开输出文件"), errno);
         return false;
     }
     // Private before the key goes in; a file whose mode is not ours to change takes no key.
     if (::fchmod(fd, kPrivateMode) != 0) {
-        error = Failure("无法限制输出文件的权限", errno);
+        error = Failure(Translate("Certificate", "无法限制输出文件的权限"), errno);
         ::close(fd);
         return false;
     }
@@ -106,7 +107,7 @@ bool WriteInPlace(const std::string& target, std::string_view data, std::string&
         reason = errno;
     }
     if (!ok) {
-        error = Failure("无法写入输出文件", reason);
+        error = Failure(Translate("Certificate", "无法写入输出文件"), reason);
     }
     return ok;
 }
@@ -136,12 +137,12 @@ bool WriteCertificateFile(const std::string& file, std::string_view data, std::s
     struct stat st;
     const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) {
-        error = Failure("无法写入输出文件", EISDIR);
+        error = Failure(Translate("Certificate", "无法写入输出文件"), EISDIR);
         return false;
     }
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or pipe is never replaced by a file of ours.
-        error = "无法写入输出文件 (不是普通文件)";
+        error = Translate("Certificate", "无法写入输出文件 (不是普通文件)");
         return false;
     }
     if (written != nullptr) {

@@ -1,5 +1,7 @@
 #include "platform/ChildProcess.h"
 
+#include "platform/Translate.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -99,7 +101,7 @@ std::unique_ptr<CChildProcess> CChildProcess::Start(const t_childspec& spec, std
 {
     std::string path = FindProgram(spec.program);
     if (path.empty()) {
-        error = "找不到程序 " + spec.program;
+        error = FillText(Translate("ChildProcess", "找不到程序 %1"), {spec.program});
         return nullptr;
     }
     std::vector<std::string> argvStrings{spec.program};
@@ -143,7 +145,7 @@ std::unique_ptr<CChildProcess> CChildProcess::Start(const t_childspec& spec, std
     std::unique_ptr<CChildProcess> child(new CChildProcess(pid, errPipe[0]));
     if (got == static_cast<ssize_t>(sizeof childErrno)) {
         child->WaitForExit(1000);
-        error = "无法启动 " + path + ": " + std::strerror(childErrno);
+        error = FillText(Translate("ChildProcess", "无法启动 %1: %2"), {path, std::strerror(childErrno)});
         return nullptr;
     }
     ::fcntl(errPipe[0], F_SETFL, ::fcntl(errPipe[0], F_GETFL) | O_NONBLOCK);
@@ -196,9 +198,9 @@ bool CChildProcess::WaitForExit(int ms)
 std::string CChildProcess::ExitText() const
 {
     if (WIFSIGNALED(m_status)) {
-        return "被信号 " + std::to_string(WTERMSIG(m_status)) + " 结束";
+        return FillText(Translate("ChildProcess", "被信号 %1 结束"), {std::to_string(WTERMSIG(m_status))});
     }
-    return "退出码 " + std::to_string(WEXITSTATUS(m_status));
+    return FillText(Translate("ChildProcess", "退出码 %1"), {std::to_string(WEXITSTATUS(m_status))});
 }
 
 void CChildProcess::Stop(int graceMs)

@@ -1,5 +1,7 @@
 #include "platform/SocketErrors.h"
 
+#include "platform/Translate.h"
+
 #include <cerrno>
 #include <netdb.h>
 
@@ -209,38 +211,38 @@ std::string SocketErrorName(int error)
 
 std::string SocketErrorReason(int error)
 {
-    const char* words = nullptr;
+    std::string words;
     switch (error) {
     case WSAECONNREFUSED:
-        words = "服务器拒绝了连接，该端口上没有服务在监听";
+        words = Translate("SocketErrors", "服务器拒绝了连接，该端口上没有服务在监听");
         break;
     case WSAHOST_NOT_FOUND:
     case WSANO_DATA:
-        words = "找不到该服务器地址";
+        words = Translate("SocketErrors", "找不到该服务器地址");
         break;
     case WSATRY_AGAIN:
-        words = "暂时无法解析该服务器地址";
+        words = Translate("SocketErrors", "暂时无法解析该服务器地址");
         break;
     case WSAETIMEDOUT:
-        words = "连接超时";
+        words = Translate("SocketErrors", "连接超时");
         break;
     case WSAENETUNREACH:
     case WSAENETDOWN:
-        words = "网络不可达";
+        words = Translate("SocketErrors", "网络不可达");
         break;
     case WSAEHOSTUNREACH:
     case WSAEHOSTDOWN:
-        words = "无法到达该主机";
+        words = Translate("SocketErrors", "无法到达该主机");
         break;
     case WSAECONNRESET:
     case WSAENETRESET:
-        words = "连接被对方重置";
+        words = Translate("SocketErrors", "连接被对方重置");
         break;
     case WSAECONNABORTED:
-        words = "连接被中止";
+        words = Translate("SocketErrors", "连接被中止");
         break;
     default:
         return SocketErrorName(error);
     }
-    return std::string(words) + " (" + SocketErrorName(error) + ")";
+    return words + " (" + SocketErrorName(error) + ")";
 }

@@ -89,13 +89,18 @@ TextLanguage TextLanguageFromEnvironment()
     return NamesLanguage(name, "zh") ? TextLanguage::Chinese : TextLanguage::English;
 }
 
-std::string Translate(const char* context, const char* chinese)
+std::string_view TranslatedView(const char* context, const char* chinese)
 {
     if (CurrentTextLanguage() == TextLanguage::Chinese) {
         return chinese;
     }
     const std::string* english = EnglishCatalogue().Find(context, chinese);
-    return english ? *english : std::string(chinese);
+    return english ? std::string_view(*english) : std::string_view(chinese);
+}
+
+std::string Translate(const char* context, const char* chinese)
+{
+    return std::string(TranslatedView(context, chinese));
 }
 
 std::string Translate(const t_translatable& text)

@@ -1,7 +1,8 @@
 #pragma once
 // The program's own texts in the administrator's language. The Chinese texts in the source are
 // the messages (msgid); English comes from the GNU gettext catalogue (po/en.po, built with
-// msgfmt). xgettext keywords: Translate:1c,2 and TranslatableText:1c,2 (po/CMakeLists.txt).
+// msgfmt). xgettext keywords: Translate:1c,2, TranslatableText:1c,2 and MarkedText:1
+// (scripts/translations.sh).
 //
 // The catalogue is read from <folder>/en/LC_MESSAGES/quarrow-server-interface.mo, where the folder
 // is QUARROW_LOCALEDIR when set (a build tree), otherwise the installed share/locale beside the
@@ -36,10 +37,19 @@ constexpr t_translatable TranslatableText(const char* context, const char* chine
     return {context, chinese};
 }
 
+// Marks a constant's text for the catalogue (no context) where the constant must stay a plain
+// const char*; it is translated where shown, with Translate("", text).
+constexpr const char* MarkedText(const char* chinese)
+{
+    return chinese;
+}
+
 // The text in the current language: the Chinese source unchanged for Chinese, its English
 // translation for English (the source itself when the catalogue lacks it).
 std::string Translate(const char* context, const char* chinese);
 std::string Translate(const t_translatable& text);
+// The same without a copy, for hot paths: the view stays valid as long as the program runs.
+std::string_view TranslatedView(const char* context, const char* chinese);
 
 // Replaces %1 ... %9 in a translated text by the values, so each language orders them its own way.
 std::string FillText(std::string_view text, std::initializer_list<std::string_view> values);

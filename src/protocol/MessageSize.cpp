@@ -1,5 +1,6 @@
 #include "protocol/MessageSize.h"
 
+#include "platform/Translate.h"
 #include "protocol/AdminProtocol.h"
 
 bool FitsOneMessage(std::size_t payloadBytes)
@@ -12,6 +13,6 @@ std::optional<std::string> MessageSizeProblem(std::size_t payloadBytes)
     if (FitsOneMessage(payloadBytes)) {
         return std::nullopt;
     }
-    return "数据共 " + std::to_string(payloadBytes) + " 字节，超过了服务器一条消息的上限 (" +
-           std::to_string(kAdminMaxPayload) + " 字节)";
+    return FillText(Translate("MessageSize", "数据共 %1 字节，超过了服务器一条消息的上限 (%2 字节)"),
+                    {std::to_string(payloadBytes), std::to_string(kAdminMaxPayload)});
 }

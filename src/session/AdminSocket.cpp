@@ -2,6 +2,7 @@
 
 #include "platform/MessageLoop.h"
 #include "platform/SocketErrors.h"
+#include "platform/Translate.h"
 
 #include <algorithm>
 #include <climits>
@@ -77,7 +78,7 @@ void CAdminSocket::CloseWithoutNotice()
 void CAdminSocket::Close()
 {
     if (m_parser.GetState() != CAdminSocketParser::NotConnected) {
-        Report("与服务器的连接被关闭。", LogLineType::Error);
+        Report(Translate("AdminSocket", "与服务器的连接被关闭。"), LogLineType::Error);
     }
     m_parser.SetState(CAdminSocketParser::NotConnected);
     if (!m_closedNotice) {
@@ -98,7 +99,7 @@ void CAdminSocket::OnClose(int nErrorCode)
 void CAdminSocket::EnterHandshakeIfNotConnected()
 {
     if (m_parser.GetState() == CAdminSocketParser::NotConnected) {
-        Report("已连接，正在等待验证", LogLineType::Information);
+        Report(Translate("AdminSocket", "已连接，正在等待验证"), LogLineType::Information);
         m_parser.SetState(CAdminSocketParser::AwaitingHandshake);
     }
 }
@@ -110,7 +111,9 @@ void CAdminSocket::OnConnect(int nErrorCode)
     }
     if (nErrorCode != 0) {
         m_closeError = nErrorCode;
-        Report("错误，无法连接到服务器: " + SocketErrorReason(nErrorCode), LogLineType::Error);
+        Report(
+            FillText(Translate("MainFrame", "错误，无法连接到服务器: %1"), {SocketErrorReason(nErrorCode)}),
+            LogLineType::Error);
         Close();
         return;
     }
@@ -136,7 +139,7 @@ void CAdminSocket::OnReceive(int nErrorCode)
     // handled like any others; OnClose follows once they are drained.
     if (nErrorCode != 0 && nErrorCode != WSAESHUTDOWN) {
         m_closeError = nErrorCode;
-        Report("OnReceive 方法失败，正在关闭连接", LogLineType::Error);
+        Report(Translate("AdminSocket", "OnReceive 方法失败，正在关闭连接"), LogLineType::Error);
         Close();
         return;
     }

@@ -1,6 +1,7 @@
 #include "session/AdminSocketParser.h"
 
 #include "platform/TextConv.h"
+#include "platform/Translate.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -132,15 +133,17 @@ bool CAdminSocketParser::ParseHandshake()
         return false;
     }
     if (std::memcmp(data, kProtocolId, sizeof kProtocolId) != 0) {
-        return FailWith(formatText(
-            "协议错误: 未知协议标识符 (0x%x 0x%x 0x%x)。通常情况下是由于连接到不正确的端口所导致的。",
-            data[0], data[1], data[2]));
+        return FailWith(FillText(
+            Translate("AdminSocket",
+                      "协议错误: 未知协议标识符 (%1 %2 %3)。通常情况下是由于连接到不正确的端口所导致的。"),
+            {formatText("0x%x", data[0]), formatText("0x%x", data[1]), formatText("0x%x", data[2])}));
     }
     if (available < 5) {
         return false;
     }
     if (const unsigned length = readBig16(data + 3); length != 4) {
-        return FailWith(formatText("协议错误: 无效的服务器版本长度 (%u)。", length));
+        return FailWith(FillText(Translate("AdminSocket", "协议错误: 无效的服务器版本长度 (%1)。"),
+                                 {std::to_string(length)}));
     }
     if (available < 9) {
         return false;
@@ -148,22 +151,25 @@ bool CAdminSocketParser::ParseHandshake()
     if (const std::uint32_t version = readLittle32(data + 5);
         version != kInterfaceVersion && !m_versionWarned) {
         m_versionWarned = true;
-        m_host.Report("协议警告: 服务器版本不匹配: 服务器版本为 " + versionText(version) +
-                          "，管理界面版本为 " + versionText(kInterfaceVersion),
+        m_host.Report(FillText(Translate("AdminSocket",
+                                         "协议警告: 服务器版本不匹配: 服务器版本为 %1，管理界面版本为 %2"),
+                               {versionText(version), versionText(kInterfaceVersion)}),
                       LogLineType::Error);
     }
     if (available < 11) {
         return false;
     }
     if (const unsigned length = readBig16(data + 9); length != 4) {
-        return FailWith(formatText("协议错误: 无效的协议版本长度 (%u)。", length));
+        return FailWith(FillText(Translate("AdminSocket", "协议错误: 无效的协议版本长度 (%1)。"),
+                                 {std::to_string(length)}));
     }
     if (available < kGreetingSize) {
         return false;
     }
     if (const std::uint32_t version = readLittle32(data + 11); version != kProtocolVersion) {
-        return FailWith("协议错误: 协议版本不匹配: 服务器协议版本为 " + versionText(version) +
-                        "，管理界面协议版本为 " + versionText(kProtocolVersion));
+        return FailWith(FillText(
+            Translate("AdminSocket", "协议错误: 协议版本不匹配: 服务器协议版本为 %1，管理界面协议版本为 %2"),
+            {versionText(version), versionText(kProtocolVersion)}));
     }
     Consume(kGreetingSize);
     m_state = AwaitingLogin;
@@ -179,12 +185,14 @@ bool CAdminSocketParser::ParseLogin()
     const AdminMessageType type = commandType(data[0]);
     const int id = commandId(data[0]);
     if (type == AdminMessageType::Unused) {
-        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", static_cast<int>(type)));
+        return FailWith(FillText(Translate("AdminSocket", "协议错误: 未知命令类型 (%1)，正在关闭连接。"),
+                                 {std::to_string(static_cast<int>(type))}));
     }
     const std::uint32_t length = readLittle32(data + 1);
     if (length > kMaxPayload) {
         return FailWith(
-            formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, static_cast<int>(type), id));
+            FillText(Translate("AdminSocket", "协议错误: 数据长度无效 (%1) [命令 (%2:%3)]"),
+                     {std::to_string(length), std::to_string(static_cast<int>(type)), std::to_string(id)}));
     }
     if (BufferedBytes() < kHeaderSize + length) {
         m_awaited = kHeaderSize + length;
@@ -200,7 +208,8 @@ bool CAdminSocketParser::ParseLogin()
         Consume(kHeaderSize + length);
         return true;
     }
-    return FailWith(formatText("协议错误: 未知命令 ID (%d)，正在关闭连接。", id));
+    return FailWith(FillText(Translate("AdminSocket", "协议错误: 未知命令 ID (%1)，正在关闭连接。"),
+                             {std::to_string(id)}));
 }
 
 MD5::Digest CAdminSocketParser::LoginDigest(const unsigned char* payload, std::size_t prefixLength,
@@ -223,19 +232,19 @@ MD5::Digest CAdminSocketParser::LoginDigest(const unsigned char* payload, std::s
 bool CAdminSocketParser::AnswerChallenge(const unsigned char* payload, std::uint32_t length)
 {
     if (length < 4) {
-        return FailWith("无效的验证数据");
+        return FailWith(Translate("AdminSocket", "无效的验证数据"));
     }
     const std::size_t prefixLength = readBig16(payload);
     if (prefixLength + 4 > length) {
-        return FailWith("无效的验证数据");
+        return FailWith(Translate("AdminSocket", "无效的验证数据"));
     }
     const std::size_t suffixLength = readBig16(payload + 2 + prefixLength);
     if (prefixLength + suffixLength + 4 > length) {
-        return FailWith("无效的验证数据");
+        return FailWith(Translate("AdminSocket", "无效的验证数据"));
     }
     // The password goes out as UTF-8, as it is held.
     if (!IsValidUtf8(m_password.View())) {
-        return FailWith("无法将密码转换为 UTF-8 格式");
+        return FailWith(Translate("AdminSocket", "无法将密码转换为 UTF-8 格式"));
     }
     const MD5::Digest digest = LoginDigest(payload, prefixLength, suffixLength);
     WipeStackBelow(); // the digest's input passed through the frames below
@@ -255,12 +264,14 @@ bool CAdminSocketParser::ParseLoggedOn()
     const AdminMessageType type = commandType(data[0]);
     const int id = commandId(data[0]);
     if (type != AdminMessageType::Reply && type != AdminMessageType::Status) {
-        return FailWith(formatText("协议错误: 未知命令类型 (%d)，正在关闭连接。", static_cast<int>(type)));
+        return FailWith(FillText(Translate("AdminSocket", "协议错误: 未知命令类型 (%1)，正在关闭连接。"),
+                                 {std::to_string(static_cast<int>(type))}));
     }
     const std::uint32_t length = readLittle32(data + 1);
     if (length > kMaxPayload) {
         return FailWith(
-            formatText("协议错误: 数据长度无效 (%u) [命令 (%d:%d)]", length, static_cast<int>(type), id));
+            FillText(Translate("AdminSocket", "协议错误: 数据长度无效 (%1) [命令 (%2:%3)]"),
+                     {std::to_string(length), std::to_string(static_cast<int>(type)), std::to_string(id)}));
     }
     if (BufferedBytes() < kHeaderSize + length) {
         m_awaited = kHeaderSize + length;

@@ -2,6 +2,7 @@
 
 #include "local/Options.h"
 #include "platform/Secret.h"
+#include "platform/Translate.h"
 #include "session/LeadingInt.h"
 #include "ssh/SshTarget.h"
 
@@ -63,11 +64,12 @@ std::string CConnectDialog::Label(const t_serverlogin& server)
 std::optional<CConnectDialog::CheckFailure> CConnectDialog::Check() const
 {
     if (fields.address.empty()) {
-        return CheckFailure{Field::Address, "请输入服务器地址。"};
+        return CheckFailure{Field::Address, Translate("ConnectDialog", "请输入服务器地址。")};
     }
     const int port = ReadLeadingInt(fields.port);
     if (port < 1 || port > 65535) {
-        return CheckFailure{Field::Port, "请为服务器输入一个在 1 - 65535 之间的端口。"};
+        return CheckFailure{Field::Port,
+                            Translate("ConnectDialog", "请为服务器输入一个在 1 - 65535 之间的端口。")};
     }
     if (fields.viaSsh) {
         std::string why;
@@ -76,7 +78,8 @@ std::optional<CConnectDialog::CheckFailure> CConnectDialog::Check() const
         }
         if (!IsSshHostText(fields.address)) {
             return CheckFailure{Field::Address,
-                                "通过 SSH 时，服务器地址是 SSH 主机所见的地址 (例如 127.0.0.1)。"};
+                                Translate("ConnectDialog",
+                                          "通过 SSH 时，服务器地址是 SSH 主机所见的地址 (例如 127.0.0.1)。")};
         }
     }
     return std::nullopt;

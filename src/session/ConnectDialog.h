@@ -4,6 +4,7 @@
 // failure's message as a warning and focuses its field, or calls Store and closes.
 
 #include "local/SavedServers.h"
+#include "platform/Translate.h"
 
 #include <cstddef>
 #include <optional>
@@ -44,7 +45,7 @@ public:
     CConnectDialog(const CConnectDialog&) = delete;
     CConnectDialog& operator=(const CConnectDialog&) = delete;
 
-    static constexpr const char* kCaption = "连接到服务器";
+    static constexpr const char* kCaption = MarkedText("连接到服务器");
 
     Fields fields;
     // The saved servers, most recent first, as the dialog opened.

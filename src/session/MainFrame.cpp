@@ -4,6 +4,7 @@
 
 #include "local/Options.h"
 #include "platform/NumberFormat.h"
+#include "platform/Translate.h"
 #include "protocol/MessageSize.h"
 #include "session/AdminSocket.h"
 #include "session/ConnectDialog.h"
@@ -38,10 +39,10 @@ void CMainFrame::OnCreate(const std::string& versionLine)
     ShowStatus(versionLine, LogLineType::Information);
     m_loop.SetTimer(this, kKeepAliveTimer, kKeepAliveMs);
     m_loop.SetTimer(this, kSpeedTimer, kSpeedMs);
-    m_window.SetPaneText(StatusPane::BytesSent, "已发送 0 字节");
-    m_window.SetPaneText(StatusPane::BytesReceived, "已接收 0 字节");
-    m_window.SetPaneText(StatusPane::SendSpeed, "0 字节/秒");
-    m_window.SetPaneText(StatusPane::ReceiveSpeed, "0 字节/秒");
+    m_window.SetPaneText(StatusPane::BytesSent, Translate("MainFrame", "已发送 0 字节"));
+    m_window.SetPaneText(StatusPane::BytesReceived, Translate("MainFrame", "已接收 0 字节"));
+    m_window.SetPaneText(StatusPane::SendSpeed, Translate("MainFrame", "0 字节/秒"));
+    m_window.SetPaneText(StatusPane::ReceiveSpeed, Translate("MainFrame", "0 字节/秒"));
     SetIconStatus();
     // A password kept in the desktop's keyring may take a while (the keyring may ask for its own
     // password first); the window stays usable and can be closed meanwhile.
@@ -99,13 +100,13 @@ CMainFrame::ConnectionTicket CMainFrame::LoggedOnConnection() const
 std::optional<std::string> CMainFrame::WhyNotSendable(ConnectionTicket ticket) const
 {
     if (!m_socket || m_socket->ClosedNoticeFlag() || !m_socket->IsTcpConnected()) {
-        return "没有与服务器的连接";
+        return Translate("MainFrame", "没有与服务器的连接");
     }
     if (!IsLoggedOn()) {
-        return "服务器尚未确认登录";
+        return Translate("MainFrame", "服务器尚未确认登录");
     }
     if (ticket != m_socketTicket) {
-        return "提问之后与服务器的连接已断开并重新建立";
+        return Translate("MainFrame", "提问之后与服务器的连接已断开并重新建立");
     }
     return std::nullopt;
 }
@@ -114,7 +115,7 @@ bool CMainFrame::SendOnConnection(ConnectionTicket ticket, AdminMessageId id, co
                                   std::size_t length, const std::string& what)
 {
     if (const auto why = WhyNotSendable(ticket)) {
-        ShowStatus("未发送: " + what + ": " + *why, LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "未发送: %1: %2"), {what, *why}), LogLineType::Error);
         return false;
     }
     return SendCommand(id, data, length);
@@ -135,7 +136,9 @@ void CMainFrame::StartConnection(bool reconnecting)
     m_stateKnown = false;
     m_listKnown = false;
     m_loginLine.clear();
-    ShowStatus(reconnecting ? "正在重新连接到服务器..." : "正在连接到服务器...", LogLineType::Information);
+    ShowStatus(reconnecting ? Translate("MainFrame", "正在重新连接到服务器...")
+                            : Translate("MainFrame", "正在连接到服务器..."),
+               LogLineType::Information);
     CSecret password = m_options->GetPassword();
     if (password != m_attemptPassword) {
         m_refusedLogins = 0;
@@ -153,7 +156,9 @@ void CMainFrame::StartConnection(bool reconnecting)
     // A port edited out of range in the settings file must not wrap around to another port.
     const unsigned connectPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 0;
     if (!m_socket->Connect(address.c_str(), connectPort) && WSAGetLastError() != WSAEWOULDBLOCK) {
-        ShowStatus("错误，无法连接到服务器: " + SocketErrorReason(WSAGetLastError()), LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "错误，无法连接到服务器: %1"),
+                            {SocketErrorReason(WSAGetLastError())}),
+                   LogLineType::Error);
         CloseAdminSocket(true);
     }
     m_window.UpdateCommands();
@@ -169,7 +174,8 @@ void CMainFrame::CloseAdminSocket(bool reconnect)
         // (its pipe may not have been read yet).
         if (reconnect) {
             if (const auto reason = m_tunnel->UnreportedEnd(kSshEndWaitMs)) {
-                ShowStatus("错误: SSH 隧道已结束: " + *reason, LogLineType::Error);
+                ShowStatus(FillText(Translate("MainFrame", "错误: SSH 隧道已结束: %1"), {*reason}),
+                           LogLineType::Error);
             }
         }
         // Possibly from inside one of the tunnel's own callbacks: deleted from a notice.
@@ -197,9 +203,10 @@ void CMainFrame::CloseAdminSocket(bool reconnect)
         ++m_reconnectCount;
         if (m_reconnectCount >= kMaxReconnectAttempts) {
             m_reconnectCount = 0;
-            m_window.Notify(NotifyKind::ConnectionLost, "与服务器的连接已断开，多次重新连接均未成功。");
+            m_window.Notify(NotifyKind::ConnectionLost,
+                            Translate("MainFrame", "与服务器的连接已断开，多次重新连接均未成功。"));
         } else {
-            ShowStatus("在 5 秒后尝试重新连接", LogLineType::Information);
+            ShowStatus(Translate("MainFrame", "在 5 秒后尝试重新连接"), LogLineType::Information);
             m_loop.SetTimer(this, kReconnectTimer, m_reconnectMs);
             m_reconnectArmed = true;
         }
@@ -238,12 +245,14 @@ bool CMainFrame::SendCommand(AdminMessageId id, const void* data, std::size_t le
     }
     // Before the logged-on reply a server may still read a command as the login answer.
     if (id != AdminMessageId::KeepAlive && !IsLoggedOn()) {
-        ShowStatus("未发送: 命令 " + std::to_string(IdOf(id)) + ": 服务器尚未确认登录", LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "未发送: 命令 %1: 服务器尚未确认登录"),
+                            {std::to_string(IdOf(id))}),
+                   LogLineType::Error);
         return false;
     }
     if (const auto tooLarge = MessageSizeProblem(length)) {
         // The server would end the connection on it; the connection stays.
-        ShowStatus("未发送: " + *tooLarge, LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "未发送: %1"), {*tooLarge}), LogLineType::Error);
         return false;
     }
     if (m_socket->SendCommand(IdOf(id), data, static_cast<std::uint32_t>(length))) {
@@ -258,7 +267,7 @@ bool CMainFrame::SendCommand(AdminMessageId id, const void* data, std::size_t le
     } else {
         CloseAdminSocket(true);
     }
-    ShowStatus("错误: 丢失与服务器的连接...", LogLineType::Error);
+    ShowStatus(Translate("MainFrame", "错误: 丢失与服务器的连接..."), LogLineType::Error);
     return false;
 }
 
@@ -306,11 +315,14 @@ void CMainFrame::OnClosedNotice()
         return;
     }
     m_refusedLogins = 0;
-    const std::string serverSaid = m_loginLine.empty() ? std::string() : " 服务器: " + m_loginLine;
+    const std::string serverSaid =
+        m_loginLine.empty() ? std::string() : FillText(Translate("MainFrame", " 服务器: %1"), {m_loginLine});
     CloseAdminSocket(false);
-    ShowStatus("错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。" + serverSaid,
+    ShowStatus(Translate("MainFrame", "错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。") +
+                   serverSaid,
                LogLineType::Error);
-    m_window.Notify(NotifyKind::ConnectionLost, "服务器拒绝了管理密码，已停止重新连接。" + serverSaid);
+    m_window.Notify(NotifyKind::ConnectionLost,
+                    Translate("MainFrame", "服务器拒绝了管理密码，已停止重新连接。") + serverSaid);
     CConnectDialog dialog(*m_options);
     dialog.initialFocus = CConnectDialog::Field::Password;
     if (m_window.RunConnectDialog(dialog) && !m_socket && !m_destroyed) {
@@ -402,13 +414,13 @@ void CMainFrame::OnCounterTextTimer()
 void CMainFrame::ShowCounterTexts()
 {
     if (m_receivedTextStale) {
-        m_window.SetPaneText(StatusPane::BytesReceived,
-                             "已接收 " + FormatNumberGrouped(m_received.Total()) + " 字节");
+        m_window.SetPaneText(StatusPane::BytesReceived, FillText(Translate("MainFrame", "已接收 %1 字节"),
+                                                                 {FormatNumberGrouped(m_received.Total())}));
         m_receivedTextStale = false;
     }
     if (m_sentTextStale) {
-        m_window.SetPaneText(StatusPane::BytesSent,
-                             "已发送 " + FormatNumberGrouped(m_sent.Total()) + " 字节");
+        m_window.SetPaneText(StatusPane::BytesSent, FillText(Translate("MainFrame", "已发送 %1 字节"),
+                                                             {FormatNumberGrouped(m_sent.Total())}));
         m_sentTextStale = false;
     }
 }

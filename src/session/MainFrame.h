@@ -195,7 +195,7 @@ private:
     bool ClosedOnRefusal() const;
     // Notes an error line the server sent between the login answer and the logged-on reply.
     void NoteLoginLine(const std::string& text, int type);
-    void RequestExchange(int pending, AdminMessageId command, const char* line);
+    void RequestExchange(int pending, AdminMessageId command, const std::string& line);
     // The exchange of `kind` (a kind bit) has asked the server and waits for its data.
     bool WaitsForData(int kind) const { return PendingStage(kind) == kind; }
     // The data of `kind` has arrived and its dialog is not shown yet.
@@ -205,8 +205,8 @@ private:
     void ReceiveAccounts(const unsigned char* payload, std::size_t length);
     // What settings and accounts replies share: a one-byte answer to what we sent, or the block
     // we asked for. Shows the status line; true when `payload` is a block to open.
-    bool ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,
-                         const char* refusedText, const char* receivedText);
+    bool ReportDataReply(const unsigned char* payload, std::size_t length, const std::string& sentText,
+                         const std::string& refusedText, const std::string& receivedText);
     void OpenDataDialog(DataDialogKind kind, const unsigned char* payload, std::size_t length);
     void ShowDataDialog(DataDialogKind kind);
     void ShowLogLine(const unsigned char* payload, std::size_t length);

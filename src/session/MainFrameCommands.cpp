@@ -1,6 +1,7 @@
 // The session commands of the menus and toolbar: connect, disconnect, active and lock, and the
 // settings and accounts exchanges.
 #include "local/Options.h"
+#include "platform/Translate.h"
 #include "session/AdminSocket.h"
 #include "session/ConnectDialog.h"
 #include "session/MainFrame.h"
@@ -11,7 +12,7 @@
 void CMainFrame::OnConnectCommand()
 {
     StopReconnectTimer();
-    if (m_socket && !m_window.AskQuestion("你真的想要关闭当前连接吗?")) {
+    if (m_socket && !m_window.AskQuestion(Translate("MainFrame", "你真的想要关闭当前连接吗?"))) {
         return;
     }
     CConnectDialog dialog(*m_options);
@@ -44,12 +45,12 @@ void CMainFrame::OnActiveCommand()
     }
     if (!IsServerActive()) {
         SendServerState(ticket, static_cast<std::uint16_t>((m_serverState & kStateLocked) | kStateActive),
-                        "使服务器联机");
+                        Translate("MainFrame", "使服务器联机"));
         return;
     }
     std::uint16_t offlineBit = kStateGoingOfflineNow;
     if (m_users.RowCount() == 0) {
-        if (!m_window.AskQuestion("你真的想要使该服务器切换到脱机状态吗?")) {
+        if (!m_window.AskQuestion(Translate("MainFrame", "你真的想要使该服务器切换到脱机状态吗?"))) {
             return;
         }
     } else {
@@ -61,8 +62,8 @@ void CMainFrame::OnActiveCommand()
     }
     // The question ran a nested loop: send the state as it is now, on the connection asked about.
     if (SendServerState(ticket, static_cast<std::uint16_t>(m_serverState | offlineBit),
-                        "使服务器切换到脱机状态")) {
-        ShowStatus("服务器已切换为脱机状态...", LogLineType::Information);
+                        Translate("MainFrame", "使服务器切换到脱机状态"))) {
+        ShowStatus(Translate("MainFrame", "服务器已切换为脱机状态..."), LogLineType::Information);
     }
 }
 
@@ -73,18 +74,21 @@ void CMainFrame::OnLockCommand()
         return;
     }
     if (IsServerLocked()) {
-        SendServerState(ticket, static_cast<std::uint16_t>(m_serverState & ~kStateLocked), "解除服务器锁定");
+        SendServerState(ticket, static_cast<std::uint16_t>(m_serverState & ~kStateLocked),
+                        Translate("MainFrame", "解除服务器锁定"));
         return;
     }
-    if (!m_window.AskQuestion("你真的想要锁定该服务器吗? 锁定后服务器将不会允许任何新的连接。")) {
+    if (!m_window.AskQuestion(
+            Translate("MainFrame", "你真的想要锁定该服务器吗? 锁定后服务器将不会允许任何新的连接。"))) {
         return;
     }
-    if (SendServerState(ticket, static_cast<std::uint16_t>(m_serverState | kStateLocked), "锁定服务器")) {
-        ShowStatus("服务器已锁定", LogLineType::Information);
+    if (SendServerState(ticket, static_cast<std::uint16_t>(m_serverState | kStateLocked),
+                        Translate("MainFrame", "锁定服务器"))) {
+        ShowStatus(Translate("MainFrame", "服务器已锁定"), LogLineType::Information);
     }
 }
 
-void CMainFrame::RequestExchange(int pending, AdminMessageId command, const char* line)
+void CMainFrame::RequestExchange(int pending, AdminMessageId command, const std::string& line)
 {
     if (!IsLoggedOn()) {
         return;
@@ -101,17 +105,20 @@ void CMainFrame::RequestExchange(int pending, AdminMessageId command, const char
 
 void CMainFrame::OnSettingsCommand()
 {
-    RequestExchange(kPendingSettings, AdminMessageId::Settings, "正在检索设置，请稍等...");
+    RequestExchange(kPendingSettings, AdminMessageId::Settings,
+                    Translate("MainFrame", "正在检索设置，请稍等..."));
 }
 
 void CMainFrame::OnUsersCommand()
 {
-    RequestExchange(kPendingUsers, AdminMessageId::Accounts, "正在检索帐户设置，请稍等...");
+    RequestExchange(kPendingUsers, AdminMessageId::Accounts,
+                    Translate("MainFrame", "正在检索帐户设置，请稍等..."));
 }
 
 void CMainFrame::OnGroupsCommand()
 {
-    RequestExchange(kPendingGroups, AdminMessageId::Accounts, "正在检索帐户设置，请稍等...");
+    RequestExchange(kPendingGroups, AdminMessageId::Accounts,
+                    Translate("MainFrame", "正在检索帐户设置，请稍等..."));
 }
 
 void CMainFrame::OnDialogReadyNotice()
@@ -139,15 +146,16 @@ void CMainFrame::OnDialogReadyNotice()
         const bool settings = kind == DataDialogKind::Settings;
         if (!block) {
             if (settings) {
-                ShowStatus("无法序列化设置，数据过多。", LogLineType::Error);
+                ShowStatus(Translate("MainFrame", "无法序列化设置，数据过多。"), LogLineType::Error);
             }
         } else if (!m_socket || m_socket->ClosedNoticeFlag() || !m_socket->LogonConfirmed()) {
             // The connection was lost while the dialog was open. A new one that the server has not
             // logged on yet would be closed by the server on the block, losing the edits with it.
-            ShowStatus("错误: 丢失与服务器的连接...", LogLineType::Error);
+            ShowStatus(Translate("MainFrame", "错误: 丢失与服务器的连接..."), LogLineType::Error);
         } else if (SendCommand(settings ? AdminMessageId::Settings : AdminMessageId::Accounts, block->data(),
                                block->size())) {
-            ShowStatus(settings ? "正在发送设置，请稍等..." : "正在发送帐户设置，请稍等...",
+            ShowStatus(settings ? Translate("MainFrame", "正在发送设置，请稍等...")
+                                : Translate("MainFrame", "正在发送帐户设置，请稍等..."),
                        LogLineType::Information);
         }
     }

@@ -1,5 +1,6 @@
 // Routing of the server's replies and status messages by command ID.
 #include "platform/TextConv.h"
+#include "platform/Translate.h"
 #include "session/AdminSocket.h"
 #include "session/MainFrame.h"
 #include "session/MainWindowInterface.h"
@@ -10,8 +11,8 @@
 
 namespace {
 
-constexpr const char* kBadLength = "协议错误: 数据长度异常";
-constexpr const char* kBadData = "协议错误: 无效的数据";
+constexpr t_translatable kBadLength = TranslatableText("MainFrame", "协议错误: 数据长度异常");
+constexpr t_translatable kBadData = TranslatableText("MainFrame", "协议错误: 无效的数据");
 
 std::string_view bytesOf(const unsigned char* payload, std::size_t length)
 {
@@ -40,7 +41,7 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
     m_lastHeardAt = m_loop.Now();
     switch (static_cast<AdminMessageId>(commandId)) {
     case AdminMessageId::Login: {
-        ShowStatus("已登录", LogLineType::Information);
+        ShowStatus(Translate("MainFrame", "已登录"), LogLineType::Information);
         const auto fullList = static_cast<unsigned char>(UserControlOp::FullList);
         if (SendCommand(AdminMessageId::ServerState)) {
             SendCommand(AdminMessageId::UserControl, &fullList, 1);
@@ -67,7 +68,9 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
     case AdminMessageId::KeepAlive:
         break;
     default:
-        ShowStatus("协议错误: 意外的响应 ID (" + std::to_string(commandId) + ")。", LogLineType::Error);
+        ShowStatus(
+            FillText(Translate("MainFrame", "协议错误: 意外的响应 ID (%1)。"), {std::to_string(commandId)}),
+            LogLineType::Error);
         break;
     }
 }
@@ -91,7 +94,7 @@ void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::s
         break;
     case AdminMessageId::TransferCount:
         if (length != 5) {
-            ShowStatus(kBadData, LogLineType::Error);
+            ShowStatus(Translate(kBadData), LogLineType::Error);
             break;
         }
         AddTransfer(payload[0], static_cast<std::int32_t>(static_cast<std::uint32_t>(payload[1]) |
@@ -100,7 +103,9 @@ void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::s
                                                           static_cast<std::uint32_t>(payload[4]) << 24));
         break;
     default:
-        ShowStatus("协议错误: 状态 ID (" + std::to_string(commandId) + ") 异常。", LogLineType::Error);
+        ShowStatus(
+            FillText(Translate("MainFrame", "协议错误: 状态 ID (%1) 异常。"), {std::to_string(commandId)}),
+            LogLineType::Error);
         break;
     }
 }
@@ -108,7 +113,7 @@ void CMainFrame::ParseStatus(int commandId, const unsigned char* payload, std::s
 void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
 {
     if (length < 1) {
-        ShowStatus(kBadLength, LogLineType::Error);
+        ShowStatus(Translate(kBadLength), LogLineType::Error);
         return;
     }
     const std::string text = ConvFromNetwork(bytesOf(payload + 1, length - 1));
@@ -119,7 +124,7 @@ void CMainFrame::ShowLogLine(const unsigned char* payload, std::size_t length)
 void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t length, bool announced)
 {
     if (length < 2) {
-        ShowStatus(kBadLength, LogLineType::Error);
+        ShowStatus(Translate(kBadLength), LogLineType::Error);
         return;
     }
     const std::uint16_t before = m_serverState;
@@ -129,9 +134,10 @@ void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t leng
     // server itself changed the state.
     if (announced && IsLoggedOn()) {
         if ((before & kStateActive) && !(m_serverState & kStateActive)) {
-            m_window.Notify(NotifyKind::ServerState, "服务器已被切换为脱机状态。");
+            m_window.Notify(NotifyKind::ServerState, Translate("MainFrame", "服务器已被切换为脱机状态。"));
         } else if (!(before & kStateLocked) && (m_serverState & kStateLocked)) {
-            m_window.Notify(NotifyKind::ServerState, "服务器已被锁定，不再接受新的连接。");
+            m_window.Notify(NotifyKind::ServerState,
+                            Translate("MainFrame", "服务器已被锁定，不再接受新的连接。"));
         }
     }
     SetIconStatus();
@@ -141,7 +147,7 @@ void CMainFrame::StoreServerState(const unsigned char* payload, std::size_t leng
 void CMainFrame::ParseUserControl(const unsigned char* payload, std::size_t length)
 {
     if (length < 2) {
-        ShowStatus(kBadLength, LogLineType::Error);
+        ShowStatus(Translate(kBadLength), LogLineType::Error);
         return;
     }
     // Changes to the list that come before the list itself name sessions the list does not hold
@@ -153,14 +159,14 @@ void CMainFrame::ParseUserControl(const unsigned char* payload, std::size_t leng
         m_listKnown = true;
     }
     if (!m_users.ParseUserControl(payload, length)) {
-        ShowStatus(kBadData, LogLineType::Error);
+        ShowStatus(Translate(kBadData), LogLineType::Error);
     }
 }
 
 void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t length)
 {
     if (length < 10) {
-        ShowStatus(kBadLength, LogLineType::Error);
+        ShowStatus(Translate(kBadLength), LogLineType::Error);
         return;
     }
     const std::string line = BuildTimestampedLine(bytesOf(payload, length));
@@ -172,8 +178,9 @@ void CMainFrame::ShowTimestampedLine(const unsigned char* payload, std::size_t l
     m_window.AddServerLine(text, payload[0]);
 }
 
-bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t length, const char* sentText,
-                                 const char* refusedText, const char* receivedText)
+bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t length,
+                                 const std::string& sentText, const std::string& refusedText,
+                                 const std::string& receivedText)
 {
     if (length == 1) {
         if (payload[0] == BlockResult::Taken) {
@@ -185,7 +192,7 @@ bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t lengt
     }
     ShowStatus(receivedText, LogLineType::Information);
     if (length == 0) {
-        ShowStatus(kBadLength, LogLineType::Error);
+        ShowStatus(Translate(kBadLength), LogLineType::Error);
         return false;
     }
     return true;
@@ -193,7 +200,8 @@ bool CMainFrame::ReportDataReply(const unsigned char* payload, std::size_t lengt
 
 void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t length)
 {
-    if (!ReportDataReply(payload, length, "成功发送设置", "无法更改设置", "成功检索设置")) {
+    if (!ReportDataReply(payload, length, Translate("MainFrame", "成功发送设置"),
+                         Translate("MainFrame", "无法更改设置"), Translate("MainFrame", "成功检索设置"))) {
         return;
     }
     if (!WaitsForData(kPendingSettings)) {
@@ -204,7 +212,9 @@ void CMainFrame::ReceiveSettings(const unsigned char* payload, std::size_t lengt
 
 void CMainFrame::ReceiveAccounts(const unsigned char* payload, std::size_t length)
 {
-    if (!ReportDataReply(payload, length, "成功发送帐户设置", "无法更改帐户设置", "成功检索帐户设置")) {
+    if (!ReportDataReply(payload, length, Translate("MainFrame", "成功发送帐户设置"),
+                         Translate("MainFrame", "无法更改帐户设置"),
+                         Translate("MainFrame", "成功检索帐户设置"))) {
         return;
     }
     if (WaitsForData(kPendingUsers)) {
@@ -220,7 +230,7 @@ void CMainFrame::OpenDataDialog(DataDialogKind kind, const unsigned char* payloa
     std::unique_ptr<DataDialogInterface> dialog = m_window.CreateDataDialog(kind, isLocal);
     m_pendingDialog |= kPendingDataArrived;
     if (!dialog || !dialog->ParseBlock(payload, length)) {
-        ShowStatus(kBadData, LogLineType::Error);
+        ShowStatus(Translate(kBadData), LogLineType::Error);
         m_pendingDialog = 0;
         return;
     }
@@ -228,7 +238,7 @@ void CMainFrame::OpenDataDialog(DataDialogKind kind, const unsigned char* payloa
     m_dataDialog = std::move(dialog);
     m_dataDialogKind = kind;
     if (!m_loop.PostMessage(this, kDialogReadyNotice, 0, 0)) {
-        ShowStatus("无法发送窗口消息", LogLineType::Error);
+        ShowStatus(Translate("MainFrame", "无法发送窗口消息"), LogLineType::Error);
         m_dataDialog.reset();
         m_pendingDialog = 0;
     }

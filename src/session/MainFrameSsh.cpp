@@ -2,6 +2,7 @@
 // its local port once it is up, and the tunnel ends with the connection. ssh's questions come
 // back through the pass phrase helper to the window.
 #include "local/Options.h"
+#include "platform/Translate.h"
 #include "session/AdminSocket.h"
 #include "session/MainFrame.h"
 #include "session/MainWindowInterface.h"
@@ -32,7 +33,9 @@ void CMainFrame::StartTunnel()
     const auto target = ParseSshTarget(m_options->GetOptionText(COptions::LastServerSshTarget), &why);
     const std::string address = m_options->GetOptionText(COptions::LastServerAddress);
     if (!target || !IsSshHostText(address)) {
-        ShowStatus("错误: SSH 设置无效: " + (target ? "服务器地址 " + address : why), LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "错误: SSH 设置无效: %1"),
+                            {target ? FillText(Translate("MainFrame", "服务器地址 %1"), {address}) : why}),
+                   LogLineType::Error);
         CloseAdminSocket(false);
         return;
     }
@@ -42,7 +45,7 @@ void CMainFrame::StartTunnel()
             [this](const t_askpassrequest& request) { return AnswerSsh(request); });
         std::string error;
         if (!m_askpass->Start(error)) {
-            ShowStatus("错误: " + error, LogLineType::Error);
+            ShowStatus(FillText(Translate("MainFrame", "错误: %1"), {error}), LogLineType::Error);
             m_askpass.reset();
         }
     }
@@ -59,11 +62,12 @@ void CMainFrame::StartTunnel()
     const std::int64_t port = m_options->GetOptionNumber(COptions::LastServerPort);
     spec.adminPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 14147;
     spec.batchMode = !m_askpass;
-    ShowStatus("正在建立到 " + SshTargetText(*target) + " 的 SSH 隧道...", LogLineType::Information);
+    ShowStatus(FillText(Translate("MainFrame", "正在建立到 %1 的 SSH 隧道..."), {SshTargetText(*target)}),
+               LogLineType::Information);
     m_tunnel = std::make_unique<CSshTunnel>(*this, spec, environment);
     std::string error;
     if (!m_tunnel->Start(error)) {
-        ShowStatus("错误: 无法启动 ssh: " + error, LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "错误: 无法启动 ssh: %1"), {error}), LogLineType::Error);
         CloseAdminSocket(false);
     }
 }
@@ -73,9 +77,12 @@ void CMainFrame::OnSshTunnelReady(unsigned localPort)
     if (!m_socket) {
         return;
     }
-    ShowStatus("SSH 隧道已建立 (本机端口 " + std::to_string(localPort) + ")", LogLineType::Information);
+    ShowStatus(FillText(Translate("MainFrame", "SSH 隧道已建立 (本机端口 %1)"), {std::to_string(localPort)}),
+               LogLineType::Information);
     if (!m_socket->Connect("127.0.0.1", localPort) && WSAGetLastError() != WSAEWOULDBLOCK) {
-        ShowStatus("错误，无法连接到服务器: " + SocketErrorReason(WSAGetLastError()), LogLineType::Error);
+        ShowStatus(FillText(Translate("MainFrame", "错误，无法连接到服务器: %1"),
+                            {SocketErrorReason(WSAGetLastError())}),
+                   LogLineType::Error);
         CloseAdminSocket(true);
     }
 }
@@ -88,7 +95,7 @@ void CMainFrame::OnSshOutput(const std::string& line)
 void CMainFrame::OnSshTunnelEnded(const std::string& reason)
 {
     const bool wasReady = m_tunnel && m_tunnel->LocalPort() != 0 && m_socket && m_socket->IsTcpConnected();
-    ShowStatus("错误: SSH 隧道已结束: " + reason, LogLineType::Error);
+    ShowStatus(FillText(Translate("MainFrame", "错误: SSH 隧道已结束: %1"), {reason}), LogLineType::Error);
     if (!m_socket) {
         return;
     }
@@ -97,7 +104,8 @@ void CMainFrame::OnSshTunnelEnded(const std::string& reason)
     const bool retry = wasReady || !IsFinalSshFailure(reason);
     CloseAdminSocket(retry);
     if (!retry) {
-        m_window.Notify(NotifyKind::ConnectionLost, "SSH 隧道失败: " + reason);
+        m_window.Notify(NotifyKind::ConnectionLost,
+                        FillText(Translate("MainFrame", "SSH 隧道失败: %1"), {reason}));
     }
 }
 
@@ -105,10 +113,11 @@ std::optional<std::string> CMainFrame::AnswerSsh(const t_askpassrequest& request
 {
     switch (ClassifyAskpassPrompt(request.prompt, request.hint)) {
     case AskpassKind::HostKey: {
-        const bool trust =
-            m_window.AskQuestion("SSH 服务器的主机密钥尚未知道:\n\n" + HostKeyDetails(request.prompt) +
-                                 "\n\n只有当这个指纹与服务器上的主机密钥一致时才应继续。"
-                                 "信任这个主机密钥并连接吗?");
+        const bool trust = m_window.AskQuestion(
+            FillText(Translate("MainFrame", "SSH 服务器的主机密钥尚未知道:\n\n%1\n\n"
+                                            "只有当这个指纹与服务器上的主机密钥一致时才应继续。"
+                                            "信任这个主机密钥并连接吗?"),
+                     {HostKeyDetails(request.prompt)}));
         return std::string(trust ? "yes" : "no");
     }
     case AskpassKind::Confirm:

@@ -1,11 +1,16 @@
 #include "session/SpeedText.h"
 
+#include "platform/Translate.h"
+
 #include <cmath>
 #include <limits>
 
 std::string FormatSpeedText(std::int64_t bytesPerSecond)
 {
-    static const char* const units[] = {" 字节/秒", " KB/秒", " MB/秒", " GB/秒", " TB/秒"};
+    static constexpr t_translatable units[] = {
+        TranslatableText("ConnectionTexts", "字节/秒"), TranslatableText("ConnectionTexts", "KB/秒"),
+        TranslatableText("ConnectionTexts", "MB/秒"), TranslatableText("ConnectionTexts", "GB/秒"),
+        TranslatableText("ConnectionTexts", "TB/秒")};
     std::string text = std::to_string(bytesPerSecond);
     std::size_t drops = 0;
     while (text.size() > 4) {
@@ -18,9 +23,9 @@ std::string FormatSpeedText(std::int64_t bytesPerSecond)
     }
     const std::size_t unit = (drops + 2) / 3;
     if (unit >= std::size(units)) {
-        return "无";
+        return Translate("SpeedText", "无");
     }
-    return text + units[unit];
+    return text + " " + Translate(units[unit]);
 }
 
 std::int64_t CTransferMeter::Tick(std::uint32_t elapsedMs)

@@ -1,6 +1,7 @@
 #include "settings/ServerSettings.h"
 
 #include "platform/TextConv.h"
+#include "platform/Translate.h"
 #include "protocol/MessageSize.h"
 
 #include <cstring>
@@ -235,7 +236,8 @@ std::size_t CServerSettings::BlockSize() const
 std::string CServerSettings::BuildProblem() const
 {
     if (m_downloadRules.size() > kMaxRules || m_uploadRules.size() > kMaxRules) {
-        return "速度限制规则过多 (每个方向最多 " + std::to_string(kMaxRules) + " 条)";
+        return FillText(Translate("ServerSettings", "速度限制规则过多 (每个方向最多 %1 条)"),
+                        {std::to_string(kMaxRules)});
     }
     for (const Setting n : kAllSettings) {
         if (SettingDef(n).kind == SettingKind::Number) {
@@ -243,11 +245,12 @@ std::string CServerSettings::BuildProblem() const
         }
         const std::string& text = GetSettingText(n);
         if (text.size() > kMaxTextBytes) {
-            return "设置 " + std::to_string(ToNumber(n)) + " 的文本过长 (最多 " +
-                   std::to_string(kMaxTextBytes) + " 字节)";
+            return FillText(Translate("ServerSettings", "设置 %1 的文本过长 (最多 %2 字节)"),
+                            {std::to_string(ToNumber(n)), std::to_string(kMaxTextBytes)});
         }
         if (!IsValidUtf8(text)) {
-            return "设置 " + std::to_string(ToNumber(n)) + " 的文本不是有效的 UTF-8";
+            return FillText(Translate("ServerSettings", "设置 %1 的文本不是有效的 UTF-8"),
+                            {std::to_string(ToNumber(n))});
         }
     }
     return MessageSizeProblem(BlockSize()).value_or(std::string());

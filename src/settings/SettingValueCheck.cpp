@@ -1,5 +1,7 @@
 #include "settings/SettingValueCheck.h"
 
+#include "platform/Translate.h"
+
 #include <cstdint>
 #include <limits>
 
@@ -53,14 +55,14 @@ std::optional<std::string> SettingValueProblem(Setting setting, std::int64_t val
 {
     if (const auto range = OptionRange(setting)) {
         if (value < range->low || value > range->high) {
-            return "只能是 " + std::to_string(range->low) + " 到 " + std::to_string(range->high) +
-                   " 之间的值";
+            return FillText(Translate("SettingValueCheck", "只能是 %1 到 %2 之间的值"),
+                            {std::to_string(range->low), std::to_string(range->high)});
         }
         return std::nullopt;
     }
     if (value < std::numeric_limits<std::int32_t>::min() ||
         value > std::numeric_limits<std::int32_t>::max()) {
-        return "超出 32 位整数的范围";
+        return Translate("SettingValueCheck", "超出 32 位整数的范围");
     }
     return std::nullopt;
 }

@@ -1,6 +1,7 @@
 #include "ssh/AskpassServer.h"
 
 #include "platform/MessageLoop.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -135,7 +136,7 @@ bool CAskpassServer::Start(std::string& error)
     m_token = RandomToken();
     std::string pattern = PrivateBase() + "/quarrow-askpass-XXXXXX";
     if (m_token.empty() || ::mkdtemp(pattern.data()) == nullptr) {
-        error = std::string("无法为 SSH 密码询问建立目录: ") + std::strerror(errno);
+        error = FillText(Translate("ssh", "无法为 SSH 密码询问建立目录: %1"), {std::strerror(errno)});
         return false;
     }
     m_directory = pattern;
@@ -146,7 +147,7 @@ bool CAskpassServer::Start(std::string& error)
     m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0 ||
         ::listen(m_listen, 4) != 0) {
-        error = std::string("无法为 SSH 密码询问建立套接字: ") + std::strerror(errno);
+        error = FillText(Translate("ssh", "无法为 SSH 密码询问建立套接字: %1"), {std::strerror(errno)});
         return false;
     }
     m_socketPath = path;

@@ -1,6 +1,8 @@
 #include "views/ConnectionTexts.h"
 
 #include "platform/NumberFormat.h"
+#include "platform/Translate.h"
+#include "views/UsersListTexts.h"
 
 #include <charconv>
 #include <cstdio>
@@ -16,7 +18,8 @@ std::string ProgressText(std::int64_t offset, std::int64_t totalSize)
 {
     std::string text = FormatNumberGrouped(offset);
     text.reserve(text.size() + 24);
-    text += " 字节";
+    text += ' ';
+    text += TranslatedView("", UsersListTexts::kBytes);
     // A size of 0 (or a nonsensical negative one) has no meaningful percentage.
     if (totalSize > 0) {
         // %1.1f, rounded as printf rounds, without the cost of printf on every progress entry.
@@ -37,11 +40,14 @@ std::string SpeedText(std::uint32_t bytesPerSecond)
     char buffer[48];
     const double speed = bytesPerSecond;
     if (bytesPerSecond > 1048576) {
-        std::snprintf(buffer, sizeof buffer, "%1.1f MB/秒", speed / 1024 / 1024);
+        std::snprintf(buffer, sizeof buffer, "%1.1f %s", speed / 1024 / 1024,
+                      TranslatedView("ConnectionTexts", "MB/秒").data());
     } else if (bytesPerSecond > 1024) {
-        std::snprintf(buffer, sizeof buffer, "%1.1f KB/秒", speed / 1024);
+        std::snprintf(buffer, sizeof buffer, "%1.1f %s", speed / 1024,
+                      TranslatedView("ConnectionTexts", "KB/秒").data());
     } else {
-        std::snprintf(buffer, sizeof buffer, "%1.1f 字节/秒", speed);
+        std::snprintf(buffer, sizeof buffer, "%1.1f %s", speed,
+                      TranslatedView("ConnectionTexts", "字节/秒").data());
     }
     return buffer;
 }

@@ -1,5 +1,6 @@
 #include "views/LogLineOffer.h"
 
+#include "platform/Translate.h"
 #include "views/LogHistory.h"
 #include "views/UsersListCtrl.h"
 
@@ -9,9 +10,9 @@ namespace {
 
 std::string SessionGoneNote(std::int32_t id)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "会话 %06d 已断开连接", static_cast<int>(id));
-    return text;
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
+    return FillText(Translate("LogLineOffer", "会话 %1 已断开连接"), {number});
 }
 
 bool AddressListed(const CUsersListCtrl& list, const std::string& address)
@@ -41,10 +42,11 @@ t_loglineoffer LogLineOffer(std::string_view line, const CUsersListCtrl* list, b
         offer.showNote = SessionGoneNote(*session.id);
         offer.banNote = offer.showNote;
         if (AddressListed(*list, session.address)) {
-            offer.banNote += "。该地址的其他会话仍在连接: 请在用户列表中选择并禁止。";
+            offer.banNote +=
+                Translate("LogLineOffer", "。该地址的其他会话仍在连接: 请在用户列表中选择并禁止。");
         }
     } else if (!connected) {
-        offer.banNote = "未连接到服务器";
+        offer.banNote = Translate("LogLineOffer", "未连接到服务器");
     }
     return offer;
 }

@@ -1,5 +1,6 @@
 #include "views/ServerStatus.h"
 
+#include "platform/Translate.h"
 #include "protocol/AdminProtocol.h"
 
 namespace {
@@ -31,17 +32,17 @@ std::string ServerStatusWord(ServerStatusKind kind)
 {
     switch (kind) {
     case ServerStatusKind::Disconnected:
-        return "未连接";
+        return Translate("ServerStatus", "未连接");
     case ServerStatusKind::Connecting:
-        return "正在连接";
+        return Translate("ServerStatus", "正在连接");
     case ServerStatusKind::Online:
-        return "在线";
+        return Translate("ServerStatus", "在线");
     case ServerStatusKind::Locked:
-        return "已锁定";
+        return Translate("ServerStatus", "已锁定");
     case ServerStatusKind::GoingOffline:
-        return "正在脱机";
+        return Translate("ServerStatus", "正在脱机");
     case ServerStatusKind::Offline:
-        return "脱机";
+        return Translate("ServerStatus", "脱机");
     }
     return {};
 }

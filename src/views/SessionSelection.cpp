@@ -1,5 +1,7 @@
 #include "views/SessionSelection.h"
 
+#include "platform/Translate.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -45,7 +47,7 @@ CSessionSelection::t_commands CSessionSelection::Commands(const CUsersListCtrl& 
 
 std::string CSessionSelection::GoneLine(std::int32_t id)
 {
-    char text[96];
-    std::snprintf(text, sizeof text, "用户 %06d 已断开连接，已跳过。", id);
-    return text;
+    char number[16];
+    std::snprintf(number, sizeof number, "%06d", id);
+    return FillText(Translate("SessionSelection", "用户 %1 已断开连接，已跳过。"), {number});
 }

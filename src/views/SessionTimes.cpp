@@ -1,5 +1,7 @@
 #include "views/SessionTimes.h"
 
+#include "platform/Translate.h"
+
 #include <cstdio>
 
 std::string DurationText(std::int64_t seconds)
@@ -39,10 +41,8 @@ std::string TimeLeftText(const t_connection& connection)
     // A slow transfer of a large file: hours and minutes would only flicker.
     constexpr std::int64_t kDay = 24 * 3600;
     if (seconds >= 100 * kDay) {
-        return "> 99 天";
+        return Translate("SessionTimes", "> 99 天");
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%d 天 %d 小时", static_cast<int>(seconds / kDay),
-                  static_cast<int>(seconds % kDay / 3600));
-    return text;
+    return FillText(Translate("SessionTimes", "%1 天 %2 小时"),
+                    {std::to_string(seconds / kDay), std::to_string(seconds % kDay / 3600)});
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Columns of the connection list, left to right.
 
+#include "platform/Translate.h"
+
 enum UsersListColumn : int {
     kColumnId = 0,
     kColumnAccount = 1,
@@ -19,6 +21,10 @@ struct t_userslistcolumn
 };
 
 inline constexpr t_userslistcolumn kUsersListColumns[kColumnCount] = {
-    {"ID", true, 75},     {"帐户", false, 150}, {"IP", true, 100},
-    {"传输", false, 250}, {"进度", true, 150},  {"速度", false, 80},
+    {"ID", true, 75},
+    {MarkedText("帐户"), false, 150},
+    {"IP", true, 100},
+    {MarkedText("传输"), false, 250},
+    {MarkedText("进度"), true, 150},
+    {MarkedText("速度"), false, 80},
 };

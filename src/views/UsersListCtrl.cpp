@@ -1,6 +1,7 @@
 #include "views/UsersListCtrl.h"
 
 #include "platform/TextConv.h"
+#include "platform/Translate.h"
 #include "views/ConnectionTexts.h"
 #include "views/PayloadReader.h"
 #include "views/UsersListTexts.h"
@@ -23,7 +24,7 @@ const std::string& emptyText()
 // What the account column shows for an account (empty when not logged in).
 std::string_view accountTextOf(const std::string& account)
 {
-    return account.empty() ? std::string_view(UsersListTexts::kNotLoggedIn) : std::string_view(account);
+    return account.empty() ? TranslatedView("", UsersListTexts::kNotLoggedIn) : std::string_view(account);
 }
 
 void setAccount(t_connection& connection, std::string account)
@@ -112,10 +113,10 @@ bool CUsersListCtrl::ParseUserControl(const std::uint8_t* data, std::size_t leng
         // Our own kick and ban echoed back: nothing to apply.
         return true;
     case UserControlOp::NotImplemented:
-        ReportError(UsersListTexts::kOptionNotImplemented);
+        ReportError(TranslatedView("", UsersListTexts::kOptionNotImplemented).data());
         return false;
     default:
-        ReportError(UsersListTexts::kInvalidData);
+        ReportError(TranslatedView("", UsersListTexts::kInvalidData).data());
         return false;
     }
 }

@@ -53,3 +53,38 @@ TEST(AdminCliLanguage, HelpAndUsageErrorsFollowTheEnvironment)
 }
 
 } // namespace
+
+namespace {
+
+// The same server seen from a Chinese and an English shell: the tool's own words, the logic
+// layer's (the state's name) and a text form parser's reason all follow the environment.
+TEST_F(AdminCli, StatusAndImportErrorsInBothLanguages)
+{
+    WriteTextFile(File("broken"), "# Quarrow server settings\n[settings]\nno equals sign\n");
+    const struct
+    {
+        std::vector<std::string> environment;
+        const char* status;
+        const char* importError;
+    } cases[] = {
+        {{"LANG=zh_CN.UTF-8"}, "状态: 在线\n会话: ", "第 3 行: 应为 \"key = value\""},
+        {{"LANG=C"}, "State: online\nSessions: ", "line 3: \"key = value\" expected"},
+        {{"LANGUAGE=zh_CN:en", "LANG=de_DE.UTF-8"}, "状态: 在线\n会话: ", "第 3 行: 应为 \"key = value\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> logon = {"-q", "--port", std::to_string(m_standin.Port()),
+                                                "--password-file", PasswordFile()};
+        std::vector<std::string> status = logon;
+        status.push_back("status");
+        const CliResult shown = RunCli(status, c.environment);
+        EXPECT_EQ(shown.exitCode, 0) << shown.err;
+        EXPECT_TRUE(shown.out.starts_with(c.status)) << shown.out;
+        std::vector<std::string> import = logon;
+        import.insert(import.end(), {"settings", "import", File("broken")});
+        const CliResult refused = RunCli(import, c.environment);
+        EXPECT_EQ(refused.exitCode, 1);
+        EXPECT_NE(refused.err.find(c.importError), std::string::npos) << refused.err;
+    }
+}
+
+} // namespace
