@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config
           qt6-base-dev libssl-dev libtinyxml2-dev libpcre2-dev libicu-dev
           libgtest-dev libgmock-dev googletest libbenchmark-dev
-          xvfb xauth xdotool openbox fonts-noto-cjk qt6-translations-l10n
+          xvfb xauth xdotool openbox fonts-noto-cjk qt6-translations-l10n qt6-tools-dev qt6-l10n-tools
           scdoc librsvg2-bin man-db desktop-file-utils appstream dpkg-dev
           libdw-dev gdb xdg-utils unrtf
           qtkeychain-qt6-dev libsecret-1-0 dbus dbus-x11 gnome-keyring gcr at-spi2-core hicolor-icon-theme

@@ -76,7 +76,8 @@ int usageError(const QString& message, QCommandLineParser& parser, const COption
 
 } // namespace
 
-std::optional<int> HandleCommandLine(int argc, const char* const* argv, COptions& options)
+std::optional<int> HandleCommandLine(int argc, const char* const* argv, COptions& options,
+                                     t_commandlinechoices& choices)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -88,8 +89,13 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, COptions
                                   QStringLiteral("Show this text and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Show the version and end."));
+    const QCommandLineOption language(
+        QStringLiteral("language"),
+        QStringLiteral("The interface's language for this run: zh (Chinese, the default) or en (English)."),
+        QStringLiteral("zh|en"));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(language);
     for (const t_qtoption& qt : kQtOptions) {
         parser.addOption(
             qt.valueName != nullptr
@@ -132,6 +138,14 @@ std::optional<int> HandleCommandLine(int argc, const char* const* argv, COptions
         print(stdout, QStringLiteral("%1 %2\n").arg(QString::fromLatin1(kProgramName),
                                                     QString::fromLatin1(kReleaseVersion)));
         return 0;
+    }
+    if (parser.isSet(language)) {
+        const QString code = parser.value(language);
+        choices.language = LanguageFromCode(code.toStdString());
+        if (!choices.language) {
+            return usageError(QStringLiteral("--language: \"%1\" is neither zh nor en.").arg(code), parser,
+                              options);
+        }
     }
     // Other words are ignored, as they always were (a "/ADMINPORT 21" in capitals starts the
     // window), but not silently.

@@ -15,6 +15,7 @@
 #include "views/ui/AboutBox.h"
 #include "views/ui/DesktopIdentity.h"
 #include "views/ui/FramePacer.h"
+#include "views/ui/LanguageMenu.h"
 #include "views/ui/Led.h"
 #include "views/ui/LogLineLink.h"
 #include "views/ui/ServerStatePane.h"
@@ -171,25 +172,23 @@ QAction* MainWindow::action(const char* name) const
 void MainWindow::createActions()
 {
     using icons::Kind;
-    QAction* a = makeAction("connect", QStringLiteral("连接到服务器(&C)..."),
-                            QStringLiteral("连接到 Quarrow Server 管理界面"));
+    QAction* a = makeAction("connect", tr("连接到服务器(&C)..."), tr("连接到 Quarrow Server 管理界面"));
     a->setShortcut(Qt::Key_F5);
     connect(a, &QAction::triggered, this, [this] { m_frame->OnConnectCommand(); });
-    a = makeAction("disconnect", QStringLiteral("断开连接(&D)"), QStringLiteral("断开与服务器的连接"));
+    a = makeAction("disconnect", tr("断开连接(&D)"), tr("断开与服务器的连接"));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnDisconnectCommand(); });
-    a = makeAction("exit", QStringLiteral("退出(&Q)"), QStringLiteral("在确认后退出 Quarrow Server"));
+    a = makeAction("exit", tr("退出(&Q)"), tr("在确认后退出 Quarrow Server"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(a, &QAction::triggered, this, &QWidget::close);
 
-    a = makeAction("activate", QStringLiteral("激活(&A)"), QStringLiteral("切换联机与脱机模式"));
+    a = makeAction("activate", tr("激活(&A)"), tr("切换联机与脱机模式"));
     a->setIcon(icons::Make(Kind::Activate));
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this] {
         m_frame->OnActiveCommand();
         UpdateCommands();
     });
-    a = makeAction("lock", QStringLiteral("锁定(&L)"),
-                   QStringLiteral("锁定服务器，服务器将不允许任何新的连接"));
+    a = makeAction("lock", tr("锁定(&L)"), tr("锁定服务器，服务器将不允许任何新的连接"));
     a->setIcon(icons::Make(Kind::Lock));
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this] {
@@ -197,26 +196,24 @@ void MainWindow::createActions()
         UpdateCommands();
     });
 
-    a = makeAction("settings", QStringLiteral("设置(&S)"), QStringLiteral("显示选项对话框"));
+    a = makeAction("settings", tr("设置(&S)"), tr("显示选项对话框"));
     a->setIcon(icons::Make(Kind::Settings));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnSettingsCommand(); });
-    a = makeAction("users", QStringLiteral("用户(&U)"), QStringLiteral("打开用户对话框"));
+    a = makeAction("users", tr("用户(&U)"), tr("打开用户对话框"));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
-    a = makeAction("usersButton", QStringLiteral("用户"), QStringLiteral("显示用户帐户对话框"));
+    a = makeAction("usersButton", tr("用户"), tr("显示用户帐户对话框"));
     a->setIcon(icons::Make(Kind::Users));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
-    a = makeAction("groups", QStringLiteral("组(&G)"), QStringLiteral("打开组对话框"));
+    a = makeAction("groups", tr("组(&G)"), tr("打开组对话框"));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
-    a = makeAction("groupsButton", QStringLiteral("组"), QStringLiteral("显示用户组对话框"));
+    a = makeAction("groupsButton", tr("组"), tr("显示用户组对话框"));
     a->setIcon(icons::Make(Kind::Groups));
     connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
-    a = makeAction("findInLog", QStringLiteral("在日志中查找(&F)..."),
-                   QStringLiteral("查找、筛选、暂停或保存日志"));
+    a = makeAction("findInLog", tr("在日志中查找(&F)..."), tr("查找、筛选、暂停或保存日志"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     connect(a, &QAction::triggered, this, [this] { m_status->OpenTools(); });
-    a = makeAction("trafficGraph", QStringLiteral("流量图(&T)"),
-                   QStringLiteral("显示或隐藏最近几分钟的流量图"));
+    a = makeAction("trafficGraph", tr("流量图(&T)"), tr("显示或隐藏最近几分钟的流量图"));
     a->setCheckable(true);
     a->setChecked(!m_traffic->isHidden());
     connect(a, &QAction::toggled, this, [this](bool shown) {
@@ -236,21 +233,18 @@ void MainWindow::createActions()
             options.SetOptionNumber(COptions::TrafficGraphShown, shown ? 1 : 0);
         }
     });
-    a = makeAction("about", QStringLiteral("关于 Quarrow Server(&A)..."),
-                   QStringLiteral("显示 Quarrow Server 的关于对话框"));
+    a = makeAction("about", tr("关于 Quarrow Server(&A)..."), tr("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
     connect(a, &QAction::triggered, this, &MainWindow::ShowAboutBox);
 
     auto* names = new QActionGroup(this);
     names->setExclusive(true);
-    a = makeAction("logicalNames", QStringLiteral("逻辑文件名"),
-                   QStringLiteral("在用户列表中的文件名称列显示逻辑文件名称"));
+    a = makeAction("logicalNames", tr("逻辑文件名"), tr("在用户列表中的文件名称列显示逻辑文件名称"));
     a->setIcon(icons::Make(Kind::LogicalNames));
     a->setCheckable(true);
     names->addAction(a);
     connect(a, &QAction::triggered, this, [this] { setFilenameDisplay(false); });
-    a = makeAction("physicalNames", QStringLiteral("物理文件名"),
-                   QStringLiteral("在用户列表中的文件名称列显示物理文件名称"));
+    a = makeAction("physicalNames", tr("物理文件名"), tr("在用户列表中的文件名称列显示物理文件名称"));
     a->setIcon(icons::Make(Kind::PhysicalNames));
     a->setCheckable(true);
     names->addAction(a);
@@ -258,42 +252,42 @@ void MainWindow::createActions()
     action(m_users.DisplayPhysicalNames() ? "physicalNames" : "logicalNames")->setChecked(true);
 
     // The tray menu's own labels for the same commands.
-    a = makeAction("trayRestore", QStringLiteral("恢复(&R)"), QString());
+    a = makeAction("trayRestore", tr("恢复(&R)"), QString());
     connect(a, &QAction::triggered, this, &MainWindow::RestoreFromTray);
-    a = makeAction("trayActivate", QStringLiteral("切换服务器连接状态(&O)"), action("activate")->statusTip());
+    a = makeAction("trayActivate", tr("切换服务器连接状态(&O)"), action("activate")->statusTip());
     a->setCheckable(true);
     connect(a, &QAction::triggered, action("activate"), &QAction::trigger);
-    a = makeAction("trayLock", QStringLiteral("锁定服务器(&L)"), action("lock")->statusTip());
+    a = makeAction("trayLock", tr("锁定服务器(&L)"), action("lock")->statusTip());
     a->setCheckable(true);
     connect(a, &QAction::triggered, action("lock"), &QAction::trigger);
-    a = makeAction("trayExit", QStringLiteral("退出(&X)"), QString());
+    a = makeAction("trayExit", tr("退出(&X)"), QString());
     connect(a, &QAction::triggered, this, &MainWindow::exitFromTray);
 }
 
 void MainWindow::createMenus()
 {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
     file->addAction(action("connect"));
     file->addAction(action("disconnect"));
     file->addSeparator();
     file->addAction(action("exit"));
-    QMenu* server = menuBar()->addMenu(QStringLiteral("服务器(&S)"));
+    QMenu* server = menuBar()->addMenu(tr("服务器(&S)"));
     server->addAction(action("activate"));
     server->addAction(action("lock"));
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+    QMenu* edit = menuBar()->addMenu(tr("编辑(&E)"));
     edit->addAction(action("settings"));
     edit->addAction(action("users"));
     edit->addAction(action("groups"));
     edit->addSeparator();
     edit->addAction(action("findInLog"));
-    QMenu* view = menuBar()->addMenu(QStringLiteral("查看(&V)"));
+    QMenu* view = menuBar()->addMenu(tr("查看(&V)"));
     view->addAction(action("trafficGraph"));
-    QMenu* notifications = view->addMenu(QStringLiteral("通知(&N)"));
+    QMenu* notifications = view->addMenu(tr("通知(&N)"));
     notifications->setObjectName(QStringLiteral("notificationsMenu"));
     const std::pair<NotifyKind, QString> kinds[] = {
-        {NotifyKind::ConnectionLost, QStringLiteral("与服务器的连接断开且无法恢复(&C)")},
-        {NotifyKind::ServerState, QStringLiteral("服务器被他人切换为脱机或锁定(&S)")},
-        {NotifyKind::UserControlFailed, QStringLiteral("踢出或禁止用户失败(&K)")},
+        {NotifyKind::ConnectionLost, tr("与服务器的连接断开且无法恢复(&C)")},
+        {NotifyKind::ServerState, tr("服务器被他人切换为脱机或锁定(&S)")},
+        {NotifyKind::UserControlFailed, tr("踢出或禁止用户失败(&K)")},
     };
     for (const auto& [kind, label] : kinds) {
         QAction* toggle = notifications->addAction(label);
@@ -307,7 +301,8 @@ void MainWindow::createMenus()
             options.SetOptionNumber(COptions::NotificationsOff, on ? (off & ~bit) : (off | bit));
         });
     }
-    QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    view->addMenu(new LanguageMenu(m_frame->Options(), this));
+    QMenu* help = menuBar()->addMenu(tr("帮助(&H)"));
     help->addAction(action("about"));
 
     m_trayMenu = new QMenu(this);
@@ -345,7 +340,7 @@ void MainWindow::createToolBars()
     auto* sort = new QToolButton(list);
     sort->setObjectName(QStringLiteral("sortButton"));
     sort->setIcon(icons::Make(icons::Kind::Sort));
-    sort->setToolTip(QStringLiteral("排序"));
+    sort->setToolTip(tr("排序"));
     sort->setMenu(m_sortMenu);
     sort->setPopupMode(QToolButton::InstantPopup);
     list->addWidget(sort);
@@ -354,7 +349,7 @@ void MainWindow::createToolBars()
 void MainWindow::createStatusBar()
 {
     QStatusBar* bar = statusBar();
-    m_message = new QLabel(QStringLiteral("就绪"), bar);
+    m_message = new QLabel(tr("就绪"), bar);
     m_message->setObjectName(QStringLiteral("messagePane"));
     bar->addWidget(m_message, 1);
     m_statePane = new CServerStatePane(
@@ -475,7 +470,7 @@ bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
 
 std::optional<std::string> MainWindow::AskSshSecret(const std::string& prompt)
 {
-    const auto secret = messageboxes::AskSecret(this, QStringLiteral("SSH 需要:\n") + fromUtf8(prompt));
+    const auto secret = messageboxes::AskSecret(this, tr("SSH 需要:\n") + fromUtf8(prompt));
     return secret ? std::optional<std::string>(secret->toStdString()) : std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include "crash/CrashReporter.h"
 #include "crash/ui/CrashHandling.h"
 #include "local/Options.h"
+#include "platform/qt/InterfaceLanguage.h"
 #include "platform/qt/KeychainPasswordStore.h"
 #include "platform/qt/QtLoopHost.h"
 #include "session/ui/LocaleTimestampFormat.h"
@@ -14,11 +15,8 @@
 #include "views/ui/DesktopIdentity.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QTranslator>
 #include <clocale>
 #include <memory>
 
@@ -33,9 +31,17 @@ int main(int argc, char** argv)
     }
     InstallCrashHandling();
     auto options = std::make_unique<COptions>();
-    if (const auto exitCode = HandleCommandLine(argc, argv, *options)) {
+    t_commandlinechoices choices;
+    if (const auto exitCode = HandleCommandLine(argc, argv, *options, choices)) {
         return *exitCode;
     }
+    const InterfaceLanguage language = choices.language.value_or(
+        LanguageFromCode(options->GetOptionText(COptions::Language)).value_or(InterfaceLanguage::Chinese));
+    // Before any thread could read the environment.
+    PassLanguageToReporter(language);
+    // The desktop's own dialogs would speak the desktop's language (a German file dialog inside a
+    // Chinese program, its columns cut); Qt's own follow the catalogues below.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
 
     QApplication app(argc, argv);
     // Qt takes the user's locale for everything; decimal points in the program's own texts
@@ -45,12 +51,7 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
     QApplication::setQuitOnLastWindowClosed(false);
     SetTimestampFormat(std::make_shared<CLocaleTimestampFormat>());
-    // Qt's own buttons and dialogs speak the program's language.
-    QTranslator qtTranslator;
-    if (qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTranslator);
-    }
+    const LanguageCatalogues catalogues(language);
 
     options->SetPasswordStore(MakeDesktopPasswordStore());
     QtLoopHost loopHost;

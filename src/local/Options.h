@@ -60,6 +60,8 @@ public:
         LastServerViaSsh = 20,
         LastServerSshTarget = 21,
         LastServerSshIdentity = 22,
+        // The window layer's language ("zh" or "en"; empty: Chinese), from the next start on.
+        Language = 23,
     };
 
     // The settings file and key file of this user and program (see OptionsLocation.h).

@@ -26,6 +26,7 @@ constexpr t_optiondef kOptionDefs[kOptionCount] = {
     {"Last Server Via SSH", OptionKind::Number},
     {"Last Server SSH Target", OptionKind::Text},
     {"Last Server SSH Identity", OptionKind::Text},
+    {"Language", OptionKind::Text},
 };
 
 } // namespace

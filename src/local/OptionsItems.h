@@ -12,7 +12,7 @@ struct t_optiondef
     OptionKind kind;
 };
 
-inline constexpr int kOptionCount = 22;
+inline constexpr int kOptionCount = 23;
 inline constexpr std::int64_t kDefaultServerPort = 14147;
 inline constexpr char kDefaultServerAddress[] = "127.0.0.1";
 

@@ -128,6 +128,10 @@ private slots:
         QTest::newRow("unknown among good ones")
             << QStringList{"--version", "--nope"} << "Unknown option 'nope'";
         QTest::newRow("missing value") << QStringList{"-platform"} << "Missing value after '-platform'";
+        QTest::newRow("unknown language")
+            << QStringList{"--language", "de"} << "--language: \"de\" is neither zh nor en.";
+        QTest::newRow("language in capitals")
+            << QStringList{"--language=EN"} << "\"EN\" is neither zh nor en.";
     }
     void badOptionsEndWithTheirMessageAndTheUsage()
     {
@@ -161,8 +165,8 @@ private slots:
         const QString out = run(args, &code);
         QCOMPARE(code, 0);
         if (help) {
-            for (const char* part : {"Usage: quarrow-server-interface", "--version", "--platform", "--style",
-                                     "/adminport PORT"}) {
+            for (const char* part : {"Usage: quarrow-server-interface", "--version", "--language <zh|en>",
+                                     "--platform", "--style", "/adminport PORT"}) {
                 QVERIFY2(out.contains(part), part);
             }
         } else {

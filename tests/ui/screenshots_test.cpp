@@ -8,6 +8,7 @@
 #include "accounts/ui/UsersDlg.h"
 #include "app/MainWindow.h"
 #include "local/Options.h"
+#include "platform/qt/InterfaceLanguage.h"
 #include "session/ConnectDialog.h"
 #include "session/ui/ConnectDialogWindow.h"
 #include "settings/ui/OptionsDlg.h"
@@ -29,6 +30,7 @@
 #include <QScrollArea>
 #include <QStyleFactory>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -96,6 +98,14 @@ void VerifyPagesWhole(CSAPrefsDialog& dialog)
                                                              .arg(height)));
     }
     dialog.ShowPage(dialog.PageAt(0));
+    // Every page's title whole in the tree (English titles are the longest).
+    auto* tree = dialog.findChild<QTreeWidget*>("pageTree");
+    for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
+        const QRect item = tree->visualItemRect(*it);
+        const int margin = tree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 1;
+        const int needed = tree->fontMetrics().horizontalAdvance((*it)->text(0)) + 2 * margin;
+        QVERIFY2(item.left() + needed <= tree->viewport()->width(), qPrintable((*it)->text(0)));
+    }
     const QRect available = dialog.screen()->availableGeometry();
     for (const char* name : {"ok", "cancel"}) {
         auto* button = dialog.findChild<QPushButton*>(name);
@@ -135,6 +145,7 @@ class ScreenshotsTest : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<LanguageCatalogues> m_language;
 
     std::unique_ptr<COptions> makeOptions(const QString& name)
     {
@@ -145,6 +156,11 @@ private:
 private slots:
     void initTestCase()
     {
+        // English words are wider than the Chinese: the looks in English show whether layouts
+        // make room for them.
+        if (qEnvironmentVariable("QUARROW_LANGUAGE") == QStringLiteral("en")) {
+            m_language = std::make_unique<LanguageCatalogues>(InterfaceLanguage::English);
+        }
         if (Look() == QStringLiteral("dark")) {
             QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
             QApplication::setPalette(DarkPalette());
@@ -163,12 +179,15 @@ private slots:
                                                     '0',  '.',  '7', 0x16, 0x52, 0,   0,   0,   0,   0};
         QVERIFY(window.usersView()->list().ParseUserControl(sessions.data(), sessions.size()));
         window.AddStatusLine("Quarrow Server v0.9.33 beta", 0);
-        window.AddStatusLine("正在连接到服务器...", 0);
-        window.AddStatusLine("错误，无法连接到服务器", 1);
-        window.SetPaneText(StatusPane::BytesReceived, "已接收 64,357,587 字节");
-        window.SetPaneText(StatusPane::BytesSent, "已发送 1,234,567 字节");
-        window.SetPaneText(StatusPane::ReceiveSpeed, "593,0 KB/秒");
-        window.SetPaneText(StatusPane::SendSpeed, "0 字节/秒");
+        // What the logic layer says, in the look's language.
+        const bool english = m_language != nullptr;
+        window.AddStatusLine(english ? "Connecting to server..." : "正在连接到服务器...", 0);
+        window.AddStatusLine(english ? "Error, could not connect to server" : "错误，无法连接到服务器", 1);
+        window.SetPaneText(StatusPane::BytesReceived,
+                           english ? "64,357,587 bytes received" : "已接收 64,357,587 字节");
+        window.SetPaneText(StatusPane::BytesSent, english ? "1,234,567 bytes sent" : "已发送 1,234,567 字节");
+        window.SetPaneText(StatusPane::ReceiveSpeed, english ? "593,0 KB/s" : "593,0 KB/秒");
+        window.SetPaneText(StatusPane::SendSpeed, english ? "0 bytes/s" : "0 字节/秒");
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.statusView()->ctrl()->FlushNow();

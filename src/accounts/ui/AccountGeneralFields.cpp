@@ -4,6 +4,7 @@
 #include "platform/qt/DataExchange.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -38,11 +39,16 @@ QCheckBox* checkBox(QWidget* page, const QString& text, const char* name)
 CAccountGeneralFields::CAccountGeneralFields(QWidget* page, const QString& enableLabel,
                                              const QString& descriptionNote)
     : enableBox(checkBox(page, enableLabel, "enableBox")),
-      ignoreUserLimitBox(checkBox(page, QStringLiteral("忽略服务器的用户限制(&B)"), "ignoreUserLimitBox")),
+      ignoreUserLimitBox(
+          checkBox(page, QCoreApplication::translate("CAccountGeneralFields", "忽略服务器的用户限制(&B)"),
+                   "ignoreUserLimitBox")),
       maxConnectionsEdit(limitEdit(page, "maxConnectionsEdit")),
       perAddressEdit(limitEdit(page, "perAddressEdit")),
-      requireTlsBox(checkBox(page, QStringLiteral("强制用户登录时使用 SSL(&F)"), "requireTlsBox")),
-      descriptionBox(new QGroupBox(QStringLiteral("描述"), page)), descriptionEdit(new QPlainTextEdit(page))
+      requireTlsBox(
+          checkBox(page, QCoreApplication::translate("CAccountGeneralFields", "强制用户登录时使用 SSL(&F)"),
+                   "requireTlsBox")),
+      descriptionBox(new QGroupBox(QCoreApplication::translate("CAccountGeneralFields", "描述"), page)),
+      descriptionEdit(new QPlainTextEdit(page))
 {
     descriptionEdit->setObjectName(QStringLiteral("descriptionEdit"));
     descriptionEdit->setTabChangesFocus(true);
@@ -57,11 +63,13 @@ int CAccountGeneralFields::AddLimitRows(QGridLayout* grid, int row)
 {
     QWidget* page = grid->parentWidget();
     grid->addWidget(ignoreUserLimitBox, row++, 0, 1, 2);
-    auto* maxLabel = new QLabel(QStringLiteral("最大连接数(&X):"), page);
+    auto* maxLabel =
+        new QLabel(QCoreApplication::translate("CAccountGeneralFields", "最大连接数(&X):"), page);
     maxLabel->setBuddy(maxConnectionsEdit);
     grid->addWidget(maxLabel, row, 0);
     grid->addWidget(maxConnectionsEdit, row++, 1);
-    auto* perLabel = new QLabel(QStringLiteral("每 IP 连接数限制(&L):"), page);
+    auto* perLabel =
+        new QLabel(QCoreApplication::translate("CAccountGeneralFields", "每 IP 连接数限制(&L):"), page);
     perLabel->setBuddy(perAddressEdit);
     grid->addWidget(perLabel, row, 0);
     grid->addWidget(perAddressEdit, row++, 1);

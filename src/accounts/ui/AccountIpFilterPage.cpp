@@ -6,13 +6,14 @@
 #include "accounts/User.h"
 #include "platform/qt/DataExchange.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 template <class Record> QString CAccountIpFilterPage<Record>::InvalidEntryMessage()
 {
-    return QStringLiteral("无效的 IP 地址/IP 段/掩码");
+    return QCoreApplication::translate("CAccountIpFilterPage", "无效的 IP 地址/IP 段/掩码");
 }
 
 template <class Record>
@@ -20,14 +21,17 @@ CAccountIpFilterPage<Record>::CAccountIpFilterPage(CAccountPageHost<Record>& dia
     : CAccountPage<Record>(parent), m_dialog(dialog), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_denied = addField(QStringLiteral("不允许下列 IP 地址连接到服务器(黑名单):"),
-                        QStringLiteral("deniedAddresses"));
+    m_denied = addField(
+        QCoreApplication::translate("CAccountIpFilterPage", "不允许下列 IP 地址连接到服务器(黑名单):"),
+        QStringLiteral("deniedAddresses"));
     m_allowed =
-        addField(QStringLiteral("允许下列 IP 地址连接到服务器(白名单):"), QStringLiteral("allowedAddresses"));
-    AddNote(
-        QStringLiteral("除了单个 IP 地址之外，还可以使用通配符、IP 段、“IP/子网”格式，或者用斜杠括起来的正则"
-                       "表达式来过滤主机名。默认情况下所有人都可以连接；你可以禁止单个 IP 地址或 IP 段，"
-                       "在禁止所有地址之后，还可以用白名单允许单个 IP 地址或 IP 段连接。"));
+        addField(QCoreApplication::translate("CAccountIpFilterPage", "允许下列 IP 地址连接到服务器(白名单):"),
+                 QStringLiteral("allowedAddresses"));
+    AddNote(QCoreApplication::translate(
+        "CAccountIpFilterPage",
+        "除了单个 IP 地址之外，还可以使用通配符、IP 段、“IP/子网”格式，或者用斜杠括起来的正则"
+        "表达式来过滤主机名。默认情况下所有人都可以连接；你可以禁止单个 IP 地址或 IP 段，"
+        "在禁止所有地址之后，还可以用白名单允许单个 IP 地址或 IP 段连接。"));
 }
 
 template <class Record>

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -18,14 +19,23 @@
 #include <QVBoxLayout>
 #include <type_traits>
 
+namespace {
+// lupdate does not read a template constructor's initialisers: the labels are marked here.
+constexpr const char* kAddLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "添加(&A)");
+constexpr const char* kRemoveLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "移除(&R)");
+constexpr const char* kRenameLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "更名(&N)");
+constexpr const char* kCopyLabel = QT_TRANSLATE_NOOP("CAccountPageDialog", "复制(&Y)");
+} // namespace
+
 template <class Record>
 CAccountPageDialog<Record>::CAccountPageDialog(QWidget* parent, bool localConnection, const QString& title,
                                                const QString& listTitle)
     : CSAPrefsDialog(parent, false), m_localConnection(localConnection), m_list(new QListWidget(this)),
-      m_add(new QPushButton(QStringLiteral("添加(&A)"), this)),
-      m_remove(new QPushButton(QStringLiteral("移除(&R)"), this)),
-      m_rename(new QPushButton(QStringLiteral("更名(&N)"), this)),
-      m_copy(new QPushButton(QStringLiteral("复制(&Y)"), this)), m_menu(new QMenu(this))
+      m_add(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kAddLabel), this)),
+      m_remove(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kRemoveLabel), this)),
+      m_rename(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kRenameLabel), this)),
+      m_copy(new QPushButton(QCoreApplication::translate("CAccountPageDialog", kCopyLabel), this)),
+      m_menu(new QMenu(this))
 {
     SetTitle(title);
     m_list->setObjectName(QStringLiteral("accountList"));
@@ -54,10 +64,14 @@ CAccountPageDialog<Record>::CAccountPageDialog(QWidget* parent, bool localConnec
         const char* name;
         QString text;
         void (CAccountPageDialog::*operation)();
-    } items[] = {{"menuAdd", QStringLiteral("添加(&A)"), &CAccountPageDialog::OnAdd},
-                 {"menuCopy", QStringLiteral("复制(&C)"), &CAccountPageDialog::OnCopy},
-                 {"menuRemove", QStringLiteral("移除(&R)"), &CAccountPageDialog::OnRemove},
-                 {"menuRename", QStringLiteral("重命名(&N)"), &CAccountPageDialog::OnRename}};
+    } items[] = {{"menuAdd", QCoreApplication::translate("CAccountPageDialog", "添加(&A)"),
+                  &CAccountPageDialog::OnAdd},
+                 {"menuCopy", QCoreApplication::translate("CAccountPageDialog", "复制(&C)"),
+                  &CAccountPageDialog::OnCopy},
+                 {"menuRemove", QCoreApplication::translate("CAccountPageDialog", "移除(&R)"),
+                  &CAccountPageDialog::OnRemove},
+                 {"menuRename", QCoreApplication::translate("CAccountPageDialog", "重命名(&N)"),
+                  &CAccountPageDialog::OnRename}};
     for (const auto& item : items) {
         QAction* action = m_menu->addAction(item.text);
         action->setObjectName(QString::fromLatin1(item.name));
@@ -120,10 +134,10 @@ template <class Record> bool CAccountPageDialog<Record>::BuildAccounts(std::vect
 template <class Record> void CAccountPageDialog<Record>::InstallPages(t_pages pages)
 {
     m_pages = std::move(pages);
-    AddPage(*m_pages.general, QStringLiteral("常规"));
-    AddPage(*m_pages.sharedFolders, QStringLiteral("共享文件夹"));
-    AddPage(*m_pages.speedLimit, QStringLiteral("速度限制"));
-    AddPage(*m_pages.ipFilter, QStringLiteral("IP 过滤"));
+    AddPage(*m_pages.general, QCoreApplication::translate("CAccountPageDialog", "常规"));
+    AddPage(*m_pages.sharedFolders, QCoreApplication::translate("CAccountPageDialog", "共享文件夹"));
+    AddPage(*m_pages.speedLimit, QCoreApplication::translate("CAccountPageDialog", "速度限制"));
+    AddPage(*m_pages.ipFilter, QCoreApplication::translate("CAccountPageDialog", "IP 过滤"));
 }
 
 template <class Record> std::array<CAccountPage<Record>*, 4> CAccountPageDialog<Record>::CheckOrder() const
@@ -316,9 +330,11 @@ template <class Record> bool CAccountPageDialog<Record>::BuildOnOK()
     }
     std::string reason = AccountsBlockProblem(m_groups, m_users);
     if (reason.empty()) {
-        reason = "数据超出了服务器数据块的容量。";
+        reason =
+            QCoreApplication::translate("CAccountPageDialog", "数据超出了服务器数据块的容量。").toStdString();
     }
-    const std::string line = "无法发送帐户设置: " + reason;
+    const std::string line =
+        UnsendableLine(QCoreApplication::translate("CAccountPageDialog", "帐户设置").toStdString(), reason);
     if (m_status) {
         m_status(line, LogLineType::Error);
     }

@@ -6,6 +6,7 @@
 #include "platform/qt/DataExchange.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QIntValidator>
@@ -32,24 +33,30 @@ struct t_halflabels
 
 constexpr std::array<t_halflabels, 2> kLabels = {{
     {"download",
-     "下载速度限制",
-     "默认(&T)",
-     "无限制(&I)",
-     "固定速度限制为(&C):",
-     "使用速度限制规则(&S):",
-     "忽略服务器下载速度限制(&B)",
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "下载速度限制"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "默认(&T)"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "无限制(&I)"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "固定速度限制为(&C):"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "使用速度限制规则(&S):"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "忽略服务器下载速度限制(&B)"),
      {"downloadRuleList",
-      {"添加(&A)", "移除(&R)", "上移(&U)", "下移(&O)"},
+      {QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "添加(&A)"),
+       QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "移除(&R)"),
+       QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "上移(&U)"),
+       QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "下移(&O)")},
       {"downloadAddRule", "downloadRemoveRule", "downloadRuleUp", "downloadRuleDown"}}},
     {"upload",
-     "上传速度限制",
-     "默认(&F)",
-     "无限制(&L)",
-     "固定速度限制为(&N):",
-     "使用速度限制规则(&E):",
-     "忽略服务器上传速度限制(&Y)",
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "上传速度限制"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "默认(&F)"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "无限制(&L)"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "固定速度限制为(&N):"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "使用速度限制规则(&E):"),
+     QT_TRANSLATE_NOOP("CAccountSpeedLimitPage", "忽略服务器上传速度限制(&Y)"),
      {"uploadRuleList",
-      {"添加(&D)", "移除(&M)", "上移(&P)", "下移(&W)"},
+      {QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "添加(&D)"),
+       QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "移除(&M)"),
+       QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "上移(&P)"),
+       QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "下移(&W)")},
       {"uploadAddRule", "uploadRemoveRule", "uploadRuleUp", "uploadRuleDown"}}},
 }};
 
@@ -91,7 +98,7 @@ template <class Record> void CAccountSpeedLimitPage<Record>::buildHalf(int direc
 {
     const t_halflabels& labels = kLabels[direction];
     t_half& half = m_halves[direction];
-    half.box = new QGroupBox(QString::fromUtf8(labels.title), this);
+    half.box = new QGroupBox(QCoreApplication::translate("CAccountSpeedLimitPage", labels.title), this);
     half.box->setObjectName(name(direction, "Box"));
     auto* grid = new QGridLayout(half.box);
 
@@ -100,7 +107,8 @@ template <class Record> void CAccountSpeedLimitPage<Record>::buildHalf(int direc
     const int firstMode = kPage == t_speedlimitpage::User ? kSpeedAsGroup : kSpeedUnlimited;
     int row = 0;
     for (int mode = firstMode; mode <= kSpeedByRules; ++mode) {
-        auto* radio = new QRadioButton(QString::fromUtf8(radioLabels[mode]), half.box);
+        auto* radio = new QRadioButton(
+            QCoreApplication::translate("CAccountSpeedLimitPage", radioLabels[mode]), half.box);
         radio->setObjectName(name(direction, kModeNames[mode]));
         half.radios.push_back(radio);
         if (mode != kSpeedFixed) {
@@ -114,13 +122,15 @@ template <class Record> void CAccountSpeedLimitPage<Record>::buildHalf(int direc
                                          16);
         grid->addWidget(radio, row, 0);
         grid->addWidget(half.fixedLimit, row, 1);
-        grid->addWidget(new QLabel(QStringLiteral("kB/秒"), half.box), row++, 2, Qt::AlignLeft);
+        grid->addWidget(new QLabel(QCoreApplication::translate("CAccountSpeedLimitPage", "kB/秒"), half.box),
+                        row++, 2, Qt::AlignLeft);
     }
 
     half.ruleList = new CSpeedLimitRuleList(labels.ruleList, half.box);
     grid->addWidget(half.ruleList, row++, 0, 1, 4);
 
-    half.ignoreServerLimit = new QCheckBox(QString::fromUtf8(labels.ignore), half.box);
+    half.ignoreServerLimit =
+        new QCheckBox(QCoreApplication::translate("CAccountSpeedLimitPage", labels.ignore), half.box);
     half.ignoreServerLimit->setObjectName(name(direction, "IgnoreServerLimit"));
     grid->addWidget(half.ignoreServerLimit, row, 0, 1, 4);
     grid->setColumnStretch(3, 1);

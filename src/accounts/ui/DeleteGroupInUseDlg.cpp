@@ -12,14 +12,12 @@
 
 CDeleteGroupInUseDlg::CDeleteGroupInUseDlg(const QString& groupName, const std::vector<t_group>& groups,
                                            QWidget* parent)
-    : QDialog(parent), m_assign(new QRadioButton(QStringLiteral("将用户分配到该组中(&A):"), this)),
-      m_delete(new QRadioButton(QStringLiteral("删除受影响的用户帐户(&D)"), this)),
-      m_groups(new QComboBox(this))
+    : QDialog(parent), m_assign(new QRadioButton(tr("将用户分配到该组中(&A):"), this)),
+      m_delete(new QRadioButton(tr("删除受影响的用户帐户(&D)"), this)), m_groups(new QComboBox(this))
 {
     setObjectName(QStringLiteral("deleteGroupInUseDialog"));
-    setWindowTitle(QStringLiteral("删除正在使用的组"));
-    auto* text =
-        new QLabel(QStringLiteral("当然仍然有用户正在使用你想要删除的组“%1”。").arg(groupName), this);
+    setWindowTitle(tr("删除正在使用的组"));
+    auto* text = new QLabel(tr("当然仍然有用户正在使用你想要删除的组“%1”。").arg(groupName), this);
     text->setObjectName(QStringLiteral("message"));
     text->setWordWrap(true);
     m_assign->setObjectName(QStringLiteral("assign"));
@@ -27,7 +25,7 @@ CDeleteGroupInUseDlg::CDeleteGroupInUseDlg(const QString& groupName, const std::
     m_groups->setObjectName(QStringLiteral("newGroup"));
     m_assign->setChecked(true);
 
-    m_groups->addItem(QStringLiteral("-- 无 --"));
+    m_groups->addItem(tr("-- 无 --"));
     const std::string removed = groupName.toStdString();
     for (const std::string& name : SortedGroupNames(groups)) {
         if (name != removed) { // exact: a group differing only in case stays a choice
@@ -35,7 +33,7 @@ CDeleteGroupInUseDlg::CDeleteGroupInUseDlg(const QString& groupName, const std::
         }
     }
     m_groups->setCurrentIndex(0);
-    auto* groupsLabel = new QLabel(QStringLiteral("新建组(&N):"), this);
+    auto* groupsLabel = new QLabel(tr("新建组(&N):"), this);
     groupsLabel->setBuddy(m_groups);
     connect(m_assign, &QRadioButton::toggled, m_groups, &QComboBox::setEnabled);
 

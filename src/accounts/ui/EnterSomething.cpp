@@ -12,18 +12,17 @@ QString CEnterSomething::TextFor(int textId)
 {
     switch (textId) {
     case kAddGroup:
-        return QStringLiteral("添加用户组|请输入你想要添加的用户组的名称。");
+        return tr("添加用户组|请输入你想要添加的用户组的名称。");
     case kCopyGroup:
-        return QStringLiteral("复制用户组|请输入复制后该用户组的名称。");
+        return tr("复制用户组|请输入复制后该用户组的名称。");
     case kCopyUser:
-        return QStringLiteral("复制用户帐户|请输入复制后该用户帐户的名称。");
+        return tr("复制用户帐户|请输入复制后该用户帐户的名称。");
     case kRenameAccount:
-        return QStringLiteral("重命名帐户|请输入你想要重命名的用户帐户的新名称");
+        return tr("重命名帐户|请输入你想要重命名的用户帐户的新名称");
     case kEditAliases:
-        return QStringLiteral(
-            "输入目录别名|你必须为每一个别名都输入完整的物理路径。\n"
-            "例如:“C:\\pub\\somedir”将会在文件夹“c:\\pub\\”中创建指向目标文件夹的别名“somedir”。\n"
-            "另外，你可以使用符号“|”来分隔多个别名。");
+        return tr("输入目录别名|你必须为每一个别名都输入完整的物理路径。\n"
+                  "例如:“C:\\pub\\somedir”将会在文件夹“c:\\pub\\”中创建指向目标文件夹的别名“somedir”。\n"
+                  "另外，你可以使用符号“|”来分隔多个别名。");
     default:
         return QString();
     }
@@ -31,7 +30,7 @@ QString CEnterSomething::TextFor(int textId)
 
 QString CEnterSomething::EmptyTextMessage()
 {
-    return QStringLiteral("你必须输入一个字符串!");
+    return tr("你必须输入一个字符串!");
 }
 
 CEnterSomething::CEnterSomething(int textId, int resourceId, QWidget* parent)

@@ -12,7 +12,7 @@ CGroupsDlg::CGroupsDlg(QWidget* parent, bool localConnection)
 {}
 
 CGroupsDlg::CGroupsDlg(QWidget* parent, bool localConnection, const PageFactory& makePages)
-    : CAccountPageDialog<t_group>(parent, localConnection, QStringLiteral("组"), QStringLiteral("组(&G)"))
+    : CAccountPageDialog<t_group>(parent, localConnection, tr("组"), tr("组(&G)"))
 {
     setObjectName(QStringLiteral("groupsDialog"));
     InstallPages(makePages(*this));
@@ -26,7 +26,7 @@ CGroupsDlg::t_pages CGroupsDlg::MakePages(CAccountPageHost<t_group>& dialog)
 
 QString CGroupsDlg::TakenNameText()
 {
-    return QStringLiteral("你不可以输入一个已存在的组名");
+    return tr("你不可以输入一个已存在的组名");
 }
 
 void CGroupsDlg::OnAdd()

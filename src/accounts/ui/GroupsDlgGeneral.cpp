@@ -6,8 +6,7 @@
 
 CGroupsDlgGeneral::CGroupsDlgGeneral(CAccountPageHost<t_group>& dialog, QWidget* parent)
     : CAccountPage<t_group>(parent), m_dialog(dialog),
-      m_fields(this, QStringLiteral("允许组内用户进行访问。"),
-               QStringLiteral("你可以为上面的组输入一些备注信息"))
+      m_fields(this, tr("允许组内用户进行访问。"), tr("你可以为上面的组输入一些备注信息"))
 {
     auto* grid = new QGridLayout(this);
     int row = 0;

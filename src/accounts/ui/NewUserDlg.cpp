@@ -12,21 +12,21 @@ CNewUserDlg::CNewUserDlg(const std::vector<std::string>& groupNames, QWidget* pa
     : QDialog(parent), m_name(new QLineEdit(this)), m_group(new QComboBox(this))
 {
     setObjectName(QStringLiteral("newUserDialog"));
-    setWindowTitle(QStringLiteral("添加用户帐户"));
+    setWindowTitle(tr("添加用户帐户"));
     m_name->setObjectName(QStringLiteral("name"));
     m_group->setObjectName(QStringLiteral("group"));
-    m_group->addItem(QStringLiteral("<无>"));
+    m_group->addItem(tr("<无>"));
     for (const std::string& name : groupNames) {
         m_group->addItem(QString::fromStdString(name));
     }
     m_group->setCurrentIndex(0);
 
-    auto* nameLabel = new QLabel(QStringLiteral("请输入将要被添加的用户帐户的名称(&N):"), this);
+    auto* nameLabel = new QLabel(tr("请输入将要被添加的用户帐户的名称(&N):"), this);
     nameLabel->setBuddy(m_name);
-    auto* groupLabel = new QLabel(QStringLiteral("该用户为下列组的成员(&G):"), this);
+    auto* groupLabel = new QLabel(tr("该用户为下列组的成员(&G):"), this);
     groupLabel->setBuddy(m_group);
 
-    const t_okcancel buttons = MakeOkCancelButtons(this, QStringLiteral("确定(&O)"));
+    const t_okcancel buttons = MakeOkCancelButtons(this, tr("确定(&O)"));
     m_ok = buttons.ok;
     m_ok->setEnabled(false);
     connect(m_name, &QLineEdit::textChanged, this,

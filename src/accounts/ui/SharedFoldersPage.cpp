@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -42,16 +43,16 @@ struct t_boxlabel
 };
 
 constexpr t_boxlabel kFileBoxes[] = {
-    {FolderRight::Read, "读取", "readBox"},
-    {FolderRight::Write, "写入", "writeBox"},
-    {FolderRight::Delete, "删除", "deleteBox"},
-    {FolderRight::Append, "追加", "appendBox"},
+    {FolderRight::Read, QT_TRANSLATE_NOOP("CSharedFoldersPage", "读取"), "readBox"},
+    {FolderRight::Write, QT_TRANSLATE_NOOP("CSharedFoldersPage", "写入"), "writeBox"},
+    {FolderRight::Delete, QT_TRANSLATE_NOOP("CSharedFoldersPage", "删除"), "deleteBox"},
+    {FolderRight::Append, QT_TRANSLATE_NOOP("CSharedFoldersPage", "追加"), "appendBox"},
 };
 constexpr t_boxlabel kDirBoxes[] = {
-    {FolderRight::CreateDirs, "创建", "createDirsBox"},
-    {FolderRight::DeleteDirs, "删除", "deleteDirsBox"},
-    {FolderRight::ListDirs, "列表", "listDirsBox"},
-    {FolderRight::IncludeSubdirs, "+ 子目录", "subdirsBox"},
+    {FolderRight::CreateDirs, QT_TRANSLATE_NOOP("CSharedFoldersPage", "创建"), "createDirsBox"},
+    {FolderRight::DeleteDirs, QT_TRANSLATE_NOOP("CSharedFoldersPage", "删除"), "deleteDirsBox"},
+    {FolderRight::ListDirs, QT_TRANSLATE_NOOP("CSharedFoldersPage", "列表"), "listDirsBox"},
+    {FolderRight::IncludeSubdirs, QT_TRANSLATE_NOOP("CSharedFoldersPage", "+ 子目录"), "subdirsBox"},
 };
 
 QIcon folderIcon()
@@ -131,36 +132,47 @@ QAction* action(QMenu* menu, const QString& text, const char* name)
 
 template <class Record> QString CSharedFoldersPage<Record>::NewFolderText()
 {
-    return QStringLiteral("<新目录>");
+    return QCoreApplication::translate("CSharedFoldersPage", "<新目录>");
 }
 
 template <class Record> QString CSharedFoldersPage<Record>::ChooseFolderTitle()
 {
-    return QStringLiteral("请选择一个将会被添加到选定用户帐户的文件夹列表中的文件夹。");
+    return QCoreApplication::translate("CSharedFoldersPage",
+                                       "请选择一个将会被添加到选定用户帐户的文件夹列表中的文件夹。");
 }
 
 template <class Record> QString CSharedFoldersPage<Record>::ChooseFolderMessage()
 {
-    return QStringLiteral("请选择一个文件夹!");
+    return QCoreApplication::translate("CSharedFoldersPage", "请选择一个文件夹!");
 }
 
 template <class Record> QString CSharedFoldersPage<Record>::HomeAliasMessage()
 {
-    return QStringLiteral("无法为主目录设置别名，因为这将会创建一个递归目录结构。");
+    return QCoreApplication::translate("CSharedFoldersPage",
+                                       "无法为主目录设置别名，因为这将会创建一个递归目录结构。");
 }
+
+namespace {
+// lupdate does not read a template constructor's initialisers: the labels are marked here.
+constexpr const char* kAddLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "添加(&D)");
+constexpr const char* kRemoveLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "移除(&V)");
+constexpr const char* kRenameLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "重命名(&M)");
+constexpr const char* kHomeLabel = QT_TRANSLATE_NOOP("CSharedFoldersPage", "设为主目录(&H)");
+} // namespace
 
 template <class Record>
 CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog, QWidget* parent)
     : CAccountPage<Record>(parent), m_dialog(dialog), m_list(new QTreeWidget(this)),
-      m_add(button(this, QStringLiteral("添加(&D)"), "addButton")),
-      m_remove(button(this, QStringLiteral("移除(&V)"), "removeButton")),
-      m_rename(button(this, QStringLiteral("重命名(&M)"), "renameButton")),
-      m_home(button(this, QStringLiteral("设为主目录(&H)"), "homeButton")), m_menu(new QMenu(this)),
-      m_folderIcon(folderIcon()), m_homeIcon(homeFolderIcon())
+      m_add(button(this, QCoreApplication::translate("CSharedFoldersPage", kAddLabel), "addButton")),
+      m_remove(button(this, QCoreApplication::translate("CSharedFoldersPage", kRemoveLabel), "removeButton")),
+      m_rename(button(this, QCoreApplication::translate("CSharedFoldersPage", kRenameLabel), "renameButton")),
+      m_home(button(this, QCoreApplication::translate("CSharedFoldersPage", kHomeLabel), "homeButton")),
+      m_menu(new QMenu(this)), m_folderIcon(folderIcon()), m_homeIcon(homeFolderIcon())
 {
     m_list->setObjectName(QStringLiteral("folderList"));
     m_list->setColumnCount(2);
-    m_list->setHeaderLabels({QStringLiteral("目录"), QStringLiteral("别名")});
+    m_list->setHeaderLabels({QCoreApplication::translate("CSharedFoldersPage", "目录"),
+                             QCoreApplication::translate("CSharedFoldersPage", "别名")});
     m_list->setColumnWidth(0, 120);
     m_list->setColumnWidth(1, 200);
     m_list->setRootIsDecorated(false);
@@ -176,12 +188,12 @@ CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog,
         new CFolderPathDelegate([this](int row, const QString& text) { onPathEdited(row, text); }, m_list));
     m_list->installEventFilter(this);
 
-    auto* files = new QGroupBox(QStringLiteral("文件"), this);
+    auto* files = new QGroupBox(QCoreApplication::translate("CSharedFoldersPage", "文件"), this);
     auto* filesLayout = new QVBoxLayout(files);
-    auto* dirs = new QGroupBox(QStringLiteral("目录"), this);
+    auto* dirs = new QGroupBox(QCoreApplication::translate("CSharedFoldersPage", "目录"), this);
     auto* dirsLayout = new QVBoxLayout(dirs);
     auto addBox = [this](QWidget* parentBox, QVBoxLayout* layout, const t_boxlabel& label) {
-        auto* box = new QCheckBox(QString::fromUtf8(label.text), parentBox);
+        auto* box = new QCheckBox(QCoreApplication::translate("CSharedFoldersPage", label.text), parentBox);
         box->setObjectName(QString::fromLatin1(label.name));
         layout->addWidget(box);
         m_boxes[static_cast<std::size_t>(label.right)] = box;
@@ -210,7 +222,8 @@ CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog,
     layout->addWidget(m_list, 1);
     layout->addLayout(rightsRow);
     if constexpr (kGroupPage) {
-        t_boxlabel autoCreate{FolderRight::AutoCreate, "自动创建", "autoCreateBox"};
+        t_boxlabel autoCreate{FolderRight::AutoCreate, QT_TRANSLATE_NOOP("CSharedFoldersPage", "自动创建"),
+                              "autoCreateBox"};
         auto* row = new QVBoxLayout;
         addBox(this, row, autoCreate);
         layout->addLayout(row);
@@ -218,19 +231,25 @@ CSharedFoldersPage<Record>::CSharedFoldersPage(CAccountPageHost<Record>& dialog,
     auto* note = new QLabel(this);
     note->setObjectName(QStringLiteral("note"));
     note->setWordWrap(true);
-    QString text = QStringLiteral("别名会让文件夹同时出现在给定的位置。别名必须是完整的逻辑路径，"
-                                  "一个文件夹的多个别名之间用“|”分隔。请不要创建递归的目录结构。");
+    QString text = QCoreApplication::translate(
+        "CSharedFoldersPage", "别名会让文件夹同时出现在给定的位置。别名必须是完整的逻辑路径，"
+                              "一个文件夹的多个别名之间用“|”分隔。请不要创建递归的目录结构。");
     if constexpr (kGroupPage) {
-        text += QStringLiteral("\n你可以在文件夹名称中使用“:u”作为用户名的占位符。");
+        text += QCoreApplication::translate("CSharedFoldersPage",
+                                            "\n你可以在文件夹名称中使用“:u”作为用户名的占位符。");
     }
     note->setText(text);
     layout->addWidget(note);
 
-    m_menuAdd = action(m_menu, QStringLiteral("添加(&A)"), "menuAdd");
-    m_menuRemove = action(m_menu, QStringLiteral("移除(&R)"), "menuRemove");
-    m_menuRename = action(m_menu, QStringLiteral("重命名(&N)"), "menuRename");
-    m_menuHome = action(m_menu, QStringLiteral("设为主目录(&H)"), "menuHome");
-    m_menuAliases = action(m_menu, QStringLiteral("编辑别名(&E)"), "menuAliases");
+    m_menuAdd = action(m_menu, QCoreApplication::translate("CSharedFoldersPage", "添加(&A)"), "menuAdd");
+    m_menuRemove =
+        action(m_menu, QCoreApplication::translate("CSharedFoldersPage", "移除(&R)"), "menuRemove");
+    m_menuRename =
+        action(m_menu, QCoreApplication::translate("CSharedFoldersPage", "重命名(&N)"), "menuRename");
+    m_menuHome =
+        action(m_menu, QCoreApplication::translate("CSharedFoldersPage", "设为主目录(&H)"), "menuHome");
+    m_menuAliases =
+        action(m_menu, QCoreApplication::translate("CSharedFoldersPage", "编辑别名(&E)"), "menuAliases");
 
     QObject::connect(m_list, &QTreeWidget::itemSelectionChanged, this, [this] { onSelectionChanged(); });
     QObject::connect(m_list, &QTreeWidget::itemDoubleClicked, this,

@@ -10,7 +10,7 @@ CUsersDlg::CUsersDlg(QWidget* parent, bool localConnection) : CUsersDlg(parent, 
 {}
 
 CUsersDlg::CUsersDlg(QWidget* parent, bool localConnection, const PageFactory& makePages)
-    : CAccountPageDialog<t_user>(parent, localConnection, QStringLiteral("用户"), QStringLiteral("用户(&U)"))
+    : CAccountPageDialog<t_user>(parent, localConnection, tr("用户"), tr("用户(&U)"))
 {
     setObjectName(QStringLiteral("usersDialog"));
     InstallPages(makePages(*this));
@@ -24,7 +24,7 @@ CUsersDlg::t_pages CUsersDlg::MakePages(CAccountPageHost<t_user>& dialog)
 
 QString CUsersDlg::TakenNameText()
 {
-    return QStringLiteral("你不可以输入一个已存在的用户名");
+    return tr("你不可以输入一个已存在的用户名");
 }
 
 void CUsersDlg::OnAdd()

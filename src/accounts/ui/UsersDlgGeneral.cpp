@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -17,15 +18,15 @@ constexpr int kLineFieldLength = 32767; // QLineEdit's own default
 
 QString noGroupText()
 {
-    return QStringLiteral("<无>");
+    return QCoreApplication::translate("CUsersDlgGeneral", "<无>");
 }
 
 } // namespace
 
 CUsersDlgGeneral::CUsersDlgGeneral(CAccountPageHost<t_user>& dialog, QWidget* parent)
     : CAccountPage<t_user>(parent), m_dialog(dialog),
-      m_fields(this, QStringLiteral("启用帐户(&E)"), QStringLiteral("你可以为上面的用户输入一些备注信息")),
-      m_passwordBox(new QCheckBox(QStringLiteral("密码(&P):"), this)), m_passwordEdit(new QLineEdit(this)),
+      m_fields(this, tr("启用帐户(&E)"), tr("你可以为上面的用户输入一些备注信息")),
+      m_passwordBox(new QCheckBox(tr("密码(&P):"), this)), m_passwordEdit(new QLineEdit(this)),
       m_groupCombo(new QComboBox(this))
 {
     m_passwordBox->setObjectName(QStringLiteral("passwordBox"));
@@ -39,7 +40,7 @@ CUsersDlgGeneral::CUsersDlgGeneral(CAccountPageHost<t_user>& dialog, QWidget* pa
     grid->addWidget(m_fields.enableBox, row++, 0, 1, 2);
     grid->addWidget(m_passwordBox, row, 0);
     grid->addWidget(m_passwordEdit, row++, 1);
-    auto* groupLabel = new QLabel(QStringLiteral("成员组(&G):"), this);
+    auto* groupLabel = new QLabel(tr("成员组(&G):"), this);
     groupLabel->setBuddy(m_groupCombo);
     grid->addWidget(groupLabel, row, 0);
     grid->addWidget(m_groupCombo, row++, 1);

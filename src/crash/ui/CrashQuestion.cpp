@@ -2,6 +2,7 @@
 
 #include "crash/CrashTrigger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QStringList>
@@ -71,8 +72,10 @@ CrashAnswer AskCrashQuestion(QMessageBox::Icon icon, const QString& text, const 
 {
     QMessageBox box(icon, kCaption, text);
     box.setInformativeText(details);
-    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    QPushButton* yes =
+        box.addButton(QCoreApplication::translate("CrashReporter", "是(&Y)"), QMessageBox::YesRole);
+    QPushButton* no =
+        box.addButton(QCoreApplication::translate("CrashReporter", "否(&N)"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
     AnswerFromScript(box, {{yes, QStringLiteral("yes")}, {no, QStringLiteral("no")}}, name);
@@ -115,7 +118,8 @@ void ShowCrashMessage(const QString& text, const QString& details, const QString
 {
     QMessageBox box(QMessageBox::Warning, kCaption, text);
     box.setInformativeText(details);
-    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton* ok =
+        box.addButton(QCoreApplication::translate("CrashReporter", "确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     AnswerFromScript(box, {{ok, QStringLiteral("ok")}}, name);

@@ -4,9 +4,11 @@
 #include "crash/ReporterFallback.h"
 #include "crash/ui/CrashHandling.h"
 #include "crash/ui/CrashQuestion.h"
+#include "platform/qt/InterfaceLanguage.h"
 #include "views/VersionText.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QProcess>
 #include <QStringList>
 #include <QTimer>
@@ -59,31 +61,39 @@ void CrashIfTestAsks()
 
 QString FileList(const CrashFiles& files)
 {
-    QString text = QString::fromStdString(files.folder) + QStringLiteral("\n\n  report.txt  (错误报告)");
+    QString text = QString::fromStdString(files.folder) +
+                   QCoreApplication::translate("CrashReporter", "\n\n  report.txt  (错误报告)");
     if (!files.corePath.empty()) {
-        text += QStringLiteral("\n  core  (内存转储)");
+        text += QCoreApplication::translate("CrashReporter", "\n  core  (内存转储)");
     } else {
-        text += QStringLiteral("\n\n内存转储无法写入: ") + QString::fromStdString(files.coreError);
+        text += QCoreApplication::translate("CrashReporter", "\n\n内存转储无法写入: ") +
+                QString::fromStdString(files.coreError);
     }
     return text;
 }
 
 // What the dump holds, said wherever it is written or sent.
-const QString kDumpContent =
-    QStringLiteral("内存转储不含管理密码和密钥口令，但可能含有服务器的数据，例如账户名、设置和状态日志。");
+QString DumpContent()
+{
+    return QCoreApplication::translate(
+        "CrashReporter",
+        "内存转储不含管理密码和密钥口令，但可能含有服务器的数据，例如账户名、设置和状态日志。");
+}
 
 void OfferMail(const CrashFiles& files)
 {
-    std::vector<CrashChoice> choices{{QStringLiteral("只发送错误报告(&R)"), QStringLiteral("report")}};
+    std::vector<CrashChoice> choices{
+        {QCoreApplication::translate("CrashReporter", "只发送错误报告(&R)"), QStringLiteral("report")}};
     if (!files.corePath.empty()) {
-        choices.push_back({QStringLiteral("发送报告和内存转储(&D)"), QStringLiteral("all")});
+        choices.push_back(
+            {QCoreApplication::translate("CrashReporter", "发送报告和内存转储(&D)"), QStringLiteral("all")});
     }
-    choices.push_back({QStringLiteral("不发送(&N)"), QStringLiteral("no")});
-    const std::size_t send =
-        AskCrashChoice(QStringLiteral("错误报告已写入以下文件夹:"),
-                       FileList(files) + QStringLiteral("\n\n是否通过电子邮件发送？") +
-                           (files.corePath.empty() ? QString() : QStringLiteral("\n\n") + kDumpContent),
-                       choices, QStringLiteral("crash-mail"));
+    choices.push_back({QCoreApplication::translate("CrashReporter", "不发送(&N)"), QStringLiteral("no")});
+    const std::size_t send = AskCrashChoice(
+        QCoreApplication::translate("CrashReporter", "错误报告已写入以下文件夹:"),
+        FileList(files) + QCoreApplication::translate("CrashReporter", "\n\n是否通过电子邮件发送？") +
+            (files.corePath.empty() ? QString() : QStringLiteral("\n\n") + DumpContent()),
+        choices, QStringLiteral("crash-mail"));
     if (send + 1 == choices.size()) {
         return;
     }
@@ -94,8 +104,9 @@ void OfferMail(const CrashFiles& files)
         arguments << QString::fromStdString(argument);
     }
     if (!QProcess::startDetached(QString::fromLatin1(kMailProgram), arguments)) {
-        ShowCrashMessage(QStringLiteral("无法启动电子邮件程序 (xdg-email)。"),
-                         QStringLiteral("文件位于:\n") + QString::fromStdString(files.folder),
+        ShowCrashMessage(QCoreApplication::translate("CrashReporter", "无法启动电子邮件程序 (xdg-email)。"),
+                         QCoreApplication::translate("CrashReporter", "文件位于:\n") +
+                             QString::fromStdString(files.folder),
                          QStringLiteral("crash-mail-failed"));
     }
 }
@@ -123,18 +134,21 @@ int RunCrashReporter(int argc, char** argv)
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarrow Server Interface"));
+    const LanguageCatalogues catalogues(ReporterLanguage());
     QTimer alive;
     QObject::connect(&alive, &QTimer::timeout, &app, [&reporter] { reporter.SignAlive(); });
     alive.start(1000);
 
     const QString what = QString::fromStdString(DescribeCrash(reporter.Info()));
     const CrashAnswer write = AskCrashQuestion(
-        QMessageBox::Critical, QStringLiteral("Quarrow Server Interface 发生了严重错误，必须关闭。"),
+        QMessageBox::Critical,
+        QCoreApplication::translate("CrashReporter", "Quarrow Server Interface 发生了严重错误，必须关闭。"),
         what +
-            QStringLiteral(
+            QCoreApplication::translate(
+                "CrashReporter",
                 "\n\n是否写入错误报告？报告包含程序版本、系统、处理器和内存信息、错误类型以及所有线程的"
                 "调用栈，另外还会写入一个内存转储文件。") +
-            kDumpContent,
+            DumpContent(),
         QStringLiteral("crash-question"));
     if (write == CrashAnswer::No) {
         return 0;
@@ -144,8 +158,8 @@ int RunCrashReporter(int argc, char** argv)
     alive.stop();
     if (files.reportPath.empty()) {
         WriteReportToStandardError(reporter.ReportText());
-        ShowCrashMessage(QStringLiteral("无法写入错误报告。"), QString::fromStdString(files.error),
-                         QStringLiteral("crash-write-failed"));
+        ShowCrashMessage(QCoreApplication::translate("CrashReporter", "无法写入错误报告。"),
+                         QString::fromStdString(files.error), QStringLiteral("crash-write-failed"));
         return 1;
     }
     OfferMail(files);

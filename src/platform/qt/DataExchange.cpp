@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -200,17 +201,20 @@ void installPlainLimit(QPlainTextEdit* edit)
 
 QString CDataExchange::NotANumberPrompt()
 {
-    return QStringLiteral("请输入一个整数。");
+    return QCoreApplication::translate("DataExchange", "请输入一个整数。");
 }
 
 QString CDataExchange::RangePrompt(std::int64_t min, std::int64_t max)
 {
-    return QStringLiteral("请输入一个介于 %1 和 %2 之间的整数。").arg(min).arg(max);
+    return QCoreApplication::translate("DataExchange", "请输入一个介于 %1 和 %2 之间的整数。")
+        .arg(min)
+        .arg(max);
 }
 
 QString CDataExchange::TooLongPrompt(std::size_t maxBytes)
 {
-    return QStringLiteral("该文本过长，无法发送到服务器 (最多 %1 字节)。").arg(maxBytes);
+    return QCoreApplication::translate("DataExchange", "该文本过长，无法发送到服务器 (最多 %1 字节)。")
+        .arg(maxBytes);
 }
 
 void CDataExchange::Fail(QWidget* control, const QString& prompt)

@@ -1,5 +1,6 @@
 #include "platform/qt/DialogButtons.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
@@ -7,8 +8,11 @@
 t_okcancel MakeOkCancelButtons(QDialog* dialog, const QString& okText)
 {
     auto* box = new QDialogButtonBox(dialog);
-    QPushButton* ok = box->addButton(okText, QDialogButtonBox::AcceptRole);
-    QPushButton* cancel = box->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton* ok =
+        box->addButton(okText.isEmpty() ? QCoreApplication::translate("DialogButtons", "确定") : okText,
+                       QDialogButtonBox::AcceptRole);
+    QPushButton* cancel =
+        box->addButton(QCoreApplication::translate("DialogButtons", "取消"), QDialogButtonBox::RejectRole);
     ok->setObjectName(QStringLiteral("ok"));
     cancel->setObjectName(QStringLiteral("cancel"));
     ok->setDefault(true);

@@ -15,5 +15,6 @@ struct t_okcancel
 };
 
 // OK (the default button, object name "ok") accepts `dialog`, Cancel ("cancel") rejects it; both
-// through the dialog's own accept and reject. The box still goes into the dialog's layout.
-t_okcancel MakeOkCancelButtons(QDialog* dialog, const QString& okText = QStringLiteral("确定"));
+// through the dialog's own accept and reject. The box still goes into the dialog's layout. An
+// empty okText is "确定".
+t_okcancel MakeOkCancelButtons(QDialog* dialog, const QString& okText = QString());

@@ -1,5 +1,6 @@
 #include "platform/qt/KeychainPasswordStore.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
@@ -45,7 +46,10 @@ void StartJob(QObject* jobs, const QString& service, const std::string& key,
         finish(answer);
     });
     QObject::connect(timer, &QTimer::timeout, job, [finish] {
-        finish({false, QKeychain::OtherError, QStringLiteral("密钥环没有及时响应"), {}});
+        finish({false,
+                QKeychain::OtherError,
+                QCoreApplication::translate("KeychainPasswordStore", "密钥环没有及时响应"),
+                {}});
     });
     timer->start(timeout);
     job->start();
@@ -53,7 +57,9 @@ void StartJob(QObject* jobs, const QString& service, const std::string& key,
 
 std::string ErrorText(const t_answer& answer)
 {
-    return answer.errorText.isEmpty() ? std::string("未知错误") : answer.errorText.toStdString();
+    return answer.errorText.isEmpty()
+               ? QCoreApplication::translate("KeychainPasswordStore", "未知错误").toStdString()
+               : answer.errorText.toStdString();
 }
 
 } // namespace

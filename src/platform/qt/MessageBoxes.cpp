@@ -1,6 +1,7 @@
 #include "platform/qt/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,19 +47,23 @@ bool run(QWidget* parent, const Request& request)
     }
     QMessageBox box(toQt(request.icon), Caption(), request.text, QMessageBox::NoButton, parent);
     if (request.dontTellAgain) {
-        auto* check = new QCheckBox(QStringLiteral("不再提示此服务器(&D)"), &box);
+        auto* check =
+            new QCheckBox(QCoreApplication::translate("MessageBoxes", "不再提示此服务器(&D)"), &box);
         check->setObjectName(QStringLiteral("dontTellAgain"));
         box.setCheckBox(check);
     }
     if (request.yesNo) {
-        QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        QPushButton* yes =
+            box.addButton(QCoreApplication::translate("MessageBoxes", "是(&Y)"), QMessageBox::YesRole);
+        QPushButton* no =
+            box.addButton(QCoreApplication::translate("MessageBoxes", "否(&N)"), QMessageBox::NoRole);
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;
     }
-    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton* ok =
+        box.addButton(QCoreApplication::translate("MessageBoxes", "确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
@@ -104,8 +109,8 @@ std::optional<QString> AskSecret(QWidget* parent, const QString& prompt)
     dialog.setWindowTitle(Caption());
     dialog.setLabelText(prompt);
     dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setOkButtonText(QStringLiteral("确定"));
-    dialog.setCancelButtonText(QStringLiteral("取消"));
+    dialog.setOkButtonText(QCoreApplication::translate("MessageBoxes", "确定"));
+    dialog.setCancelButtonText(QCoreApplication::translate("MessageBoxes", "取消"));
     if (dialog.exec() != QDialog::Accepted) {
         return std::nullopt;
     }

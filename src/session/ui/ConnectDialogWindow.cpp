@@ -18,7 +18,7 @@
 ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent)
     : QDialog(parent), m_dialog(dialog), m_saved(new QComboBox(this)), m_name(new QLineEdit(this)),
       m_address(new QLineEdit(this)), m_port(new QLineEdit(this)), m_password(new QLineEdit(this)),
-      m_always(new QCheckBox(QStringLiteral("总是连接到该服务器(&A)"), this)),
+      m_always(new QCheckBox(tr("总是连接到该服务器(&A)"), this)),
       m_viaSsh(new QCheckBox(tr("通过 SSH"), this)), m_sshTarget(new QLineEdit(this)),
       m_sshIdentity(new QLineEdit(this))
 {
@@ -46,12 +46,11 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     for (const t_serverlogin& server : dialog.saved) {
         m_saved->addItem(QString::fromStdString(CConnectDialog::Label(server)));
     }
-    m_saved->setPlaceholderText(dialog.saved.empty() ? QStringLiteral("(无)")
-                                                     : QStringLiteral("选择已保存的服务器"));
+    m_saved->setPlaceholderText(dialog.saved.empty() ? tr("(无)") : tr("选择已保存的服务器"));
     m_saved->setCurrentIndex(-1);
     m_saved->setEnabled(!dialog.saved.empty());
     connect(m_saved, &QComboBox::activated, this, &ConnectDialogWindow::pick);
-    m_name->setPlaceholderText(QStringLiteral("可选，用于已保存的服务器列表"));
+    m_name->setPlaceholderText(tr("可选，用于已保存的服务器列表"));
     m_name->setText(QString::fromStdString(dialog.fields.name));
     m_address->setText(QString::fromStdString(dialog.fields.address));
     m_port->setText(QString::fromStdString(dialog.fields.port));
@@ -63,18 +62,18 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
     connect(m_viaSsh, &QCheckBox::toggled, this, &ConnectDialogWindow::showSshFields);
 
     auto* form = new QFormLayout;
-    auto addRow = [&](const char* label, QLineEdit* edit) {
-        auto* text = new QLabel(QString::fromUtf8(label), this);
+    auto addRow = [&](const QString& label, QLineEdit* edit) {
+        auto* text = new QLabel(label, this);
         text->setBuddy(edit);
         form->addRow(text, edit);
     };
-    auto* savedLabel = new QLabel(QStringLiteral("已保存的服务器(&V):"), this);
+    auto* savedLabel = new QLabel(tr("已保存的服务器(&V):"), this);
     savedLabel->setBuddy(m_saved);
     form->addRow(savedLabel, m_saved);
-    addRow("名称(&N):", m_name);
-    addRow("服务器地址(&S):", m_address);
-    addRow("端口(&P):", m_port);
-    addRow("管理密码:", m_password);
+    addRow(tr("名称(&N):"), m_name);
+    addRow(tr("服务器地址(&S):"), m_address);
+    addRow(tr("端口(&P):"), m_port);
+    addRow(tr("管理密码:"), m_password);
     form->addRow(m_viaSsh);
     auto* targetLabel = new QLabel(tr("SSH 服务器(&H):"), this);
     targetLabel->setBuddy(m_sshTarget);

@@ -13,10 +13,10 @@
 #include <QVBoxLayout>
 
 COptionsCompressionPage::COptionsCompressionPage(COptionsDlg& owner)
-    : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用 MODE Z 支持"), this)),
+    : COptionsPage(owner), m_enableBox(new QCheckBox(tr("启用 MODE Z 支持"), this)),
       m_minLevelEdit(pagelayout::NarrowEdit(this, "compressionMinLevel", 2)),
       m_maxLevelEdit(pagelayout::NarrowEdit(this, "compressionMaxLevel", 2)),
-      m_skipLocalBox(new QCheckBox(QStringLiteral("忽略私有 IP 地址段"), this)),
+      m_skipLocalBox(new QCheckBox(tr("忽略私有 IP 地址段"), this)),
       m_disallowedEdit(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("compressionPage"));
@@ -26,32 +26,29 @@ COptionsCompressionPage::COptionsCompressionPage(COptionsDlg& owner)
     m_disallowedEdit->setTabChangesFocus(true);
 
     auto* levels = new QFormLayout;
-    levels->addRow(QStringLiteral("允许的最小压缩等级 (1-8):"), m_minLevelEdit);
-    levels->addRow(QStringLiteral("允许的最大压缩等级 (8-9):"), m_maxLevelEdit);
+    levels->addRow(tr("允许的最小压缩等级 (1-8):"), m_minLevelEdit);
+    levels->addRow(tr("允许的最大压缩等级 (8-9):"), m_maxLevelEdit);
 
-    auto* link =
-        pagelayout::Note(QStringLiteral("MODE Z 协议说明: <a href=\"https://datatracker.ietf.org/doc/html/"
-                                        "draft-preston-ftpext-deflate\">draft-preston-ftpext-deflate</a>"),
-                         this);
+    auto* link = pagelayout::Note(tr("MODE Z 协议说明: <a href=\"https://datatracker.ietf.org/doc/html/"
+                                     "draft-preston-ftpext-deflate\">draft-preston-ftpext-deflate</a>"),
+                                  this);
     link->setOpenExternalLinks(true);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(
-        pagelayout::Note(QStringLiteral("使用 MODE Z FTP 协议扩展将可以对文件进行压缩传输。"), this));
+    layout->addWidget(pagelayout::Note(tr("使用 MODE Z FTP 协议扩展将可以对文件进行压缩传输。"), this));
     layout->addWidget(link);
     layout->addWidget(m_enableBox);
     layout->addLayout(levels);
-    layout->addWidget(
-        pagelayout::Note(QStringLiteral("为了能够节约 CPU 资源，建议不要在本地网络中使用 MODE Z。"), this));
+    layout->addWidget(pagelayout::Note(tr("为了能够节约 CPU 资源，建议不要在本地网络中使用 MODE Z。"), this));
     layout->addWidget(m_skipLocalBox);
-    auto* listLabel = new QLabel(QStringLiteral("对于下列 IP 地址不使用 MODE Z:"), this);
+    auto* listLabel = new QLabel(tr("对于下列 IP 地址不使用 MODE Z:"), this);
     listLabel->setBuddy(m_disallowedEdit);
     layout->addWidget(listLabel);
     layout->addWidget(m_disallowedEdit, 1);
+    layout->addWidget(
+        pagelayout::Note(tr("你可以输入包含通配符的 IP 地址、IP 地址段或者使用“IP/子网”语法。"), this));
     layout->addWidget(pagelayout::Note(
-        QStringLiteral("你可以输入包含通配符的 IP 地址、IP 地址段或者使用“IP/子网”语法。"), this));
-    layout->addWidget(pagelayout::Note(
-        QStringLiteral("同样，你也可以通过输入正则表达式(开头和结尾加上斜线“\\”)来过滤主机名称。"), this));
+        tr("同样，你也可以通过输入正则表达式(开头和结尾加上斜线“\\”)来过滤主机名称。"), this));
 }
 
 void COptionsCompressionPage::DoDataExchange(CDataExchange& dx)
@@ -84,13 +81,13 @@ void COptionsCompressionPage::StorePage()
 bool COptionsCompressionPage::CheckValues()
 {
     if (!IsValidCompressionMinLevel(m_minLevel)) {
-        return FailOn(m_minLevelEdit, QStringLiteral("压缩最小等级必须在 1 - 8 之间"));
+        return FailOn(m_minLevelEdit, tr("压缩最小等级必须在 1 - 8 之间"));
     }
     if (!IsValidCompressionMaxLevel(m_maxLevel)) {
-        return FailOn(m_maxLevelEdit, QStringLiteral("压缩最大等级必须在 8 - 9 之间"));
+        return FailOn(m_maxLevelEdit, tr("压缩最大等级必须在 8 - 9 之间"));
     }
     if (!IsValidCompressionFilterList(m_disallowed)) {
-        return FailOn(m_disallowedEdit, QStringLiteral("输入的 IP 地址无效(IP 段/掩码)。"));
+        return FailOn(m_disallowedEdit, tr("输入的 IP 地址无效(IP 段/掩码)。"));
     }
     return true;
 }

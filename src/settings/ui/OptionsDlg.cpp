@@ -17,27 +17,42 @@
 #include "settings/ui/OptionsSpeedLimitPage.h"
 #include "settings/ui/OptionsSslPage.h"
 
+#include <QCoreApplication>
+
 COptionsDlg::COptionsDlg(COptions& options, bool isLocal, QWidget* parent)
     : CSAPrefsDialog(parent), m_options(options), m_isLocal(isLocal)
 {
     setObjectName(QStringLiteral("optionsDialog"));
-    SetTitle(QStringLiteral("Quarrow Server 选项"));
+    SetTitle(QCoreApplication::translate("COptionsDlg", "Quarrow Server 选项"));
     RememberLayoutIn(options, COptions::SettingsDialogGeometry, COptions::SettingsDialogSplitter);
-    COptionsPage* general =
-        Register(std::make_unique<COptionsGeneralPage>(*this), QStringLiteral("常规设置"), nullptr);
-    Register(std::make_unique<COptionsGeneralWelcomemessagePage>(*this), QStringLiteral("欢迎消息"), general);
-    Register(std::make_unique<COptionsGeneralIpbindingsPage>(*this), QStringLiteral("IP 绑定"), general);
-    Register(std::make_unique<COptionsIpFilterPage>(*this), QStringLiteral("IP 过滤"), general);
-    Register(std::make_unique<COptionsPasvPage>(*this), QStringLiteral("被动模式设置"), nullptr);
-    Register(std::make_unique<COptionsSecurityPage>(*this), QStringLiteral("安全设置"), nullptr);
-    Register(std::make_unique<COptionsMiscPage>(*this), QStringLiteral("其他"), nullptr);
-    Register(std::make_unique<COptionsAdminInterfacePage>(*this), QStringLiteral("管理接口设置"), nullptr);
-    Register(std::make_unique<COptionsLoggingPage>(*this), QStringLiteral("日志"), nullptr);
-    Register(std::make_unique<COptionsGSSPage>(*this), QStringLiteral("GSS 设置"), nullptr);
-    Register(std::make_unique<COptionsSpeedLimitPage>(*this), QStringLiteral("速度限制"), nullptr);
-    Register(std::make_unique<COptionsCompressionPage>(*this), QStringLiteral("文件传输压缩"), nullptr);
-    Register(std::make_unique<COptionsSslPage>(*this), QStringLiteral("SSL/TLS 设置"), nullptr);
-    Register(std::make_unique<COptionsAutobanPage>(*this), QStringLiteral("自动禁止"), nullptr);
+    COptionsPage* general = Register(std::make_unique<COptionsGeneralPage>(*this),
+                                     QCoreApplication::translate("COptionsDlg", "常规设置"), nullptr);
+    Register(std::make_unique<COptionsGeneralWelcomemessagePage>(*this),
+             QCoreApplication::translate("COptionsDlg", "欢迎消息"), general);
+    Register(std::make_unique<COptionsGeneralIpbindingsPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "IP 绑定"), general);
+    Register(std::make_unique<COptionsIpFilterPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "IP 过滤"), general);
+    Register(std::make_unique<COptionsPasvPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "被动模式设置"), nullptr);
+    Register(std::make_unique<COptionsSecurityPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "安全设置"), nullptr);
+    Register(std::make_unique<COptionsMiscPage>(*this), QCoreApplication::translate("COptionsDlg", "其他"),
+             nullptr);
+    Register(std::make_unique<COptionsAdminInterfacePage>(*this),
+             QCoreApplication::translate("COptionsDlg", "管理接口设置"), nullptr);
+    Register(std::make_unique<COptionsLoggingPage>(*this), QCoreApplication::translate("COptionsDlg", "日志"),
+             nullptr);
+    Register(std::make_unique<COptionsGSSPage>(*this), QCoreApplication::translate("COptionsDlg", "GSS 设置"),
+             nullptr);
+    Register(std::make_unique<COptionsSpeedLimitPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "速度限制"), nullptr);
+    Register(std::make_unique<COptionsCompressionPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "文件传输压缩"), nullptr);
+    Register(std::make_unique<COptionsSslPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "SSL/TLS 设置"), nullptr);
+    Register(std::make_unique<COptionsAutobanPage>(*this),
+             QCoreApplication::translate("COptionsDlg", "自动禁止"), nullptr);
 }
 
 COptionsDlg::~COptionsDlg() = default;
@@ -115,5 +130,5 @@ std::optional<std::string> COptionsDlg::BlockProblem()
     if (problem.empty()) {
         return std::nullopt;
     }
-    return UnsendableLine("设置", problem);
+    return UnsendableLine(QCoreApplication::translate("COptionsDlg", "设置").toStdString(), problem);
 }

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 COptionsGSSPage::COptionsGSSPage(COptionsDlg& owner)
-    : COptionsPage(owner), m_useGssBox(new QCheckBox(QStringLiteral("启用 Kerberos GSS 支持"), this)),
-      m_promptPasswordBox(new QCheckBox(QStringLiteral("如果需要则提示输入密码"), this))
+    : COptionsPage(owner), m_useGssBox(new QCheckBox(tr("启用 Kerberos GSS 支持"), this)),
+      m_promptPasswordBox(new QCheckBox(tr("如果需要则提示输入密码"), this))
 {
     setObjectName(QStringLiteral("gssPage"));
     m_useGssBox->setObjectName(QStringLiteral("gssEnable"));
@@ -20,9 +20,9 @@ COptionsGSSPage::COptionsGSSPage(COptionsDlg& owner)
     layout->addWidget(m_useGssBox);
     layout->addWidget(m_promptPasswordBox);
     layout->addSpacing(8);
-    layout->addWidget(pagelayout::Note(QStringLiteral("建议使用 Kerberos 2.2 beta 2 或更高的版本。"), this));
-    layout->addWidget(pagelayout::Note(
-        QStringLiteral("如果使用 Kerberos 2.1 版本，那么服务器很可能会在身份验证期间崩溃。"), this));
+    layout->addWidget(pagelayout::Note(tr("建议使用 Kerberos 2.2 beta 2 或更高的版本。"), this));
+    layout->addWidget(
+        pagelayout::Note(tr("如果使用 Kerberos 2.1 版本，那么服务器很可能会在身份验证期间崩溃。"), this));
     layout->addStretch();
 }
 

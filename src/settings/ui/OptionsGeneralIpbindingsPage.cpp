@@ -15,11 +15,11 @@ COptionsGeneralIpbindingsPage::COptionsGeneralIpbindingsPage(COptionsDlg& owner)
     m_bindingsEdit->setObjectName(QStringLiteral("ipBindings"));
     m_bindingsEdit->setTabChangesFocus(true);
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(QStringLiteral("将服务器与下列 IP 地址进行绑定(&B):"));
+    auto* caption = new QLabel(tr("将服务器与下列 IP 地址进行绑定(&B):"));
     caption->setBuddy(m_bindingsEdit);
     layout->addWidget(caption);
     layout->addWidget(m_bindingsEdit, 1);
-    layout->addWidget(new QLabel(QStringLiteral("使用“*”绑定到所有地址。")));
+    layout->addWidget(new QLabel(tr("使用“*”绑定到所有地址。")));
 }
 
 void COptionsGeneralIpbindingsPage::DoDataExchange(CDataExchange& dx)

@@ -64,27 +64,22 @@ COptionsGeneralPage::COptionsGeneralPage(COptionsDlg& owner)
     m_portsEdit->setObjectName(QStringLiteral("ports"));
     auto* layout = new QVBoxLayout(this);
 
-    QGridLayout* connection = Group(layout, QStringLiteral("连接设置"));
-    AddRow(connection, QStringLiteral("监听端口(&L):"), m_portsEdit, QStringLiteral("(端口范围: 1 - 65535)"));
-    AddRow(connection, QStringLiteral("最大用户数量(&M):"), m_maxUsersEdit,
-           QStringLiteral("(0 表示不限制用户数量)"));
+    QGridLayout* connection = Group(layout, tr("连接设置"));
+    AddRow(connection, tr("监听端口(&L):"), m_portsEdit, tr("(端口范围: 1 - 65535)"));
+    AddRow(connection, tr("最大用户数量(&M):"), m_maxUsersEdit, tr("(0 表示不限制用户数量)"));
 
-    QGridLayout* performance = Group(layout, QStringLiteral("性能设置"));
-    AddRow(
-        performance, QStringLiteral("线程数量(&N):"), m_threadsEdit,
-        QStringLiteral("该值应为你当前系统中已安装的处理器数量的倍数。如果你的服务器负载那么请增大该值。"));
+    QGridLayout* performance = Group(layout, tr("性能设置"));
+    AddRow(performance, tr("线程数量(&N):"), m_threadsEdit,
+           tr("该值应为你当前系统中已安装的处理器数量的倍数。如果你的服务器负载那么请增大该值。"));
 
-    QGridLayout* timeouts = Group(layout, QStringLiteral("超时设置"));
-    AddRow(timeouts, QStringLiteral("连接超时(&C):"), m_timeoutEdit,
-           QStringLiteral("单位: 秒 (1-9999，0 表示无超时)"));
-    AddRow(timeouts, QStringLiteral("无传输超时(&T):"), m_noTransferTimeoutEdit,
-           QStringLiteral("单位: 秒 (600-9999，0 表示无超时)。用户必须在该指定的时间内开始进行文件传输，"
-                          "否则将视为超时。"),
+    QGridLayout* timeouts = Group(layout, tr("超时设置"));
+    AddRow(timeouts, tr("连接超时(&C):"), m_timeoutEdit, tr("单位: 秒 (1-9999，0 表示无超时)"));
+    AddRow(timeouts, tr("无传输超时(&T):"), m_noTransferTimeoutEdit,
+           tr("单位: 秒 (600-9999，0 表示无超时)。用户必须在该指定的时间内开始进行文件传输，"
+              "否则将视为超时。"),
            true);
-    AddRow(
-        timeouts, QStringLiteral("登录超时(&O):"), m_loginTimeoutEdit,
-        QStringLiteral("单位: 秒 (1-9999，0 表示无超时)。新用户必须在该指定的时间内登录，否则将视为超时。"),
-        true);
+    AddRow(timeouts, tr("登录超时(&O):"), m_loginTimeoutEdit,
+           tr("单位: 秒 (1-9999，0 表示无超时)。新用户必须在该指定的时间内登录，否则将视为超时。"), true);
     layout->addStretch(1);
 }
 
@@ -102,11 +97,11 @@ bool COptionsGeneralPage::CheckValues()
 {
     const std::optional<std::string> ports = NormalisePortList(m_ports);
     if (!ports) {
-        return FailOn(m_portsEdit, QStringLiteral("端口值无效，请输入一个在 1 - 65535 之间的端口。"));
+        return FailOn(m_portsEdit, tr("端口值无效，请输入一个在 1 - 65535 之间的端口。"));
     }
     const std::int64_t threads = SettingNumberFromText(m_threads);
     if (threads < 1 || threads > 50) {
-        return FailOn(m_threadsEdit, QStringLiteral("请输入一个在 1 - 50 之间的线程数!"));
+        return FailOn(m_threadsEdit, tr("请输入一个在 1 - 50 之间的线程数!"));
     }
     m_ports = *ports;
     m_portsEdit->setText(QString::fromStdString(m_ports));

@@ -5,6 +5,7 @@
 #include "settings/ui/OptionsDlg.h"
 #include "settings/ui/PageLayout.h"
 
+#include <QCoreApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,8 +14,10 @@ namespace {
 
 QString FilterSyntaxNote()
 {
-    return QStringLiteral("除单个 IP 地址外，你同样可以输入包含通配符的 IP 地址或 IP 地址段，另外你还可以使用"
-                          "“IP/子网”语法或使用正则表达式(开头和结尾加上斜线“\\”)来过滤主机名称。");
+    return QCoreApplication::translate(
+        "COptionsIpFilterPage",
+        "除单个 IP 地址外，你同样可以输入包含通配符的 IP 地址或 IP 地址段，另外你还可以使用"
+        "“IP/子网”语法或使用正则表达式(开头和结尾加上斜线“\\”)来过滤主机名称。");
 }
 
 QPlainTextEdit* ListField(QWidget* parent, const char* name)
@@ -35,9 +38,8 @@ COptionsIpFilterPage::COptionsIpFilterPage(COptionsDlg& owner)
     grid->setColumnStretch(0, 3);
     grid->setColumnStretch(1, 2);
     int row = 0;
-    for (auto [caption, edit] :
-         {std::pair{QStringLiteral("不允许下列 IP 地址连接到服务器(黑名单):"), m_blockedEdit},
-          std::pair{QStringLiteral("允许下列 IP 地址连接到服务器(白名单):"), m_allowedEdit}}) {
+    for (auto [caption, edit] : {std::pair{tr("不允许下列 IP 地址连接到服务器(黑名单):"), m_blockedEdit},
+                                 std::pair{tr("允许下列 IP 地址连接到服务器(白名单):"), m_allowedEdit}}) {
         auto* label = new QLabel(caption);
         label->setBuddy(edit);
         grid->addWidget(label, row++, 0, 1, 2);
@@ -45,10 +47,10 @@ COptionsIpFilterPage::COptionsIpFilterPage(COptionsDlg& owner)
         grid->addWidget(pagelayout::Note(FilterSyntaxNote()), row++, 1, Qt::AlignTop);
         grid->setRowStretch(row - 1, 1);
     }
-    grid->addWidget(pagelayout::Note(QStringLiteral(
-                        "默认情况下，每一个人都可以连接到该服务器。你可以禁止单个 IP 地址或整个 IP "
-                        "段。如果你禁止所有地址，你也可以使用“白名单”来允许个别的地址或地址段访问。")),
-                    row, 0, 1, 2);
+    grid->addWidget(
+        pagelayout::Note(tr("默认情况下，每一个人都可以连接到该服务器。你可以禁止单个 IP 地址或整个 IP "
+                            "段。如果你禁止所有地址，你也可以使用“白名单”来允许个别的地址或地址段访问。")),
+        row, 0, 1, 2);
 }
 
 void COptionsIpFilterPage::DoDataExchange(CDataExchange& dx)
@@ -61,7 +63,7 @@ bool COptionsIpFilterPage::CheckValues()
 {
     for (auto [list, edit] : {std::pair{&m_blocked, m_blockedEdit}, std::pair{&m_allowed, m_allowedEdit}}) {
         if (FirstInvalidFilterEntry(*list)) {
-            return FailOn(edit, QStringLiteral("无效的 IP 地址/IP 段/掩码"));
+            return FailOn(edit, tr("无效的 IP 地址/IP 段/掩码"));
         }
     }
     return true;

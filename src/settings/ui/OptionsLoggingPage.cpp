@@ -15,14 +15,13 @@
 #include <QVBoxLayout>
 
 COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
-    : COptionsPage(owner), m_enableBox(new QCheckBox(QStringLiteral("启用日志文件(&E)"), this)),
-      m_limitSizeBox(new QCheckBox(QStringLiteral("限制日志文件大小为(&L):"), this)),
+    : COptionsPage(owner), m_enableBox(new QCheckBox(tr("启用日志文件(&E)"), this)),
+      m_limitSizeBox(new QCheckBox(tr("限制日志文件大小为(&L):"), this)),
       m_sizeEdit(pagelayout::DigitsEdit(this, "loggingSize", 6)),
-      m_singleFileRadio(
-          new QRadioButton(QStringLiteral("将所有的日志保存到“Quarro&w Server.log”文件中"), this)),
-      m_dailyFilesRadio(new QRadioButton(
-          QStringLiteral("每天使用一个不同的文件来保存日志(&U) (例如: qsv-2003-02-10.log)"), this)),
-      m_deleteBox(new QCheckBox(QStringLiteral("删除(&D)"), this)),
+      m_singleFileRadio(new QRadioButton(tr("将所有的日志保存到“Quarro&w Server.log”文件中"), this)),
+      m_dailyFilesRadio(
+          new QRadioButton(tr("每天使用一个不同的文件来保存日志(&U) (例如: qsv-2003-02-10.log)"), this)),
+      m_deleteBox(new QCheckBox(tr("删除(&D)"), this)),
       m_daysEdit(pagelayout::DigitsEdit(this, "loggingDays", 3))
 {
     setObjectName(QStringLiteral("loggingPage"));
@@ -38,22 +37,22 @@ COptionsLoggingPage::COptionsLoggingPage(COptionsDlg& owner)
     sizeRow->addWidget(new QLabel(QStringLiteral("KB"), this));
     sizeRow->addStretch();
 
-    auto* typeGroup = new QGroupBox(QStringLiteral("日志文件类型:"), this);
+    auto* typeGroup = new QGroupBox(tr("日志文件类型:"), this);
     typeGroup->setObjectName(QStringLiteral("loggingTypeGroup"));
     auto* deleteRow = pagelayout::Indent(new QHBoxLayout);
     deleteRow->addWidget(m_deleteBox);
     deleteRow->addWidget(m_daysEdit);
-    deleteRow->addWidget(new QLabel(QStringLiteral("天前的日志文件"), typeGroup));
+    deleteRow->addWidget(new QLabel(tr("天前的日志文件"), typeGroup));
     deleteRow->addStretch();
     auto* typeLayout = new QVBoxLayout(typeGroup);
     typeLayout->addWidget(m_singleFileRadio);
     typeLayout->addWidget(m_dailyFilesRadio);
     typeLayout->addLayout(deleteRow);
 
-    auto* folderNote = pagelayout::Note(
-        QStringLiteral("所有的日志文件都将会被保存到“Quarrow Server”目录下的“Logs”\r\n子目录中。")
-            .remove(QLatin1Char('\r')),
-        this);
+    auto* folderNote =
+        pagelayout::Note(tr("所有的日志文件都将会被保存到“Quarrow Server”目录下的“Logs”\r\n子目录中。")
+                             .remove(QLatin1Char('\r')),
+                         this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_enableBox);

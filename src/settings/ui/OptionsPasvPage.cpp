@@ -16,12 +16,12 @@
 #include <QVBoxLayout>
 
 COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
-    : COptionsPage(owner), m_defaultRadio(new QRadioButton(QStringLiteral("默认(&D)"), this)),
-      m_addressRadio(new QRadioButton(QStringLiteral("使用下列 IP(&U):"), this)),
-      m_urlRadio(new QRadioButton(QStringLiteral("在下列位置中检索外部 IP 地址(&R):"), this)),
+    : COptionsPage(owner), m_defaultRadio(new QRadioButton(tr("默认(&D)"), this)),
+      m_addressRadio(new QRadioButton(tr("使用下列 IP(&U):"), this)),
+      m_urlRadio(new QRadioButton(tr("在下列位置中检索外部 IP 地址(&R):"), this)),
       m_addressEdit(new QLineEdit(this)), m_urlEdit(new QLineEdit(this)),
-      m_noExternalOnLocalBox(new QCheckBox(QStringLiteral("如果是本地连接则不使用外部 IP(&O)"), this)),
-      m_customPortsBox(new QCheckBox(QStringLiteral("使用自定义端口范围(&P):"), this)),
+      m_noExternalOnLocalBox(new QCheckBox(tr("如果是本地连接则不使用外部 IP(&O)"), this)),
+      m_customPortsBox(new QCheckBox(tr("使用自定义端口范围(&P):"), this)),
       m_minPortEdit(pagelayout::DigitsEdit(this, "pasvMinPort", 5)),
       m_maxPortEdit(pagelayout::DigitsEdit(this, "pasvMaxPort", 5))
 {
@@ -34,13 +34,13 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
     m_noExternalOnLocalBox->setObjectName(QStringLiteral("pasvNoExternalOnLocal"));
     m_customPortsBox->setObjectName(QStringLiteral("pasvCustomPorts"));
 
-    auto* addressGroup = new QGroupBox(QStringLiteral("被动模式传输时使用的外部服务器 &IP 地址:"), this);
+    auto* addressGroup = new QGroupBox(tr("被动模式传输时使用的外部服务器 &IP 地址:"), this);
     auto* choices = new QVBoxLayout;
     choices->addWidget(m_defaultRadio);
     choices->addWidget(m_addressRadio);
     auto* addressRow = pagelayout::Indent(new QVBoxLayout);
     addressRow->addWidget(m_addressEdit);
-    addressRow->addWidget(pagelayout::Note(QStringLiteral("你同样也可以输入主机名称"), addressGroup));
+    addressRow->addWidget(pagelayout::Note(tr("你同样也可以输入主机名称"), addressGroup));
     choices->addLayout(addressRow);
     choices->addWidget(m_urlRadio);
     choices->addLayout(pagelayout::Indented(m_urlEdit));
@@ -49,7 +49,7 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
     auto* explanation = new QPlainTextEdit(addressGroup);
     explanation->setObjectName(QStringLiteral("pasvExplanation"));
     explanation->setReadOnly(true);
-    explanation->setPlainText(QStringLiteral(
+    explanation->setPlainText(tr(
         "如果你的网络当前正在使用一个 NAT "
         "路由器或正在受到防火墙的保护，那么请使用自定义被动设置来操作服务器。"
         "因为在这样的情况下，处于路由器的外部是无法直接访问服务器的 IP 地址，所以你必须在这里输入正确的地址。"
@@ -61,10 +61,10 @@ COptionsPasvPage::COptionsPasvPage(COptionsDlg& owner)
     top->addWidget(explanation, 2);
     auto* groupLayout = new QVBoxLayout(addressGroup);
     groupLayout->addLayout(top);
-    groupLayout->addWidget(pagelayout::Note(
-        QStringLiteral("如果你的外部 IP 地址是动态的，那么在它改变之后，服务器最多可能需要 5 "
-                       "分钟才能察觉；通常在一次传输失败后约 30 秒即可察觉。"),
-        addressGroup));
+    groupLayout->addWidget(
+        pagelayout::Note(tr("如果你的外部 IP 地址是动态的，那么在它改变之后，服务器最多可能需要 5 "
+                            "分钟才能察觉；通常在一次传输失败后约 30 秒即可察觉。"),
+                         addressGroup));
     groupLayout->addWidget(m_noExternalOnLocalBox);
 
     auto* portsRow = new QHBoxLayout;
@@ -146,12 +146,12 @@ bool COptionsPasvPage::CheckValues()
     values.maxPort = m_maxPort;
     switch (CheckPasvValues(values)) {
     case PasvCheck::BadAddress:
-        return FailOn(m_addressEdit, QStringLiteral("请输入一个有效的 IP 地址或主机名称!"));
+        return FailOn(m_addressEdit, tr("请输入一个有效的 IP 地址或主机名称!"));
     case PasvCheck::BadUrl:
-        return FailOn(m_urlEdit, QStringLiteral("请输入 IP 自动探测服务器的完整 URL!"));
+        return FailOn(m_urlEdit, tr("请输入 IP 自动探测服务器的完整 URL!"));
     case PasvCheck::BadPortRange:
         return FailOn(m_minPortEdit,
-                      QStringLiteral("端口值必须在 1 - 65535 之间。同样，第一个值必须小于或等于第二个值。"));
+                      tr("端口值必须在 1 - 65535 之间。同样，第一个值必须小于或等于第二个值。"));
     case PasvCheck::Ok:
         break;
     }

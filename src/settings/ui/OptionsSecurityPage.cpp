@@ -16,10 +16,10 @@ namespace {
 
 COptionsSecurityPage::COptionsSecurityPage(COptionsDlg& owner)
     : COptionsPage(owner),
-      m_blockIncomingBox(new QCheckBox(QStringLiteral("阻止入站 FXP(服务器->服务器) 传输(&B)"), this)),
-      m_strictIncomingBox(new QCheckBox(QStringLiteral("严格 IP 过滤(&S)"), this)),
-      m_blockOutgoingBox(new QCheckBox(QStringLiteral("阻止出战 FXP(服务器->服务器) 传输(&L)"), this)),
-      m_strictOutgoingBox(new QCheckBox(QStringLiteral("严格 IP 过滤(&T)"), this))
+      m_blockIncomingBox(new QCheckBox(tr("阻止入站 FXP(服务器->服务器) 传输(&B)"), this)),
+      m_strictIncomingBox(new QCheckBox(tr("严格 IP 过滤(&S)"), this)),
+      m_blockOutgoingBox(new QCheckBox(tr("阻止出战 FXP(服务器->服务器) 传输(&L)"), this)),
+      m_strictOutgoingBox(new QCheckBox(tr("严格 IP 过滤(&T)"), this))
 {
     setObjectName(QStringLiteral("securityPage"));
     m_blockIncomingBox->setObjectName(QStringLiteral("securityBlockIncoming"));
@@ -27,21 +27,21 @@ COptionsSecurityPage::COptionsSecurityPage(COptionsDlg& owner)
     m_blockOutgoingBox->setObjectName(QStringLiteral("securityBlockOutgoing"));
     m_strictOutgoingBox->setObjectName(QStringLiteral("securityStrictOutgoing"));
 
-    auto* group = new QGroupBox(QStringLiteral("跨服务器攻击 / FXP 传输"), this);
+    auto* group = new QGroupBox(tr("跨服务器攻击 / FXP 传输"), this);
     auto* groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(
-        pagelayout::Note(QStringLiteral("启用阻止后，服务器会将每一个数据连接的 IP 地址与控制连接的 IP "
-                                        "地址进行比较，如果两者不一致，那么传输将会被中止。"),
+        pagelayout::Note(tr("启用阻止后，服务器会将每一个数据连接的 IP 地址与控制连接的 IP "
+                            "地址进行比较，如果两者不一致，那么传输将会被中止。"),
                          group));
     groupLayout->addWidget(m_blockIncomingBox);
     groupLayout->addLayout(pagelayout::Indented(m_strictIncomingBox));
     groupLayout->addWidget(m_blockOutgoingBox);
     groupLayout->addLayout(pagelayout::Indented(m_strictOutgoingBox));
-    groupLayout->addWidget(pagelayout::Note(
-        QStringLiteral("严格 IP 过滤将会比较完整的 IP 地址；否则只比较 IP 地址的前三段。"), group));
     groupLayout->addWidget(
-        pagelayout::Note(QStringLiteral("FXP 传输经常被滥用来攻击其他服务器。最佳的选择是阻止所有的 FXP "
-                                        "传输，并且仅对入站传输使用严格 IP 过滤。"),
+        pagelayout::Note(tr("严格 IP 过滤将会比较完整的 IP 地址；否则只比较 IP 地址的前三段。"), group));
+    groupLayout->addWidget(
+        pagelayout::Note(tr("FXP 传输经常被滥用来攻击其他服务器。最佳的选择是阻止所有的 FXP "
+                            "传输，并且仅对入站传输使用严格 IP 过滤。"),
                          group));
 
     auto* layout = new QVBoxLayout(this);

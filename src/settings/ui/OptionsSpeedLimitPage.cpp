@@ -35,20 +35,26 @@ COptionsSpeedLimitPage::COptionsSpeedLimitPage(COptionsDlg& owner) : COptionsPag
 {
     setObjectName(QStringLiteral("speedLimitPage"));
     const t_labels download{"download",
-                            "下载速度限制",
-                            "无限制(&I)",
-                            "固定速度限制为(&C):",
-                            "使用速度限制规则(&S):",
+                            QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "下载速度限制"),
+                            QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "无限制(&I)"),
+                            QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "固定速度限制为(&C):"),
+                            QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "使用速度限制规则(&S):"),
                             {"downloadList",
-                             {"添加(&A)", "移除(&R)", "上移(&U)", "下移(&O)"},
+                             {QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "添加(&A)"),
+                              QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "移除(&R)"),
+                              QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "上移(&U)"),
+                              QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "下移(&O)")},
                              {"downloadAdd", "downloadRemove", "downloadUp", "downloadDown"}}};
     const t_labels upload{"upload",
-                          "上传速度限制",
-                          "无限制(&L)",
-                          "固定速度限制为(&N):",
-                          "使用速度限制规则(&E):",
+                          QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "上传速度限制"),
+                          QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "无限制(&L)"),
+                          QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "固定速度限制为(&N):"),
+                          QT_TRANSLATE_NOOP("COptionsSpeedLimitPage", "使用速度限制规则(&E):"),
                           {"uploadList",
-                           {"添加(&D)", "移除(&M)", "上移(&P)", "下移(&W)"},
+                           {QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "添加(&D)"),
+                            QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "移除(&M)"),
+                            QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "上移(&P)"),
+                            QT_TRANSLATE_NOOP("CSpeedLimitRuleList", "下移(&W)")},
                            {"uploadAdd", "uploadRemove", "uploadUp", "uploadDown"}}};
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(buildGroup(m_download, download));
@@ -60,11 +66,11 @@ COptionsSpeedLimitPage::COptionsSpeedLimitPage(COptionsDlg& owner) : COptionsPag
 QWidget* COptionsSpeedLimitPage::buildGroup(t_direction& direction, const t_labels& labels)
 {
     const QString prefix = QString::fromLatin1(labels.prefix);
-    auto* group = new QGroupBox(QString::fromUtf8(labels.title), this);
+    auto* group = new QGroupBox(tr(labels.title), this);
     const char* radioLabels[] = {labels.none, labels.constant, labels.rules};
     const char* radioNames[] = {"None", "Constant", "Rules"};
     for (std::size_t i = 0; i < direction.radios.size(); ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(radioLabels[i]), group);
+        auto* radio = new QRadioButton(tr(radioLabels[i]), group);
         radio->setObjectName(prefix + QString::fromLatin1(radioNames[i]));
         connect(radio, &QRadioButton::clicked, this, &COptionsSpeedLimitPage::onTypeClicked);
         direction.radios[i] = radio;
@@ -79,7 +85,7 @@ QWidget* COptionsSpeedLimitPage::buildGroup(t_direction& direction, const t_labe
     auto* constantRow = new QHBoxLayout;
     constantRow->addWidget(direction.radios[1]);
     constantRow->addWidget(direction.limitEdit);
-    constantRow->addWidget(new QLabel(QStringLiteral("kB/秒"), group));
+    constantRow->addWidget(new QLabel(tr("kB/秒"), group));
     constantRow->addStretch();
 
     auto* groupLayout = new QVBoxLayout(group);
@@ -148,9 +154,8 @@ bool COptionsSpeedLimitPage::CheckValues()
 {
     for (t_direction* direction : {&m_download, &m_upload}) {
         if (direction->ruleList->Rules().size() > CServerSettings::kMaxRules) {
-            return FailOn(
-                direction->ruleList,
-                QStringLiteral("速度限制规则过多，每个方向最多 %1 条。").arg(CServerSettings::kMaxRules));
+            return FailOn(direction->ruleList,
+                          tr("速度限制规则过多，每个方向最多 %1 条。").arg(CServerSettings::kMaxRules));
         }
     }
     return true;

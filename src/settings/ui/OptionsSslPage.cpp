@@ -45,19 +45,17 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 
 COptionsSslPage::COptionsSslPage(COptionsDlg& owner)
     : COptionsPage(owner),
-      m_enableBox(checkBox(QStringLiteral("为 FTP 启用 SSL/TLS 支持(&E) (FTPS)"), "sslEnable", this)),
-      m_keyFileEdit(lineEdit("sslKeyFile", this)),
-      m_browseKey(button(QStringLiteral("浏览(&B)"), "sslBrowseKey", this)),
+      m_enableBox(checkBox(tr("为 FTP 启用 SSL/TLS 支持(&E) (FTPS)"), "sslEnable", this)),
+      m_keyFileEdit(lineEdit("sslKeyFile", this)), m_browseKey(button(tr("浏览(&B)"), "sslBrowseKey", this)),
       m_certificateFileEdit(lineEdit("sslCertificateFile", this)),
-      m_browseCertificate(button(QStringLiteral("浏览(&R)"), "sslBrowseCertificate", this)),
+      m_browseCertificate(button(tr("浏览(&R)"), "sslBrowseCertificate", this)),
       m_passwordEdit(lineEdit("sslKeyPassword", this)),
-      m_allowExplicitBox(
-          checkBox(QStringLiteral("允许 FTP 使用显示加密模式的 TLS(&A)"), "sslAllowExplicit", this)),
-      m_forceExplicitBox(checkBox(QStringLiteral("不允许未加密的 FTP(&D)"), "sslForceExplicit", this)),
-      m_forceProtPBox(checkBox(QStringLiteral("在 SSL/TLS 模式中强制使用“PR&OT P”加密数据通道传输文件"),
-                               "sslForceProtP", this)),
+      m_allowExplicitBox(checkBox(tr("允许 FTP 使用显示加密模式的 TLS(&A)"), "sslAllowExplicit", this)),
+      m_forceExplicitBox(checkBox(tr("不允许未加密的 FTP(&D)"), "sslForceExplicit", this)),
+      m_forceProtPBox(
+          checkBox(tr("在 SSL/TLS 模式中强制使用“PR&OT P”加密数据通道传输文件"), "sslForceProtP", this)),
       m_implicitPortsEdit(lineEdit("sslImplicitPorts", this)),
-      m_generate(button(QStringLiteral("生成新证书(&G)"), "sslGenerate", this))
+      m_generate(button(tr("生成新证书(&G)"), "sslGenerate", this))
 {
     setObjectName(QStringLiteral("sslPage"));
     m_passwordEdit->setEchoMode(QLineEdit::Password);
@@ -72,22 +70,21 @@ COptionsSslPage::COptionsSslPage(COptionsDlg& owner)
             files->addWidget(trailing, row, 2);
         }
     };
-    addFileRow(0, QStringLiteral("私钥文件(&P):"), m_keyFileEdit, m_browseKey);
-    addFileRow(1, QStringLiteral("证书文件(&C):"), m_certificateFileEdit, m_browseCertificate);
-    addFileRow(2, QStringLiteral("密钥密码(&K):"), m_passwordEdit, nullptr);
+    addFileRow(0, tr("私钥文件(&P):"), m_keyFileEdit, m_browseKey);
+    addFileRow(1, tr("证书文件(&C):"), m_certificateFileEdit, m_browseCertificate);
+    addFileRow(2, tr("密钥密码(&K):"), m_passwordEdit, nullptr);
     pagelayout::Indent(files);
 
     auto* options = pagelayout::Indent(new QVBoxLayout);
     options->addWidget(m_allowExplicitBox);
     options->addLayout(pagelayout::Indented(m_forceExplicitBox));
     options->addWidget(m_forceProtPBox);
-    auto* portsLabel =
-        new QLabel(QStringLiteral("在下列端口中监听隐式 SS&L/TLS 连接 (默认端口: 990):"), this);
+    auto* portsLabel = new QLabel(tr("在下列端口中监听隐式 SS&L/TLS 连接 (默认端口: 990):"), this);
     portsLabel->setBuddy(m_implicitPortsEdit);
     options->addWidget(portsLabel);
     options->addWidget(m_implicitPortsEdit);
-    options->addWidget(pagelayout::Note(
-        QStringLiteral("注意: 如果 FTP 使用显示加密模式的 TLS，那么将会共享标准的 FTP 端口"), this));
+    options->addWidget(
+        pagelayout::Note(tr("注意: 如果 FTP 使用显示加密模式的 TLS，那么将会共享标准的 FTP 端口"), this));
 
     auto* generateRow = new QHBoxLayout;
     generateRow->addStretch();
@@ -141,8 +138,7 @@ void COptionsSslPage::updateControlState()
 void COptionsSslPage::browseInto(QLineEdit* edit)
 {
     UpdateData(CDataExchange::Direction::Save);
-    const std::optional<QString> file =
-        filedialogs::OpenFile(this, QStringLiteral("打开"), edit->text(), QString());
+    const std::optional<QString> file = filedialogs::OpenFile(this, tr("打开"), edit->text(), QString());
     if (file) {
         edit->setText(*file);
         UpdateData(CDataExchange::Direction::Save);
@@ -189,7 +185,7 @@ bool COptionsSslPage::CheckValues()
 {
     const t_portlist ports = ReadPortList(m_implicitPorts);
     if (!ports.valid && m_enable != 0) {
-        return FailOn(m_implicitPortsEdit, QStringLiteral("端口值无效，请输入一个在 1 - 65535 之间的端口。"));
+        return FailOn(m_implicitPortsEdit, tr("端口值无效，请输入一个在 1 - 65535 之间的端口。"));
     }
     m_implicitPorts = ports.ports;
     m_implicitPortsEdit->setText(QString::fromStdString(m_implicitPorts));
@@ -211,19 +207,20 @@ bool COptionsSslPage::checkCertificateAndKey()
     }
     if (result == TlsOk) {
         if (weak) {
-            Owner().ReportStatus("注意: 证书的密钥或签名强度较弱，本机的 OpenSSL 安全策略会拒绝它，"
-                                 "当前的客户端可能无法连接。建议生成一个 2048 位或更长的新密钥。",
+            Owner().ReportStatus(tr("注意: 证书的密钥或签名强度较弱，本机的 OpenSSL 安全策略会拒绝它，"
+                                    "当前的客户端可能无法连接。建议生成一个 2048 位或更长的新密钥。")
+                                     .toStdString(),
                                  0);
         }
         return true;
     }
     QString message;
     if (result == TlsLibraryMissing) {
-        message = QStringLiteral("未能载入 SSL 库");
+        message = tr("未能载入 SSL 库");
     } else if (result == TlsInitFailed) {
-        message = QStringLiteral("未能初始化 SSL 库");
+        message = tr("未能初始化 SSL 库");
     } else {
-        message = error.empty() ? QStringLiteral("未能设置证书与私钥") : QString::fromStdString(error);
+        message = error.empty() ? tr("未能设置证书与私钥") : QString::fromStdString(error);
     }
     Owner().ShowPage(this);
     messageboxes::Warning(this, message);

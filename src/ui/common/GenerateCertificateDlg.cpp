@@ -50,7 +50,7 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
     : QDialog(parent), m_generator(generator ? std::move(generator) : Generator(CreateWithTlsLibrary))
 {
     setObjectName(QStringLiteral("generateCertificateDialog"));
-    setWindowTitle(QStringLiteral("生成证书"));
+    setWindowTitle(tr("生成证书"));
 
     m_form = new QWidget(this);
     auto* form = new QFormLayout(m_form);
@@ -61,14 +61,14 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
     auto* sizeGroup = new QButtonGroup(this);
     const char* sizeNames[] = {"keySize1024", "keySize2048", "keySize4096"};
     for (std::size_t i = 0; i < kKeyBits.size(); ++i) {
-        auto* radio = new QRadioButton(QStringLiteral("%1 位").arg(kKeyBits[i]), m_form);
+        auto* radio = new QRadioButton(tr("%1 位").arg(kKeyBits[i]), m_form);
         radio->setObjectName(QString::fromLatin1(sizeNames[i]));
         sizeGroup->addButton(radio, static_cast<int>(i));
         sizes->addWidget(radio);
         m_keySizes[i] = radio;
         if (kKeyBits[i] == 1024) {
             // Still offered for old servers; say what it costs today.
-            auto* note = new QLabel(QStringLiteral("(当前的客户端会拒绝该密钥)"), m_form);
+            auto* note = new QLabel(tr("(当前的客户端会拒绝该密钥)"), m_form);
             note->setObjectName(QStringLiteral("keySize1024Note"));
             note->setEnabled(false);
             sizes->addWidget(note);
@@ -76,7 +76,7 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
     }
     sizes->addStretch(1);
     m_keySizes[kDefaultKeySizeIndex]->setChecked(true);
-    auto* sizeLabel = new QLabel(QStringLiteral("密钥大小(&K):"), m_form);
+    auto* sizeLabel = new QLabel(tr("密钥大小(&K):"), m_form);
     sizeLabel->setBuddy(m_keySizes[0]);
     form->addRow(sizeLabel, sizes);
 
@@ -88,18 +88,18 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
     m_unit = field("unit", m_form);
     m_email = field("email", m_form);
     m_commonName = field("commonName", m_form);
-    form->addRow(QStringLiteral("国家代码(&D) (2 位数字):"), m_country);
-    form->addRow(QStringLiteral("州/省(&F):"), m_state);
-    form->addRow(QStringLiteral("地区(&L) (城市):"), m_locality);
-    form->addRow(QStringLiteral("组织(&O):"), m_organisation);
-    form->addRow(QStringLiteral("组织单位(&U):"), m_unit);
-    form->addRow(QStringLiteral("联系 &E-Mail:"), m_email);
-    form->addRow(QStringLiteral("通用名称(&C) (服务器地址):"), m_commonName);
+    form->addRow(tr("国家代码(&D) (2 位数字):"), m_country);
+    form->addRow(tr("州/省(&F):"), m_state);
+    form->addRow(tr("地区(&L) (城市):"), m_locality);
+    form->addRow(tr("组织(&O):"), m_organisation);
+    form->addRow(tr("组织单位(&U):"), m_unit);
+    form->addRow(tr("联系 &E-Mail:"), m_email);
+    form->addRow(tr("通用名称(&C) (服务器地址):"), m_commonName);
 
-    auto* fileLabel = new QLabel(QStringLiteral("将密钥与证书保存到该文件(&S):"), m_form);
+    auto* fileLabel = new QLabel(tr("将密钥与证书保存到该文件(&S):"), m_form);
     m_file = field("file", m_form);
     fileLabel->setBuddy(m_file);
-    auto* browse = new QPushButton(QStringLiteral("浏览(&B)"), m_form);
+    auto* browse = new QPushButton(tr("浏览(&B)"), m_form);
     browse->setObjectName(QStringLiteral("browse"));
     browse->setAutoDefault(false);
     auto* fileRow = new QHBoxLayout;
@@ -120,8 +120,8 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
     m_progress->hide();
 
     auto* buttons = new QDialogButtonBox(this);
-    m_generate = buttons->addButton(QStringLiteral("生成证书(&G)"), QDialogButtonBox::AcceptRole);
-    m_cancel = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    m_generate = buttons->addButton(tr("生成证书(&G)"), QDialogButtonBox::AcceptRole);
+    m_cancel = buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     m_generate->setObjectName(QStringLiteral("generate"));
     m_cancel->setObjectName(QStringLiteral("cancel"));
     m_generate->setDefault(true);
@@ -130,13 +130,12 @@ CGenerateCertificateDlg::CGenerateCertificateDlg(QWidget* parent, Generator gene
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(wrappedText(
-        QStringLiteral(
-            "该对话框将会帮你创建一个用于让 Quarrow Server 接受 SSl/TLS 连接的新私钥以及一个自签证书。"),
+        tr("该对话框将会帮你创建一个用于让 Quarrow Server 接受 SSl/TLS 连接的新私钥以及一个自签证书。"),
         this));
-    layout->addWidget(wrappedText(
-        QStringLiteral("请填写下列必要的信息。错误的、不完整的信息将会影响客户端的正常识别。"), this));
+    layout->addWidget(
+        wrappedText(tr("请填写下列必要的信息。错误的、不完整的信息将会影响客户端的正常识别。"), this));
     layout->addWidget(m_form);
-    layout->addWidget(wrappedText(QStringLiteral("证书生成所耗费的时间将依赖于密钥的大小。"), this));
+    layout->addWidget(wrappedText(tr("证书生成所耗费的时间将依赖于密钥的大小。"), this));
     layout->addWidget(m_progress);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -162,7 +161,7 @@ void CGenerateCertificateDlg::reject()
 void CGenerateCertificateDlg::onBrowse()
 {
     const std::optional<QString> file =
-        filedialogs::SaveFile(this, QStringLiteral("另存为"), QStringLiteral("certificate.crt"), QString());
+        filedialogs::SaveFile(this, tr("另存为"), QStringLiteral("certificate.crt"), QString());
     if (file) {
         m_file->setText(*file);
     }
@@ -176,12 +175,12 @@ void CGenerateCertificateDlg::onGenerate()
     const QString country = m_country->text();
     if (country.size() != 2) {
         m_country->setFocus();
-        messageboxes::Plain(this, QStringLiteral("请输入一个 2 位数字的国家代码"));
+        messageboxes::Plain(this, tr("请输入一个 2 位数字的国家代码"));
         return;
     }
     if (m_file->text().isEmpty()) {
         m_file->setFocus();
-        messageboxes::Plain(this, QStringLiteral("请输入一个文件名称"));
+        messageboxes::Plain(this, tr("请输入一个文件名称"));
         return;
     }
     // The file written is the one the field shows: a relative name is taken from the home folder.
@@ -223,17 +222,17 @@ void CGenerateCertificateDlg::onGenerated()
     setBusy(false);
     const std::shared_ptr<t_outcome> outcome = std::move(m_outcome);
     if (outcome->ok) {
-        QString message = QStringLiteral("证书已被成功生成。\n文件: %1").arg(m_outputFile);
+        QString message = tr("证书已被成功生成。\n文件: %1").arg(m_outputFile);
         if (outcome->written.modeTightened) {
-            message += QStringLiteral("\n该文件原来的权限允许他人访问，现已改为只有所有者可读写 (0600)。");
+            message += tr("\n该文件原来的权限允许他人访问，现已改为只有所有者可读写 (0600)。");
         }
         messageboxes::Plain(this, message);
         QDialog::accept();
         return;
     }
-    QString message = QStringLiteral("无法生成证书。");
+    QString message = tr("无法生成证书。");
     if (!outcome->error.empty()) {
-        message += QStringLiteral("\n原因: ") + QString::fromStdString(outcome->error);
+        message += tr("\n原因: ") + QString::fromStdString(outcome->error);
     }
     messageboxes::Plain(this, message);
 }

@@ -10,7 +10,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLayout>
 #include <QMetaObject>
 #include <QPushButton>
@@ -86,9 +85,8 @@ CSAPrefsDialog::CSAPrefsDialog(QWidget* parent, bool withCaptionBar)
     : QDialog(parent), m_tree(new QTreeWidget(this)),
       m_caption(withCaptionBar ? new CSAPrefsStatic(this) : nullptr), m_pages(new QStackedWidget(this)),
       m_side(new QVBoxLayout), m_sideWidget(nullptr), m_splitter(new QSplitter(Qt::Horizontal, this)),
-      m_ok(new QPushButton(QStringLiteral("确定"), this)),
-      m_cancel(new QPushButton(QStringLiteral("取消"), this)),
-      m_help(new QPushButton(QStringLiteral("帮助"), this))
+      m_ok(new QPushButton(tr("确定"), this)), m_cancel(new QPushButton(tr("取消"), this)),
+      m_help(new QPushButton(tr("帮助"), this))
 {
     m_tree->setObjectName(QStringLiteral("pageTree"));
     m_tree->setHeaderHidden(true);
@@ -207,7 +205,7 @@ void CSAPrefsDialog::StartUp()
         setWindowTitle(m_title);
     }
     if (m_caption != nullptr) {
-        m_caption->SetFontFace(QStringLiteral("宋体"));
+        m_caption->SetFontFace(tr("宋体"));
         m_caption->SetFontWeight(700);
     }
     const QSignalBlocker block(m_tree);
@@ -256,6 +254,11 @@ void CSAPrefsDialog::placeOnFirstShow()
             QByteArray::fromStdString(m_layoutOptions->GetOptionText(m_splitterItem))));
     }
     if (!size.isValid()) {
+        // The titles came after the tree first measured itself; the widest (in English, "File
+        // transfer compression") must not be elided.
+        m_tree->resizeColumnToContents(0);
+        m_tree->setMinimumWidth(
+            qMax(m_tree->minimumWidth(), m_tree->columnWidth(0) + 2 * m_tree->frameWidth()));
         // The pages joined the stack after the layouts first asked the scroll area for its size.
         for (QWidget* widget = m_scroll; widget != this; widget = widget->parentWidget()) {
             widget->updateGeometry();
@@ -431,7 +434,10 @@ void CSAPrefsDialog::ReportStatus(const std::string& text, int type) const
 
 std::string CSAPrefsDialog::UnsendableLine(std::string_view what, std::string_view reason)
 {
-    return "无法发送" + std::string(what) + ": " + std::string(reason);
+    return tr("无法发送%1: %2")
+        .arg(QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size())),
+             QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size())))
+        .toStdString();
 }
 
 void CSAPrefsDialog::OnCancel()

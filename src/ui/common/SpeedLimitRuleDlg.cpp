@@ -20,8 +20,11 @@ namespace {
 constexpr int kNewRuleSpeed = 8;
 
 // Monday first, as the mask bits.
-constexpr std::array<const char*, 7> kWeekdayLabels = {"周一(&M)", "周二(&T)", "周三(&W)", "周四(&H)",
-                                                       "周五(&R)", "周六(&S)", "周日(&U)"};
+constexpr std::array<const char*, 7> kWeekdayLabels = {
+    QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周一(&M)"), QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周二(&T)"),
+    QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周三(&W)"), QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周四(&H)"),
+    QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周五(&R)"), QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周六(&S)"),
+    QT_TRANSLATE_NOOP("CSpeedLimitRuleDlg", "周日(&U)")};
 constexpr std::array<const char*, 7> kWeekdayNames = {"monday", "tuesday",  "wednesday", "thursday",
                                                       "friday", "saturday", "sunday"};
 
@@ -52,12 +55,12 @@ CSpeedLimitRuleDlg::CSpeedLimitRuleDlg(const CSpeedLimit& rule, QWidget* parent,
 void CSpeedLimitRuleDlg::buildControls()
 {
     setObjectName(QStringLiteral("speedLimitRuleDialog"));
-    setWindowTitle(QStringLiteral("速度限制规则"));
+    setWindowTitle(tr("速度限制规则"));
 
-    auto* group = new QGroupBox(QStringLiteral("规则"), this);
+    auto* group = new QGroupBox(tr("规则"), this);
     auto* grid = new QGridLayout(group);
 
-    m_dateCheck = new QCheckBox(QStringLiteral("日期(&D):"), group);
+    m_dateCheck = new QCheckBox(tr("日期(&D):"), group);
     m_dateCheck->setObjectName(QStringLiteral("dateCheck"));
     m_date = new QDateEdit(group);
     m_date->setObjectName(QStringLiteral("date"));
@@ -66,13 +69,13 @@ void CSpeedLimitRuleDlg::buildControls()
     m_date->setDateRange(QDate(1900, 1, 1), QDate(3000, 12, 31));
     connect(m_date, &QDateEdit::dateChanged, this, [this] { m_keepReceivedDate = false; });
 
-    m_fromCheck = new QCheckBox(QStringLiteral("从(&F):"), group);
+    m_fromCheck = new QCheckBox(tr("从(&F):"), group);
     m_fromCheck->setObjectName(QStringLiteral("fromCheck"));
     m_from = new QTimeEdit(group);
     m_from->setObjectName(QStringLiteral("fromTime"));
     m_from->setDisplayFormat(QStringLiteral("HH:mm:ss"));
 
-    m_toCheck = new QCheckBox(QStringLiteral("到(&O):"), group);
+    m_toCheck = new QCheckBox(tr("到(&O):"), group);
     m_toCheck->setObjectName(QStringLiteral("toCheck"));
     m_to = new QTimeEdit(group);
     m_to->setObjectName(QStringLiteral("toTime"));
@@ -87,7 +90,7 @@ void CSpeedLimitRuleDlg::buildControls()
 
     auto* days = new QGridLayout;
     for (std::size_t i = 0; i < m_weekdays.size(); ++i) {
-        auto* box = new QCheckBox(QString::fromUtf8(kWeekdayLabels[i]), group);
+        auto* box = new QCheckBox(tr(kWeekdayLabels[i]), group);
         box->setObjectName(QString::fromLatin1(kWeekdayNames[i]));
         days->addWidget(box, static_cast<int>(i / 4), static_cast<int>(i % 4));
         m_weekdays[i] = box;
@@ -95,13 +98,13 @@ void CSpeedLimitRuleDlg::buildControls()
     grid->addLayout(days, 3, 0, 1, 2);
 
     auto* speedRow = new QHBoxLayout;
-    auto* speedLabel = new QLabel(QStringLiteral("速度(&P):"), group);
+    auto* speedLabel = new QLabel(tr("速度(&P):"), group);
     m_speed = new QLineEdit(group);
     m_speed->setObjectName(QStringLiteral("speed"));
     speedLabel->setBuddy(m_speed);
     speedRow->addWidget(speedLabel);
     speedRow->addWidget(m_speed, 1);
-    speedRow->addWidget(new QLabel(QStringLiteral("kB/秒"), group));
+    speedRow->addWidget(new QLabel(tr("kB/秒"), group));
     grid->addLayout(speedRow, 4, 0, 1, 2);
 
     const t_okcancel buttons = MakeOkCancelButtons(this);

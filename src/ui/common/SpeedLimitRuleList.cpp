@@ -14,7 +14,7 @@ CSpeedLimitRuleList::CSpeedLimitRuleList(const t_controls& controls, QWidget* pa
     m_list->setMinimumHeight(m_list->fontMetrics().height() * 5);
     auto* buttons = new QVBoxLayout;
     for (std::size_t i = 0; i < m_buttons.size(); ++i) {
-        m_buttons[i] = new QPushButton(QString::fromUtf8(controls.buttonLabels[i]), this);
+        m_buttons[i] = new QPushButton(tr(controls.buttonLabels[i]), this);
         m_buttons[i]->setObjectName(QString::fromLatin1(controls.buttonNames[i]));
         m_buttons[i]->setAutoDefault(false); // Enter on the page is not "add"
         buttons->addWidget(m_buttons[i]);

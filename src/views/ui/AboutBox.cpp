@@ -13,21 +13,21 @@
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("aboutBox"));
-    setWindowTitle(QStringLiteral("关于 Quarrow Server"));
+    setWindowTitle(tr("关于 Quarrow Server"));
     auto* icon = new QLabel(this);
     icon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* version = new QLabel(QString::fromStdString(ProgramVersionText()), this);
     version->setObjectName(QStringLiteral("versionText"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* licence = new QLabel(QStringLiteral("许可证: GNU 通用公共许可证第 3 版或更新的版本 (%1)")
-                                   .arg(QString::fromLatin1(kReleaseLicence)),
-                               this);
+    auto* licence = new QLabel(
+        tr("许可证: GNU 通用公共许可证第 3 版或更新的版本 (%1)").arg(QString::fromLatin1(kReleaseLicence)),
+        this);
     licence->setObjectName(QStringLiteral("licenceText"));
     licence->setTextInteractionFlags(Qt::TextSelectableByMouse);
     const QString homepageUrl = QString::fromLatin1(kReleaseHomepage);
-    auto* homepage = new QLabel(QStringLiteral("主页: <a href=\"%1\">%2</a>")
-                                    .arg(homepageUrl.toHtmlEscaped(), homepageUrl.toHtmlEscaped()),
-                                this);
+    auto* homepage = new QLabel(
+        tr("主页: <a href=\"%1\">%2</a>").arg(homepageUrl.toHtmlEscaped(), homepageUrl.toHtmlEscaped()),
+        this);
     homepage->setObjectName(QStringLiteral("homepageLink"));
     homepage->setTextFormat(Qt::RichText);
     homepage->setTextInteractionFlags(Qt::TextBrowserInteraction);
@@ -37,7 +37,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     texts->addWidget(licence);
     texts->addWidget(homepage);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton* ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     auto* top = new QHBoxLayout;

@@ -59,31 +59,29 @@ void ApplySessionField(const QString& text, t_logfilter& filter)
 
 CLogToolsBar::CLogToolsBar(Handlers handlers, QWidget* parent)
     : QWidget(parent), m_handlers(std::move(handlers)),
-      m_find(makeField(this, "logFind", QStringLiteral("查找"), QStringLiteral("在日志中查找"), 16)),
-      m_session(makeField(this, "logSessionFilter", QStringLiteral("会话 ID、帐户或 IP"),
-                          QStringLiteral("按会话 ID、帐户或 IP 筛选日志"), 14)),
-      m_text(makeField(this, "logTextFilter", QStringLiteral("只显示包含此文本的行"),
-                       QStringLiteral("只显示包含此文本的日志行"), 16)),
-      m_pause(makeButton(this, "logPause", QStringLiteral("暂停(&P)"), QStringLiteral("暂停显示新的日志行"))),
+      m_find(makeField(this, "logFind", tr("查找"), tr("在日志中查找"), 16)),
+      m_session(makeField(this, "logSessionFilter", tr("会话 ID、帐户或 IP"),
+                          tr("按会话 ID、帐户或 IP 筛选日志"), 14)),
+      m_text(
+          makeField(this, "logTextFilter", tr("只显示包含此文本的行"), tr("只显示包含此文本的日志行"), 16)),
+      m_pause(makeButton(this, "logPause", tr("暂停(&P)"), tr("暂停显示新的日志行"))),
       m_waiting(new QLabel(this)), m_message(new QLabel(this))
 {
     setObjectName(QStringLiteral("logTools"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 
-    auto* previous =
-        makeButton(this, "logFindPrevious", QStringLiteral("▲"), QStringLiteral("上一个 (Shift+F3)"));
-    auto* next = makeButton(this, "logFindNext", QStringLiteral("▼"), QStringLiteral("下一个 (F3)"));
+    auto* previous = makeButton(this, "logFindPrevious", QStringLiteral("▲"), tr("上一个 (Shift+F3)"));
+    auto* next = makeButton(this, "logFindNext", QStringLiteral("▼"), tr("下一个 (F3)"));
     connect(m_find, &QLineEdit::textEdited, this, [this] { find(true, true); });
     connect(m_find, &QLineEdit::returnPressed, this, [this] { find(true); });
     connect(previous, &QToolButton::clicked, this, [this] { find(false); });
     connect(next, &QToolButton::clicked, this, [this] { find(true); });
 
-    auto* kinds = makeButton(this, "logKinds", QStringLiteral("类型"), QStringLiteral("显示哪些类型的行"));
+    auto* kinds = makeButton(this, "logKinds", tr("类型"), tr("显示哪些类型的行"));
     kinds->setPopupMode(QToolButton::InstantPopup);
     auto* kindMenu = new QMenu(kinds);
-    const QString kindNames[5] = {QStringLiteral("信息"), QStringLiteral("错误 (红色)"),
-                                  QStringLiteral("深蓝"), QStringLiteral("绿色"), QStringLiteral("其他")};
+    const QString kindNames[5] = {tr("信息"), tr("错误 (红色)"), tr("深蓝"), tr("绿色"), tr("其他")};
     for (int i = 0; i < 5; ++i) {
         m_kinds[i] = kindMenu->addAction(kindNames[i]);
         m_kinds[i]->setCheckable(true);
@@ -102,23 +100,22 @@ CLogToolsBar::CLogToolsBar(Handlers handlers, QWidget* parent)
         SetWaiting(0);
     });
 
-    auto* save =
-        makeButton(this, "logSave", QStringLiteral("保存(&S)"), QStringLiteral("把显示的日志保存到文件"));
+    auto* save = makeButton(this, "logSave", tr("保存(&S)"), tr("把显示的日志保存到文件"));
     save->setPopupMode(QToolButton::InstantPopup);
     auto* saveMenu = new QMenu(save);
-    connect(saveMenu->addAction(QStringLiteral("纯文本(&T)...")), &QAction::triggered, this, [this] {
+    connect(saveMenu->addAction(tr("纯文本(&T)...")), &QAction::triggered, this, [this] {
         if (m_handlers.save) {
             m_handlers.save(false);
         }
     });
-    connect(saveMenu->addAction(QStringLiteral("RTF 格式(&R)...")), &QAction::triggered, this, [this] {
+    connect(saveMenu->addAction(tr("RTF 格式(&R)...")), &QAction::triggered, this, [this] {
         if (m_handlers.save) {
             m_handlers.save(true);
         }
     });
     save->setMenu(saveMenu);
 
-    auto* close = makeButton(this, "logToolsClose", QStringLiteral("✕"), QStringLiteral("关闭 (Esc)"));
+    auto* close = makeButton(this, "logToolsClose", QStringLiteral("✕"), tr("关闭 (Esc)"));
     connect(close, &QToolButton::clicked, this, &QWidget::hide);
 
     m_message->setObjectName(QStringLiteral("logFindMessage"));
@@ -151,7 +148,7 @@ void CLogToolsBar::Open()
 
 void CLogToolsBar::SetWaiting(std::size_t lines)
 {
-    m_waiting->setText(m_pause->isChecked() ? QStringLiteral("%1 行等待").arg(lines) : QString());
+    m_waiting->setText(m_pause->isChecked() ? tr("%1 行等待").arg(lines) : QString());
 }
 
 t_logfilter CLogToolsBar::CurrentFilter() const

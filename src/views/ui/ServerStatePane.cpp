@@ -37,7 +37,7 @@ QColor CServerStatePane::StateColour(ServerStatusKind kind, const QColor& window
 
 QSize CServerStatePane::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("● 正在脱机 · 65535 个会话")) + 8,
+    return {fontMetrics().horizontalAdvance(tr("● 正在脱机 · 65535 个会话")) + 8,
             QLabel::sizeHint().height()};
 }
 
@@ -70,8 +70,8 @@ void CServerStatePane::show(const t_reading& reading)
     const bool connected =
         reading.kind != ServerStatusKind::Disconnected && reading.kind != ServerStatusKind::Connecting;
     if (connected) {
-        text += QStringLiteral(" · %1 个会话").arg(reading.sessions);
+        text += tr(" · %1 个会话").arg(reading.sessions);
     }
     setText(text);
-    setToolTip(QStringLiteral("服务器状态: %1").arg(QString::fromStdString(ServerStatusWord(reading.kind))));
+    setToolTip(tr("服务器状态: %1").arg(QString::fromStdString(ServerStatusWord(reading.kind))));
 }

@@ -68,7 +68,7 @@ bool hasText(const t_statusbatch& batch)
 CStatusCtrl::CStatusCtrl(QWidget* parent) : QPlainTextEdit(parent), m_writer(std::string(), monotonicClock())
 {
     setObjectName(QStringLiteral("statusCtrl"));
-    setAccessibleName(QStringLiteral("状态日志"));
+    setAccessibleName(tr("状态日志"));
     auto* log = new QTextDocument(this);
     m_layout = new CHangingIndentLayout(log);
     log->setDocumentLayout(m_layout);
@@ -438,9 +438,8 @@ void CStatusCtrl::showMenu(const QPoint& globalPos, const QString& line)
     QMenu menu(this);
     menu.setToolTipsVisible(true);
     ShowStatusTipsIn(menu, *this);
-    QAction* copyAction =
-        menu.addAction(QStringLiteral("复制到剪贴板(&O)"), this, &CStatusCtrl::CopyToClipboard);
-    QAction* clearAction = menu.addAction(QStringLiteral("清除全部(&C)"), this, [this] {
+    QAction* copyAction = menu.addAction(tr("复制到剪贴板(&O)"), this, &CStatusCtrl::CopyToClipboard);
+    QAction* clearAction = menu.addAction(tr("清除全部(&C)"), this, [this] {
         if (m_clearAll) {
             m_clearAll();
         } else {
@@ -490,24 +489,24 @@ void CStatusCtrl::addLineEntries(QMenu& menu, const QString& line)
     const QString session =
         offer.session ? QString::asprintf(" %06d", static_cast<int>(*offer.session)) : QString();
 
-    QAction* copy = menu.addAction(QStringLiteral("复制 IP 地址%1(&I)").arg(address));
+    QAction* copy = menu.addAction(tr("复制 IP 地址%1(&I)").arg(address));
     copy->setObjectName(QStringLiteral("copyLineAddress"));
     copy->setEnabled(offer.CanCopyAddress());
-    setNote(copy, {}, QStringLiteral("将这一行的客户端 IP 地址复制到剪贴板"));
+    setNote(copy, {}, tr("将这一行的客户端 IP 地址复制到剪贴板"));
     connect(copy, &QAction::triggered, this, [value = offer.address] {
         QApplication::clipboard()->setText(
             QString::fromUtf8(value.data(), static_cast<qsizetype>(value.size())));
     });
 
-    QAction* show = menu.addAction(QStringLiteral("在用户列表中显示会话%1(&S)").arg(session));
+    QAction* show = menu.addAction(tr("在用户列表中显示会话%1(&S)").arg(session));
     show->setObjectName(QStringLiteral("showLineSession"));
     show->setEnabled(offer.CanShow() && m_lineHandlers.show);
-    setNote(show, offer.showNote, QStringLiteral("在用户列表中选择这一行的会话"));
+    setNote(show, offer.showNote, tr("在用户列表中选择这一行的会话"));
 
-    QAction* ban = menu.addAction(QStringLiteral("禁止该用户的 IP 地址%1(&B)").arg(address));
+    QAction* ban = menu.addAction(tr("禁止该用户的 IP 地址%1(&B)").arg(address));
     ban->setObjectName(QStringLiteral("banLineAddress"));
     ban->setEnabled(offer.CanBan() && m_lineHandlers.ban);
-    setNote(ban, offer.banNote, QStringLiteral("断开这一行的会话并禁止它的 IP 地址"));
+    setNote(ban, offer.banNote, tr("断开这一行的会话并禁止它的 IP 地址"));
 
     if (offer.session) {
         const std::int32_t id = *offer.session;

@@ -85,25 +85,24 @@ QString CStatusView::Find(const QString& text, bool forward, bool incremental)
     cursor.movePosition(forward ? QTextCursor::Start : QTextCursor::End);
     m_ctrl->setTextCursor(cursor);
     if (m_ctrl->find(text, flags)) {
-        return forward ? QStringLiteral("已从开头继续查找") : QStringLiteral("已从结尾继续查找");
+        return forward ? tr("已从开头继续查找") : tr("已从结尾继续查找");
     }
     // Not in the log: the older lines the history still keeps.
     const auto found =
         m_tools.History().Search(text.toStdString(), m_lastHistoryFind, forward, m_tools.Filter());
     if (!found) {
-        return QStringLiteral("找不到 \"%1\"").arg(text);
+        return tr("找不到 \"%1\"").arg(text);
     }
     m_lastHistoryFind = *found;
     const t_logentry* entry = m_tools.History().Find(*found);
-    return QStringLiteral("较早的行: %1").arg(QString::fromStdString(entry->text).left(300));
+    return tr("较早的行: %1").arg(QString::fromStdString(entry->text).left(300));
 }
 
 void CStatusView::SaveShown(bool richText)
 {
     const std::optional<QString> file = filedialogs::SaveFile(
-        this, QStringLiteral("保存日志"),
-        QDir::homePath() + (richText ? QStringLiteral("/日志.rtf") : QStringLiteral("/日志.txt")),
-        richText ? QStringLiteral("RTF 文件 (*.rtf)") : QStringLiteral("文本文件 (*.txt *.log)"));
+        this, tr("保存日志"), QDir::homePath() + (richText ? tr("/日志.rtf") : tr("/日志.txt")),
+        richText ? tr("RTF 文件 (*.rtf)") : tr("文本文件 (*.txt *.log)"));
     if (!file) {
         return;
     }
@@ -114,6 +113,6 @@ void CStatusView::SaveShown(bool richText)
         out.write(content.data(), static_cast<qint64>(content.size())) !=
             static_cast<qint64>(content.size()) ||
         !out.commit()) {
-        messageboxes::Warning(this, QStringLiteral("无法保存日志到 %1: %2").arg(*file, out.errorString()));
+        messageboxes::Warning(this, tr("无法保存日志到 %1: %2").arg(*file, out.errorString()));
     }
 }

@@ -29,7 +29,7 @@ QString TrafficRateText(std::int64_t bytesPerSecond)
 CTrafficGraph::CTrafficGraph(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("trafficGraph"));
-    setToolTip(QStringLiteral("最近几分钟每秒接收 (绿色) 和发送 (红色) 的字节"));
+    setToolTip(tr("最近几分钟每秒接收 (绿色) 和发送 (红色) 的字节"));
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &CTrafficGraph::Tick);
     m_timer.start();
@@ -85,6 +85,6 @@ void CTrafficGraph::paintEvent(QPaintEvent*)
     painter.setPen(palette().color(QPalette::Text));
     painter.drawText(
         QRectF(rect()).adjusted(4, 0, -4, 0), Qt::AlignLeft | Qt::AlignTop,
-        QStringLiteral("接收 %1   发送 %2   峰值 %3")
+        tr("接收 %1   发送 %2   峰值 %3")
             .arg(TrafficRateText(last.received), TrafficRateText(last.sent), TrafficRateText(peak)));
 }

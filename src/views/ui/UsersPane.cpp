@@ -12,9 +12,9 @@ UsersPane::UsersPane(CUsersView* view, QWidget* parent)
 {
     setObjectName(QStringLiteral("usersPane"));
     m_filter->setObjectName(QStringLiteral("usersFilter"));
-    m_filter->setPlaceholderText(QStringLiteral("筛选帐户、IP 或文件"));
+    m_filter->setPlaceholderText(tr("筛选帐户、IP 或文件"));
     m_filter->setClearButtonEnabled(true);
-    m_filter->setAccessibleName(QStringLiteral("筛选连接列表"));
+    m_filter->setAccessibleName(tr("筛选连接列表"));
     connect(m_filter, &QLineEdit::textChanged, view, &CUsersView::SetFilterText);
 
     m_filter->installEventFilter(this);

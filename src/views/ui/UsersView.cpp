@@ -82,12 +82,15 @@ struct t_typicalvalues
 
 constexpr t_typicalvalues kTypicalValues[kViewColumnCount] = {
     {{"000000", "999999"}, true},
-    {{"(未登录)", "administrator"}, false},
+    {{QT_TRANSLATE_NOOP("CUsersView", "(未登录)"), "administrator"}, false},
     {{"255.255.255.255", "198.251.100.200"}, false},
     {{"/pub/releases/archive-2024-12.tar.gz", ""}, true},
-    {{"64,357,587,000 字节 (100.0%)", "1,234,567,890 字节 (87.7%)"}, false},
-    {{"1023.9 字节/秒", "1023.9 KB/秒"}, false},
-    {{"99:59:59", "99 天 23 小时"}, false},
+    {{QT_TRANSLATE_NOOP("CUsersView", "64,357,587,000 字节 (100.0%)"),
+      QT_TRANSLATE_NOOP("CUsersView", "1,234,567,890 字节 (87.7%)")},
+     false},
+    {{QT_TRANSLATE_NOOP("CUsersView", "1023.9 字节/秒"), QT_TRANSLATE_NOOP("CUsersView", "1023.9 KB/秒")},
+     false},
+    {{"99:59:59", QT_TRANSLATE_NOOP("CUsersView", "99 天 23 小时")}, false},
     {{"2026-12-31 23:59:59", ""}, false},
     {{"99:59:59", "0:00:00"}, false},
 };
@@ -99,7 +102,7 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
       m_filter(new UsersListFilterModel(m_model, this)), m_send(std::move(send))
 {
     setObjectName(QStringLiteral("usersView"));
-    setAccessibleName(QStringLiteral("连接列表"));
+    setAccessibleName(tr("连接列表"));
     setHeader(new SortMarkHeader(Qt::Horizontal, this));
     setModel(m_filter);
     setRootIsDecorated(false);
@@ -128,22 +131,22 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     head->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(head, &QHeaderView::customContextMenuRequested, this, &CUsersView::showColumnMenu);
 
-    m_kick = new QAction(QStringLiteral("断开该用户的连接(&K)"), this);
+    m_kick = new QAction(tr("断开该用户的连接(&K)"), this);
     m_kick->setObjectName(QStringLiteral("kick"));
     m_kick->setShortcut(QKeySequence::Delete);
     m_kick->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_kick, &QAction::triggered, this, &CUsersView::KickSelected);
     addAction(m_kick);
-    m_ban = new QAction(QStringLiteral("禁止该用户的 IP 地址(&B)"), this);
+    m_ban = new QAction(tr("禁止该用户的 IP 地址(&B)"), this);
     m_ban->setObjectName(QStringLiteral("ban"));
     connect(m_ban, &QAction::triggered, this, &CUsersView::BanSelected);
-    m_copyRows = new QAction(QStringLiteral("复制(&C)"), this);
+    m_copyRows = new QAction(tr("复制(&C)"), this);
     m_copyRows->setObjectName(QStringLiteral("copyRows"));
     m_copyRows->setShortcut(QKeySequence::Copy);
     m_copyRows->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(m_copyRows, &QAction::triggered, this, &CUsersView::CopySelectedRows);
     addAction(m_copyRows);
-    m_copyAddress = new QAction(QStringLiteral("复制 IP 地址(&I)"), this);
+    m_copyAddress = new QAction(tr("复制 IP 地址(&I)"), this);
     m_copyAddress->setObjectName(QStringLiteral("copyAddress"));
     m_copyAddress->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
     m_copyAddress->setShortcutContext(Qt::WidgetWithChildrenShortcut);
@@ -185,7 +188,7 @@ int CUsersView::FittingColumnWidth(int column) const
     }
     int width = qMax(kUsersViewColumns[column].list.width, header()->sectionSizeHint(column));
     for (const char* text : kTypicalValues[column].texts) {
-        option.text = QString::fromUtf8(text);
+        option.text = tr(text);
         width =
             qMax(width, style()->sizeFromContents(QStyle::CT_ItemViewItem, &option, QSize(), this).width());
     }
@@ -327,9 +330,9 @@ void CUsersView::FillSortMenu(QMenu* menu)
     qDeleteAll(menu->findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly));
     auto* group = new QActionGroup(menu);
     group->setExclusive(true);
-    const char* labels[] = {"按用户 ID 排列(&U)", "按帐户排列(&A)", "按 &IP 排列"};
+    const QString labels[] = {tr("按用户 ID 排列(&U)"), tr("按帐户排列(&A)"), tr("按 &IP 排列")};
     for (int column = 0; column < 3; ++column) {
-        QAction* action = menu->addAction(QString::fromUtf8(labels[column]));
+        QAction* action = menu->addAction(labels[column]);
         action->setCheckable(true);
         action->setChecked(list().SortColumn() == column);
         action->setObjectName(QStringLiteral("sortBy%1").arg(column));
@@ -371,9 +374,10 @@ void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operati
             static_cast<std::uint32_t>(payload[3]) << 16 | static_cast<std::uint32_t>(payload[4]) << 24);
         char number[16];
         std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
-        const std::string what = operation == UserControlOp::Kick
-                                     ? std::string("断开用户 ") + number + " 的连接"
-                                     : std::string("禁止用户 ") + number + " 的 IP 地址";
+        const std::string what =
+            (operation == UserControlOp::Kick ? tr("断开用户 %1 的连接") : tr("禁止用户 %1 的 IP 地址"))
+                .arg(QString::fromLatin1(number))
+                .toStdString();
         // Only what went out can fail on the server; what was not sent has said so already.
         if (m_send && m_send(connection, AdminMessageId::UserControl,
                              std::vector<std::uint8_t>(payload.begin(), payload.end()), what)) {
@@ -389,9 +393,11 @@ void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operati
             if (list().RowOf(id) >= 0 && m_notifyFailure) {
                 char number[16];
                 std::snprintf(number, sizeof number, "%06d", static_cast<int>(id));
-                m_notifyFailure(
-                    std::string(operation == UserControlOp::Kick ? "无法断开用户 " : "无法禁止用户 ") +
-                    number + " 的连接: 服务器没有结束这个会话。");
+                m_notifyFailure((operation == UserControlOp::Kick
+                                     ? tr("无法断开用户 %1 的连接: 服务器没有结束这个会话。")
+                                     : tr("无法禁止用户 %1 的连接: 服务器没有结束这个会话。"))
+                                    .arg(QString::fromLatin1(number))
+                                    .toStdString());
             }
         }
     });
@@ -399,24 +405,25 @@ void CUsersView::actOn(const CSessionSelection& selection, UserControlOp operati
 
 namespace {
 
-const QString kKickQuestion = QStringLiteral("你真的想要断开选定用户的连接吗?");
-const QString kBanQuestion = QStringLiteral("你真的想要断开选定用户的连接并禁止该用户的 IP 地址吗?");
+constexpr const char* kKickQuestion = QT_TRANSLATE_NOOP("CUsersView", "你真的想要断开选定用户的连接吗?");
+constexpr const char* kBanQuestion =
+    QT_TRANSLATE_NOOP("CUsersView", "你真的想要断开选定用户的连接并禁止该用户的 IP 地址吗?");
 
 } // namespace
 
 void CUsersView::KickSelected()
 {
-    actOn(CSessionSelection(list(), SelectedRows()), UserControlOp::Kick, kKickQuestion);
+    actOn(CSessionSelection(list(), SelectedRows()), UserControlOp::Kick, tr(kKickQuestion));
 }
 
 void CUsersView::BanSelected()
 {
-    actOn(CSessionSelection(list(), SelectedRows()), UserControlOp::Ban, kBanQuestion);
+    actOn(CSessionSelection(list(), SelectedRows()), UserControlOp::Ban, tr(kBanQuestion));
 }
 
 void CUsersView::BanSession(std::int32_t id)
 {
-    actOn(CSessionSelection::OfSessions(list(), {id}), UserControlOp::Ban, kBanQuestion);
+    actOn(CSessionSelection::OfSessions(list(), {id}), UserControlOp::Ban, tr(kBanQuestion));
 }
 
 bool CUsersView::ShowSession(std::int32_t id)
