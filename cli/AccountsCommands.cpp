@@ -229,32 +229,53 @@ t_accountargs ReadAccountArgs(const std::string& what, const t_args& args, bool 
     return out;
 }
 
+void PrintListed(const t_user& user, bool json)
+{
+    if (json) {
+        std::cout << "{\"name\":" << JsonString(user.userName) << ",\"group\":" << JsonString(user.groupName)
+                  << ",\"enabled\":" << user.accessEnabled << ",\"folders\":" << user.folders.size() << "}\n";
+    } else {
+        std::cout << ForStdout(user.userName)
+                  << (user.groupName.empty() ? "" : "\t" + ForStdout(user.groupName)) << "\n";
+    }
+}
+
+void PrintListed(const t_group& group, bool json)
+{
+    if (json) {
+        std::cout << "{\"name\":" << JsonString(group.groupName) << ",\"enabled\":" << group.accessEnabled
+                  << ",\"folders\":" << group.folders.size() << "}\n";
+    } else {
+        std::cout << ForStdout(group.groupName) << "\n";
+    }
+}
+
+// Record by record from the block, so that 65,535 accounts cost no more than the block; read
+// through once first, so that a malformed block prints nothing.
 int List(CCliContext& context, bool users, bool json)
 {
-    t_accounts accounts = FetchAccounts(context);
-    if (users) {
-        for (const t_user& user : accounts.users) {
-            if (json) {
-                std::cout << "{\"name\":" << JsonString(user.userName)
-                          << ",\"group\":" << JsonString(user.groupName)
-                          << ",\"enabled\":" << user.accessEnabled << ",\"folders\":" << user.folders.size()
-                          << "}\n";
-            } else {
-                std::cout << ForStdout(user.userName)
-                          << (user.groupName.empty() ? "" : "\t" + ForStdout(user.groupName)) << "\n";
-            }
-        }
-    } else {
-        for (const t_group& group : accounts.groups) {
-            if (json) {
-                std::cout << "{\"name\":" << JsonString(group.groupName)
-                          << ",\"enabled\":" << group.accessEnabled << ",\"folders\":" << group.folders.size()
-                          << "}\n";
-            } else {
-                std::cout << ForStdout(group.groupName) << "\n";
-            }
-        }
+    context.Send(kAccountsCommand);
+    const t_servermessage reply = context.AwaitReply(kAccountsCommand);
+    const auto walk = [&](bool print) {
+        return reply.payload.size() > 1 && ForEachAccountRecord(
+                                               reply.payload.data(), reply.payload.size(),
+                                               [&](const t_group& group) {
+                                                   if (print && !users) {
+                                                       PrintListed(group, json);
+                                                   }
+                                                   return true;
+                                               },
+                                               [&](const t_user& user) {
+                                                   if (print && users) {
+                                                       PrintListed(user, json);
+                                                   }
+                                                   return true;
+                                               });
+    };
+    if (!walk(false)) {
+        FailOperation(CliText("协议错误: 无效的数据"));
     }
+    walk(true);
     return kExitOk;
 }
 

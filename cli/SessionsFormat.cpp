@@ -2,6 +2,7 @@
 
 #include "TerminalText.h"
 #include "TextForm.h"
+#include "platform/Translate.h"
 #include "views/SessionSnapshot.h"
 #include "views/UsersListCtrl.h"
 #include "views/UsersViewColumns.h"
@@ -98,7 +99,7 @@ std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls)
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header;
     for (int column = 0; column < kTableColumns; ++column) {
-        header.emplace_back(kUsersViewColumns[column].list.header);
+        header.push_back(Translate("", kUsersViewColumns[column].list.header));
     }
     rows.push_back(header);
     for (int row = 0; row < users.RowCount(); ++row) {
@@ -122,6 +123,8 @@ std::string SessionsTable(const CUsersListCtrl& users, bool visibleControls)
                 line += "  ";
             }
         }
+        // A row without a time left ends at its last text, not in blanks.
+        line.erase(line.find_last_not_of(' ') + 1);
         out += line;
         out += '\n';
     }
