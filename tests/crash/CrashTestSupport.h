@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 class CScratchFolder
@@ -24,10 +24,14 @@ private:
     std::string m_path;
 };
 
+// Through the stream buffer in bulk: a character iterator, compiled without optimisation in the
+// sanitizer build, took a minute for a core file.
 inline std::string ReadWholeFile(const std::filesystem::path& path)
 {
     std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return std::move(bytes).str();
 }
 
 // Yama's ptrace_scope 3 forbids tracing altogether; 2 leaves it to administrators. 0 and 1 (or

@@ -17,7 +17,14 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+// Each crash is a new process on the same display and bus: what a repeat can break there is the
+// same with or without the sanitizers, which add nothing to a third crash they did not to the
+// first two, and cost seconds each.
+#ifdef __SANITIZE_ADDRESS__
+constexpr int kCrashes = 3;
+#else
 constexpr int kCrashes = 10;
+#endif
 
 bool OnPath(const std::string& program)
 {
@@ -117,9 +124,8 @@ void ExpectAReportForEachCrash(bool autolaunchedBus)
         ASSERT_FALSE(result.timedOut) << "crash " << crash << "\n" << result.errorOutput;
         ASSERT_EQ(EndingSignal(result), SIGSEGV) << "crash " << crash << "\n" << result.errorOutput;
         const auto written = std::distance(fs::directory_iterator(reports), fs::directory_iterator());
+        // Crashes within one second get folders of their own too (a number after the time).
         ASSERT_EQ(written, crash) << "no report for crash " << crash << "\n" << result.errorOutput;
-        // Report folders are named by the second.
-        std::this_thread::sleep_for(1s);
     }
 }
 

@@ -30,10 +30,9 @@ std::string Utf16(const std::string& ascii)
     return wide;
 }
 
-// How many times `needle` is in the file.
-int CountIn(const fs::path& file, const std::string& needle)
+// How many times `needle` is in `bytes`.
+int CountIn(const std::string& bytes, const std::string& needle)
 {
-    const std::string bytes = ReadWholeFile(file);
     int count = 0;
     for (auto at = bytes.find(needle); at != std::string::npos; at = bytes.find(needle, at + 1)) {
         ++count;
@@ -147,8 +146,10 @@ TEST_P(SecretsInCore, NeitherCoreHoldsThePasswordOfTheLogon)
         EXPECT_EQ(kernelCores, 1) << "the kernel wrote no core";
     }
     for (const fs::path& core : cores) {
-        EXPECT_EQ(CountIn(core, password), 0) << core;
-        EXPECT_EQ(CountIn(core, Utf16(password)), 0) << core << " (UTF-16)";
+        const std::string bytes = ReadWholeFile(core);
+        ASSERT_FALSE(bytes.empty()) << core;
+        EXPECT_EQ(CountIn(bytes, password), 0) << core;
+        EXPECT_EQ(CountIn(bytes, Utf16(password)), 0) << core << " (UTF-16)";
     }
 }
 
