@@ -19,8 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Secret Service client that QtKeychain loads at run time to reach the desktop's keyring, and a
 # font with the Chinese characters of every text the program shows (boxes without one).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme, libsecret-1-0, fonts-noto-cjk | fonts-wqy-microhei")
-# A crash report is offered for sending through the desktop's mail program (xdg-email).
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# A crash report is offered for sending through the desktop's mail program (xdg-email); a remote
+# server is reached through OpenSSH's ssh.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, openssh-client")
 # The long description under the summary; CPack indents each line and marks empty ones.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Connects to the administration port of a Quarrow Server FTP server, shows the
 server's log and its FTP sessions live, switches the server online, offline or

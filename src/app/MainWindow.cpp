@@ -474,6 +474,11 @@ std::optional<std::string> MainWindow::AskSshSecret(const std::string& prompt)
     return secret ? std::optional<std::string>(secret->toStdString()) : std::nullopt;
 }
 
+bool MainWindow::AskToTrustHostKey(const std::string& text)
+{
+    return messageboxes::AskYesNoDefaultNo(this, fromUtf8(text));
+}
+
 bool MainWindow::ShowUnencryptedNotice(const std::string& text)
 {
     return messageboxes::InformWithDontTellAgain(this, fromUtf8(text));

@@ -56,6 +56,7 @@ public:
     bool RunConnectDialog(CConnectDialog& dialog) override;
     std::optional<int> RunOfflineDialog() override;
     std::optional<std::string> AskSshSecret(const std::string& prompt) override;
+    bool AskToTrustHostKey(const std::string& text) override;
     bool ShowUnencryptedNotice(const std::string& text) override;
     void Beep() override;
     void UpdateCommands() override;

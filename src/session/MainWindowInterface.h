@@ -59,6 +59,10 @@ public:
     // Runs the offline question; the choice 0-2 on Yes, nullopt on No.
     virtual std::optional<int> RunOfflineDialog() = 0;
 
+    // Whether to trust an SSH host key that ssh does not know (the text shows its fingerprint);
+    // a question whose default answer is No.
+    virtual bool AskToTrustHostKey(const std::string& text) { return AskQuestion(text); }
+
     // ssh asks for a pass phrase or password (its own prompt text); nullopt when cancelled.
     virtual std::optional<std::string> AskSshSecret(const std::string& /*prompt*/) { return std::nullopt; }
 

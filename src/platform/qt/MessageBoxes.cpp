@@ -57,7 +57,7 @@ bool run(QWidget* parent, const Request& request)
             box.addButton(QCoreApplication::translate("MessageBoxes", "是(&Y)"), QMessageBox::YesRole);
         QPushButton* no =
             box.addButton(QCoreApplication::translate("MessageBoxes", "否(&N)"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(request.defaultNo ? no : yes);
         box.setEscapeButton(no);
         box.exec();
         return box.clickedButton() == yes;
@@ -125,6 +125,11 @@ void SetNextSecret(std::optional<QString> secret)
 bool AskYesNo(QWidget* parent, const QString& text)
 {
     return run(parent, Request{Icon::Question, text, true});
+}
+
+bool AskYesNoDefaultNo(QWidget* parent, const QString& text)
+{
+    return run(parent, Request{Icon::Question, text, true, false, true});
 }
 
 void SetAnswerer(Answerer value)

@@ -19,6 +19,8 @@ struct Request
     bool yesNo; // a question with Yes and No; otherwise a message with OK
     // A message with a "do not tell again" check box; the answer is whether it was checked.
     bool dontTellAgain = false;
+    // A question whose default (Enter) is No: trusting something that cannot be checked here.
+    bool defaultNo = false;
 };
 
 // Shows a warning (or information) box with the program's own OK button.
@@ -28,6 +30,8 @@ void Warning(QWidget* parent, const QString& text);
 void Plain(QWidget* parent, const QString& text);
 // A question with "是(&Y)" and "否(&N)"; true for Yes.
 bool AskYesNo(QWidget* parent, const QString& text);
+// The same with No as the default button.
+bool AskYesNoDefaultNo(QWidget* parent, const QString& text);
 
 // A message with OK and a check box "不再提示"; true when it was checked.
 bool InformWithDontTellAgain(QWidget* parent, const QString& text);
