@@ -17,8 +17,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The icon theme the icons go into (its index tells Qt and the desktop where to look), the
 # Secret Service client that QtKeychain loads at run time to reach the desktop's keyring, and a
-# font with the Chinese characters of every text the program shows (boxes without one).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "hicolor-icon-theme, libsecret-1-0, fonts-noto-cjk | fonts-wqy-microhei")
+# font with the Chinese characters of every text the program shows (boxes without one), and Qt's
+# own Chinese catalogue for its buttons and dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "hicolor-icon-theme, libsecret-1-0, fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
 # A crash report is offered for sending through the desktop's mail program (xdg-email); a remote
 # server is reached through OpenSSH's ssh.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, openssh-client")

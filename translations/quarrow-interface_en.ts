@@ -1682,7 +1682,7 @@ In folder names &quot;:u&quot; stands for the user name.</translation>
     </message>
     <message>
         <source>可选，默认用 ssh 自己的密钥</source>
-        <translation>Optional: ssh&apos;s own keys by default</translation>
+        <translation>Optional</translation>
     </message>
     <message>
         <source>由 OpenSSH 的 ssh 建立加密隧道; 服务器地址和端口是 SSH 主机所见的管理端口</source>

@@ -16,6 +16,10 @@ depends=$(dpkg-deb --field "$deb" Depends)
 grep -q 'fonts-noto-cjk | fonts-wqy-microhei' <<<"$depends" ||
     { echo "FAIL: the package does not depend on a CJK font: $depends" >&2; exit 1; }
 
+# Qt's buttons and dialogs speak Chinese with the program only through Qt's own catalogue.
+grep -q 'qt6-translations-l10n' <<<"$depends" ||
+    { echo "FAIL: the package does not depend on Qt's translations: $depends" >&2; exit 1; }
+
 remove() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove -y -qq quarrow-server-interface; }
 trap remove EXIT
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "./${deb#./}"
@@ -37,6 +41,7 @@ verified=$(systemd-analyze verify "$unit" 2>&1) && [ -z "$verified" ] ||
     { echo "FAIL: systemd-analyze verify $unit: $verified" >&2; exit 1; }
 
 /usr/bin/quarrow-server-interface --version
+/usr/bin/quarrow-server-interface --language en --version >/dev/null
 /usr/bin/quarrow-admin --version
 /usr/bin/quarrow-server-standin --help >/dev/null
 echo "installed package OK"

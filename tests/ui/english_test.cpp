@@ -98,8 +98,6 @@ private slots:
         MainWindow window(makeOptions("main"));
         window.show();
         window.findChild<QAction*>("findInLog")->trigger();
-        QEXPECT_FAIL("", "the list's headers and the server state come from the logic layer's catalogue",
-                     Abort);
         verifyEnglish(window);
     }
 
@@ -157,8 +155,16 @@ private slots:
         connectWindow.findChild<QLineEdit*>("port")->setText(QStringLiteral("0"));
         QTest::mouseClick(connectWindow.findChild<QPushButton*>("ok"), Qt::LeftButton);
         QCOMPARE(m_messages.size(), 1);
-        QEXPECT_FAIL("", "the caption and the check's message come from the logic layer's catalogue", Abort);
-        QVERIFY2(!HasHan(m_messages.first() + connectWindow.windowTitle()), qPrintable(m_messages.first()));
+        // Its fields (the window layer's) now; its caption and the message with the logic layer's.
+        EnglishTexts fields;
+        for (QWidget* child : connectWindow.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            fields.CheckWidget(child);
+        }
+        QVERIFY2(fields.Found().isEmpty(), qPrintable(fields.Found().join('\n')));
+        QEXPECT_FAIL("",
+                     "the caption and the check's message are not in the logic layer's English catalogue yet",
+                     Abort);
+        QVERIFY2(!HasHan(connectWindow.windowTitle() + m_messages.first()), qPrintable(m_messages.first()));
         verifyEnglish(connectWindow);
     }
 
@@ -166,7 +172,7 @@ private slots:
     {
         OfflineAskWindow window;
         window.show();
-        QEXPECT_FAIL("", "its texts come from the logic layer's catalogue", Abort);
+        QEXPECT_FAIL("", "its texts are not in the logic layer's English catalogue yet", Abort);
         verifyEnglish(window);
     }
 

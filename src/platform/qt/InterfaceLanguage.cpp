@@ -93,3 +93,8 @@ QString TextInLanguage(InterfaceLanguage language, const char* context, const ch
     }
     return QString::fromUtf8(source);
 }
+
+QString ShownText(const char* marked)
+{
+    return QString::fromStdString(Translate("", marked));
+}

@@ -43,6 +43,9 @@ private:
     bool m_complete = true;
 };
 
+// A logic-layer text marked with MarkedText, as shown: in the language set for the logic layer.
+QString ShownText(const char* marked);
+
 // A marked text (QT_TRANSLATE_NOOP) in a language other than the one installed: what is said
 // about a language change is said in the language chosen.
 QString TextInLanguage(InterfaceLanguage language, const char* context, const char* source);

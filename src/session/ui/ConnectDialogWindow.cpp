@@ -2,6 +2,7 @@
 
 #include "platform/qt/DialogButtons.h"
 #include "platform/qt/FileDialogs.h"
+#include "platform/qt/InterfaceLanguage.h"
 #include "platform/qt/MessageBoxes.h"
 
 #include <QCheckBox>
@@ -22,7 +23,7 @@ ConnectDialogWindow::ConnectDialogWindow(CConnectDialog& dialog, QWidget* parent
       m_viaSsh(new QCheckBox(tr("通过 SSH"), this)), m_sshTarget(new QLineEdit(this)),
       m_sshIdentity(new QLineEdit(this))
 {
-    setWindowTitle(QString::fromUtf8(CConnectDialog::kCaption));
+    setWindowTitle(ShownText(CConnectDialog::kCaption));
     setObjectName(QStringLiteral("connectDialog"));
     m_saved->setObjectName(QStringLiteral("savedServers"));
     m_name->setObjectName(QStringLiteral("serverName"));

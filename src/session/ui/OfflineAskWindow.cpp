@@ -1,5 +1,6 @@
 #include "session/ui/OfflineAskWindow.h"
 
+#include "platform/qt/InterfaceLanguage.h"
 #include "session/OfflineAskDlg.h"
 
 #include <QApplication>
@@ -14,19 +15,19 @@
 
 OfflineAskWindow::OfflineAskWindow(QWidget* parent) : QDialog(parent), m_choices(new QButtonGroup(this))
 {
-    setWindowTitle(QString::fromUtf8(COfflineAskDlg::kCaption));
+    setWindowTitle(ShownText(COfflineAskDlg::kCaption));
     setObjectName(QStringLiteral("offlineAskDialog"));
 
     auto* icon = new QLabel(this);
     const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(side, side));
-    auto* text = new QLabel(QString::fromUtf8(COfflineAskDlg::kText), this);
+    auto* text = new QLabel(ShownText(COfflineAskDlg::kText), this);
     text->setWordWrap(true);
     text->setMinimumWidth(320);
 
     auto* choices = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* radio = new QRadioButton(QString::fromUtf8(COfflineAskDlg::kChoiceLabels[i]), this);
+        auto* radio = new QRadioButton(ShownText(COfflineAskDlg::kChoiceLabels[i]), this);
         radio->setObjectName(QStringLiteral("choice%1").arg(i));
         m_choices->addButton(radio, i);
         choices->addWidget(radio);
@@ -34,10 +35,8 @@ OfflineAskWindow::OfflineAskWindow(QWidget* parent) : QDialog(parent), m_choices
     m_choices->button(0)->setChecked(true);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* yes =
-        buttons->addButton(QString::fromUtf8(COfflineAskDlg::kYes), QDialogButtonBox::AcceptRole);
-    QPushButton* no =
-        buttons->addButton(QString::fromUtf8(COfflineAskDlg::kNo), QDialogButtonBox::RejectRole);
+    QPushButton* yes = buttons->addButton(ShownText(COfflineAskDlg::kYes), QDialogButtonBox::AcceptRole);
+    QPushButton* no = buttons->addButton(ShownText(COfflineAskDlg::kNo), QDialogButtonBox::RejectRole);
     yes->setObjectName(QStringLiteral("yes"));
     no->setObjectName(QStringLiteral("no"));
     yes->setDefault(true);

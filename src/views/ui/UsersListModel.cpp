@@ -1,5 +1,6 @@
 #include "views/ui/UsersListModel.h"
 
+#include "platform/qt/InterfaceLanguage.h"
 #include "ui/common/Icons.h"
 #include "views/SessionTimes.h"
 #include "views/UsersViewColumns.h"
@@ -85,7 +86,7 @@ QVariant UsersListModel::headerData(int section, Qt::Orientation orientation, in
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return QString::fromUtf8(kUsersViewColumns[section].list.header);
+        return ShownText(kUsersViewColumns[section].list.header);
     }
     if (role == Qt::TextAlignmentRole) {
         return QVariant::fromValue(columnAlignment(section));

@@ -1,5 +1,6 @@
 #include "views/ui/UsersView.h"
 
+#include "platform/qt/InterfaceLanguage.h"
 #include "platform/qt/MessageBoxes.h"
 #include "ui/common/Icons.h"
 #include "views/SessionSelection.h"
@@ -236,7 +237,7 @@ void CUsersView::showColumnMenu(const QPoint& pos)
     }
     for (int visual = 0; visual < head->count(); ++visual) {
         const int column = head->logicalIndex(visual);
-        QAction* action = menu.addAction(QString::fromUtf8(kUsersViewColumns[column].list.header));
+        QAction* action = menu.addAction(ShownText(kUsersViewColumns[column].list.header));
         action->setObjectName(QStringLiteral("column%1").arg(column));
         action->setCheckable(true);
         action->setChecked(!head->isSectionHidden(column));
