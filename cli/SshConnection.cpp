@@ -34,16 +34,16 @@ unsigned CCliSshTunnel::Open(const std::string& targetText, const std::string& i
     if (!IsSshHostText(adminHost)) {
         FailUsage(CliText("--host 在 --ssh 时是 SSH 主机所见的服务器地址: %1", {adminHost}));
     }
-    t_sshtunnelspec spec;
-    spec.target = *target;
-    spec.identityFile = identity;
+    t_sshtunnel settings;
+    settings.target = *target;
+    settings.identityFile = identity;
     if (const char* config = std::getenv(kSshConfigVariable)) {
-        spec.configFile = config;
+        settings.configFile = config;
     }
-    spec.adminHost = adminHost;
-    spec.adminPort = adminPort;
-    spec.batchMode = !HasTerminal();
-    m_tunnel = std::make_unique<CSshTunnel>(*this, spec);
+    settings.adminHost = adminHost;
+    settings.adminPort = adminPort;
+    settings.batchMode = !HasTerminal();
+    m_tunnel = std::make_unique<CSshTunnel>(*this, settings);
     std::string error;
     if (!m_tunnel->Start(error)) {
         throw CliFailure{kExitConnection, CliText("无法建立 SSH 隧道: %1", {error})};

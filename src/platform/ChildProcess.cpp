@@ -97,16 +97,16 @@ std::string FindProgram(const std::string& name)
     return {};
 }
 
-std::unique_ptr<CChildProcess> CChildProcess::Start(const t_childspec& spec, std::string& error)
+std::unique_ptr<CChildProcess> CChildProcess::Start(const t_childprogram& program, std::string& error)
 {
-    std::string path = FindProgram(spec.program);
+    std::string path = FindProgram(program.command);
     if (path.empty()) {
-        error = FillText(Translate("ChildProcess", "找不到程序 %1"), {spec.program});
+        error = FillText(Translate("ChildProcess", "找不到程序 %1"), {program.command});
         return nullptr;
     }
-    std::vector<std::string> argvStrings{spec.program};
-    argvStrings.insert(argvStrings.end(), spec.args.begin(), spec.args.end());
-    std::vector<std::string> envStrings = MergedEnvironment(spec.environment);
+    std::vector<std::string> argvStrings{program.command};
+    argvStrings.insert(argvStrings.end(), program.args.begin(), program.args.end());
+    std::vector<std::string> envStrings = MergedEnvironment(program.environment);
     std::vector<char*> argv = Pointers(argvStrings);
     std::vector<char*> envp = Pointers(envStrings);
 

@@ -8,10 +8,10 @@
 #include <sys/types.h>
 #include <vector>
 
-struct t_childspec
+struct t_childprogram
 {
     // A path, or a name looked up in PATH.
-    std::string program;
+    std::string command;
     std::vector<std::string> args; // after argv[0]
     // "NAME=value" entries that replace or add to our own environment.
     std::vector<std::string> environment;
@@ -21,7 +21,7 @@ class CChildProcess
 {
 public:
     // Nullptr with the reason in `error` when the program cannot be found or started.
-    static std::unique_ptr<CChildProcess> Start(const t_childspec& spec, std::string& error);
+    static std::unique_ptr<CChildProcess> Start(const t_childprogram& program, std::string& error);
     // Stops the child (see Stop).
     ~CChildProcess();
     CChildProcess(const CChildProcess&) = delete;

@@ -52,19 +52,19 @@ void CMainFrame::StartTunnel()
     if (m_askpass) {
         environment = m_askpass->SshEnvironment(m_askpassHelper.empty() ? OwnProgramPath() : m_askpassHelper);
     }
-    t_sshtunnelspec spec;
-    spec.target = *target;
-    spec.identityFile = m_options->GetOptionText(COptions::LastServerSshIdentity);
+    t_sshtunnel settings;
+    settings.target = *target;
+    settings.identityFile = m_options->GetOptionText(COptions::LastServerSshIdentity);
     if (const char* config = std::getenv(kSshConfigVariable)) {
-        spec.configFile = config;
+        settings.configFile = config;
     }
-    spec.adminHost = address;
+    settings.adminHost = address;
     const std::int64_t port = m_options->GetOptionNumber(COptions::LastServerPort);
-    spec.adminPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 14147;
-    spec.batchMode = !m_askpass;
+    settings.adminPort = port > 0 && port <= 65535 ? static_cast<unsigned>(port) : 14147;
+    settings.batchMode = !m_askpass;
     ShowStatus(FillText(Translate("MainFrame", "正在建立到 %1 的 SSH 隧道..."), {SshTargetText(*target)}),
                LogLineType::Information);
-    m_tunnel = std::make_unique<CSshTunnel>(*this, spec, environment);
+    m_tunnel = std::make_unique<CSshTunnel>(*this, settings, environment);
     std::string error;
     if (!m_tunnel->Start(error)) {
         ShowStatus(FillText(Translate("MainFrame", "错误: 无法启动 ssh: %1"), {error}), LogLineType::Error);

@@ -22,7 +22,7 @@ std::string ForwardHost(const std::string& host)
 
 } // namespace
 
-std::vector<std::string> SshTunnelArguments(const t_sshtunnelspec& spec, unsigned localPort)
+std::vector<std::string> SshTunnelArguments(const t_sshtunnel& settings, unsigned localPort)
 {
     std::vector<std::string> args = {
         "-N",
@@ -49,23 +49,24 @@ std::vector<std::string> SshTunnelArguments(const t_sshtunnelspec& spec, unsigne
         "-o",
         "ClearAllForwardings=no",
     };
-    if (spec.batchMode) {
+    if (settings.batchMode) {
         args.insert(args.end(), {"-o", "BatchMode=yes"});
     }
-    if (!spec.configFile.empty()) {
-        args.insert(args.end(), {"-F", EscapePercent(spec.configFile)});
+    if (!settings.configFile.empty()) {
+        args.insert(args.end(), {"-F", EscapePercent(settings.configFile)});
     }
-    if (!spec.identityFile.empty()) {
-        args.insert(args.end(), {"-i", EscapePercent(spec.identityFile)});
+    if (!settings.identityFile.empty()) {
+        args.insert(args.end(), {"-i", EscapePercent(settings.identityFile)});
     }
-    args.insert(args.end(), {"-L", "127.0.0.1:" + std::to_string(localPort) + ":" +
-                                       ForwardHost(spec.adminHost) + ":" + std::to_string(spec.adminPort)});
-    if (!spec.target.user.empty()) {
-        args.insert(args.end(), {"-l", spec.target.user});
+    args.insert(args.end(),
+                {"-L", "127.0.0.1:" + std::to_string(localPort) + ":" + ForwardHost(settings.adminHost) +
+                           ":" + std::to_string(settings.adminPort)});
+    if (!settings.target.user.empty()) {
+        args.insert(args.end(), {"-l", settings.target.user});
     }
-    if (spec.target.port != 0) {
-        args.insert(args.end(), {"-p", std::to_string(spec.target.port)});
+    if (settings.target.port != 0) {
+        args.insert(args.end(), {"-p", std::to_string(settings.target.port)});
     }
-    args.insert(args.end(), {"--", spec.target.host});
+    args.insert(args.end(), {"--", settings.target.host});
     return args;
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-struct t_sshtunnelspec
+struct t_sshtunnel
 {
     t_sshtarget target;
     std::string identityFile;            // empty: ssh's own keys
@@ -22,4 +22,4 @@ struct t_sshtunnelspec
 inline constexpr const char* kSshConfigVariable = "QUARROW_SSH_CONFIG";
 
 // The arguments after "ssh" (the caller has checked the hosts with IsSshHostText).
-std::vector<std::string> SshTunnelArguments(const t_sshtunnelspec& spec, unsigned localPort);
+std::vector<std::string> SshTunnelArguments(const t_sshtunnel& settings, unsigned localPort);

@@ -25,9 +25,9 @@ void CSshTunnel::SetProgramForTesting(std::string program)
     SshProgram() = std::move(program);
 }
 
-CSshTunnel::CSshTunnel(CSshTunnelObserver& observer, t_sshtunnelspec spec,
+CSshTunnel::CSshTunnel(CSshTunnelObserver& observer, t_sshtunnel settings,
                        std::vector<std::string> environment)
-    : m_observer(observer), m_spec(std::move(spec)), m_environment(std::move(environment)),
+    : m_observer(observer), m_settings(std::move(settings)), m_environment(std::move(environment)),
       m_loop(CMessageLoop::ForThread())
 {}
 
@@ -57,8 +57,8 @@ bool CSshTunnel::Spawn(std::string& error)
         error = Translate("ssh", "找不到空闲的本地端口");
         return false;
     }
-    t_childspec spec{SshProgram(), SshTunnelArguments(m_spec, m_port), m_environment};
-    m_child = CChildProcess::Start(spec, error);
+    t_childprogram ssh{SshProgram(), SshTunnelArguments(m_settings, m_port), m_environment};
+    m_child = CChildProcess::Start(ssh, error);
     return m_child != nullptr;
 }
 

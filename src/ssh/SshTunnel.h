@@ -36,7 +36,7 @@ public:
     enum class State { Idle, Starting, Ready, Ended };
 
     // environment: "NAME=value" entries for ssh (the pass phrase helper's).
-    CSshTunnel(CSshTunnelObserver& observer, t_sshtunnelspec spec, std::vector<std::string> environment = {});
+    CSshTunnel(CSshTunnelObserver& observer, t_sshtunnel settings, std::vector<std::string> environment = {});
     // Ends ssh.
     ~CSshTunnel();
     CSshTunnel(const CSshTunnel&) = delete;
@@ -76,7 +76,7 @@ private:
     std::string Reason() const;
 
     CSshTunnelObserver& m_observer;
-    t_sshtunnelspec m_spec;
+    t_sshtunnel m_settings;
     std::vector<std::string> m_environment;
     CMessageLoop& m_loop;
     std::unique_ptr<CChildProcess> m_child;

@@ -58,13 +58,13 @@ TEST(SshTarget, WritesBackWhatItRead)
 
 TEST(SshCommand, ForwardsOneLoopbackPortAndEndsTheOptionsBeforeTheHost)
 {
-    t_sshtunnelspec spec;
-    spec.target = *ParseSshTarget("admin@example.org:2222");
-    spec.identityFile = "/keys/id%1";
-    spec.adminHost = "::1";
-    spec.adminPort = 14147;
-    spec.batchMode = true;
-    const std::vector<std::string> args = SshTunnelArguments(spec, 40001);
+    t_sshtunnel settings;
+    settings.target = *ParseSshTarget("admin@example.org:2222");
+    settings.identityFile = "/keys/id%1";
+    settings.adminHost = "::1";
+    settings.adminPort = 14147;
+    settings.batchMode = true;
+    const std::vector<std::string> args = SshTunnelArguments(settings, 40001);
     auto has = [&](const std::vector<std::string>& run) {
         return std::search(args.begin(), args.end(), run.begin(), run.end()) != args.end();
     };
@@ -80,8 +80,8 @@ TEST(SshCommand, ForwardsOneLoopbackPortAndEndsTheOptionsBeforeTheHost)
     EXPECT_EQ(args[args.size() - 2], "--");
     EXPECT_EQ(args.back(), "example.org");
 
-    spec.batchMode = false;
-    const std::vector<std::string> asking = SshTunnelArguments(spec, 40001);
+    settings.batchMode = false;
+    const std::vector<std::string> asking = SshTunnelArguments(settings, 40001);
     EXPECT_EQ(std::find(asking.begin(), asking.end(), "BatchMode=yes"), asking.end());
 }
 

@@ -51,11 +51,11 @@ protected:
         CSshTunnel::SetProgramForTesting(path);
     }
 
-    t_sshtunnelspec Spec() const
+    t_sshtunnel Settings() const
     {
-        t_sshtunnelspec spec;
-        spec.target.host = "far.example.org";
-        return spec;
+        t_sshtunnel settings;
+        settings.target.host = "far.example.org";
+        return settings;
     }
 
     std::string m_folder;
@@ -65,7 +65,7 @@ protected:
 TEST_F(SshTunnelTest, APortHeldByAnotherProcessIsNeverTakenForTheTunnel)
 {
     FakeSsh("exec sleep 30");
-    CSshTunnel tunnel(m_observer, Spec());
+    CSshTunnel tunnel(m_observer, Settings());
     std::string error;
     ASSERT_TRUE(tunnel.Start(error)) << error;
     // Someone else listens on the port before ssh does.
@@ -90,7 +90,7 @@ TEST_F(SshTunnelTest, APortTakenBeforeSshListensIsTriedAgainWithAnother)
     FakeSsh("if [ ! -e \"$0.tried\" ]; then touch \"$0.tried\"\n"
             "  echo 'bind [127.0.0.1]:1: Address already in use' >&2\n"
             "  echo 'Could not request local forwarding.' >&2; exit 255; fi\nexec sleep 30");
-    CSshTunnel tunnel(m_observer, Spec());
+    CSshTunnel tunnel(m_observer, Settings());
     std::string error;
     ASSERT_TRUE(tunnel.Start(error)) << error;
     const pid_t first = tunnel.SshPid();
@@ -102,7 +102,7 @@ TEST_F(SshTunnelTest, APortTakenBeforeSshListensIsTriedAgainWithAnother)
 TEST_F(SshTunnelTest, AnSshThatFailsEndsTheTunnelWithItsLastLine)
 {
     FakeSsh("echo 'Warning: something' >&2\necho 'admin@far: Permission denied (publickey).' >&2\nexit 255");
-    CSshTunnel tunnel(m_observer, Spec());
+    CSshTunnel tunnel(m_observer, Settings());
     std::string error;
     ASSERT_TRUE(tunnel.Start(error)) << error;
     ASSERT_TRUE(PumpLoopUntil([&] { return m_observer.reason.has_value(); }));
@@ -115,7 +115,7 @@ TEST_F(SshTunnelTest, AnSshThatFailsEndsTheTunnelWithItsLastLine)
 TEST_F(SshTunnelTest, AMissingSshIsSaidAtOnce)
 {
     CSshTunnel::SetProgramForTesting(m_folder + "/no-such-ssh");
-    CSshTunnel tunnel(m_observer, Spec());
+    CSshTunnel tunnel(m_observer, Settings());
     std::string error;
     EXPECT_FALSE(tunnel.Start(error));
     EXPECT_NE(error.find("no-such-ssh"), std::string::npos) << error;

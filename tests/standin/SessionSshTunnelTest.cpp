@@ -4,6 +4,7 @@
 #include "sshserver/SshServer.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -32,6 +33,9 @@ class SshSession : public EndToEndSession
 public:
     explicit SshSession(SshServer& ssh)
     {
+        if (const char* home = std::getenv("HOME")) {
+            m_home = home;
+        }
         for (const std::string& entry : ssh.ClientEnvironment()) {
             const std::size_t eq = entry.find('=');
             ::setenv(entry.substr(0, eq).c_str(), entry.substr(eq + 1).c_str(), 1);
@@ -40,9 +44,16 @@ public:
         options->SetOptionNumber(COptions::LastServerViaSsh, 1);
         options->SetOptionText(COptions::LastServerSshTarget, ssh.Target());
     }
-    ~SshSession() { ::unsetenv(kSshConfigVariable); }
+    ~SshSession()
+    {
+        ::unsetenv(kSshConfigVariable);
+        ::setenv("HOME", m_home.c_str(), 1);
+    }
     SshSession(const SshSession&) = delete;
     SshSession& operator=(const SshSession&) = delete;
+
+private:
+    std::string m_home;
 };
 
 TEST(SessionSshTunnel, AsksAboutAnUnknownHostKeyThenKicksAndSendsSettingsThroughTheTunnel)
