@@ -3,25 +3,35 @@
 
 find_program(QUARROW_SCDOC scdoc)
 
-# A gzipped manual page built from data/man/<name>.<section>.scd, installed into man<section>.
+# A gzipped manual page built from data/man/[<language>/]<name>.<section>.scd, installed into
+# man<section> or, translated, <language>/man<section>: quarrow_manual_page(name section [language]).
 function(quarrow_manual_page name section)
   if(NOT QUARROW_SCDOC)
     message(FATAL_ERROR "scdoc builds the manual pages; scripts/install-deps.sh installs it")
   endif()
-  set(source "${CMAKE_SOURCE_DIR}/data/man/${name}.${section}.scd")
+  set(language "${ARGN}")
+  set(folder "data/man")
+  set(destination "${CMAKE_INSTALL_MANDIR}/man${section}")
+  set(target man_${name})
+  if(language)
+    set(folder "data/man/${language}")
+    set(destination "${CMAKE_INSTALL_MANDIR}/${language}/man${section}")
+    set(target man_${name}_${language})
+  endif()
+  set(source "${CMAKE_SOURCE_DIR}/${folder}/${name}.${section}.scd")
   if(NOT EXISTS "${source}")
     message(FATAL_ERROR "${name} has no manual page: write ${source}")
   endif()
-  set(page "${CMAKE_BINARY_DIR}/data/man/${name}.${section}.gz")
+  set(page "${CMAKE_BINARY_DIR}/${folder}/${name}.${section}.gz")
   add_custom_command(OUTPUT "${page}"
-    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/data/man"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/${folder}"
     COMMAND sh -c "\"$0\" < \"$1\" > \"$2.roff\" && gzip -9nc \"$2.roff\" > \"$2\" && rm \"$2.roff\""
             "${QUARROW_SCDOC}" "${source}" "${page}"
     DEPENDS "${source}"
-    COMMENT "Manual page ${name}(${section})"
+    COMMENT "Manual page ${name}(${section}) ${language}"
     VERBATIM)
-  add_custom_target(man_${name} ALL DEPENDS "${page}")
-  install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man${section}")
+  add_custom_target(${target} ALL DEPENDS "${page}")
+  install(FILES "${page}" DESTINATION "${destination}")
 endfunction()
 
 # Installs one of our programs into bin/ with its manual page; a program this build does not make

@@ -101,6 +101,23 @@ private slots:
         verifyEnglish(window);
     }
 
+    // Qt's own dialogs and buttons speak the program's language: none of Qt's catalogues for
+    // English, Qt's Chinese one for Chinese, whatever the locale.
+    void qtOwnTextsFollowTheLanguage()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+        m_english.reset();
+        {
+            const LanguageCatalogues chinese(InterfaceLanguage::Chinese);
+            QVERIFY(chinese.Complete());
+            const QString lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
+            QVERIFY2(HasHan(lookIn), qPrintable(lookIn));
+        }
+        m_english = std::make_unique<LanguageCatalogues>(InterfaceLanguage::English);
+        QLocale::setDefault(QLocale::c());
+    }
+
     // The choice is stored for the next start and said in the language chosen; choosing the
     // running language again says nothing.
     void languageMenuRemembersTheChoice()
