@@ -35,7 +35,7 @@ unwrapped() {
   msgcat --unique --no-wrap --output-file="$work/outside.pot" "$work/all.pot" "$work/messages.pot" 2>/dev/null
   [ -f "$work/outside.pot" ] || return 0
   LC_ALL=C.UTF-8 msggrep --msgid --extended-regexp --regexp='[一-龥]' --no-wrap "$work/outside.pot" |
-    grep -v '^#, fuzzy' | grep -A1 '^#:' | grep -v '^--$' || true
+    grep -v '^#, fuzzy' | grep -A3 '^#:' | grep -v '^--$' || true
 }
 
 # The .pot without its creation time, which changes on every extraction.

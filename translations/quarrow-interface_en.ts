@@ -1789,7 +1789,7 @@ Send it by e-mail?</translation>
 是否写入错误报告？报告包含程序版本、系统、处理器和内存信息、错误类型以及所有线程的调用栈，另外还会写入一个内存转储文件。</source>
         <translation>
 
-Write an error report? It holds the program&apos;s version, the system, processor and memory details, the kind of error and the call stacks of all threads; a memory dump file is written beside it.</translation>
+Write an error report? It holds the program&apos;s version, the system, processor and memory details, the kind of error and the call stacks of all threads; a memory dump file is written beside it. </translation>
     </message>
     <message>
         <source>无法写入错误报告。</source>

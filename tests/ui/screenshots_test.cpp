@@ -225,6 +225,13 @@ private slots:
         }
         VerifyPagesWhole(dialog);
         Save(dialog, "settings-dialog");
+        // Every page, as the administrator turns to it.
+        for (int i = 1; i < dialog.PageCount(); ++i) {
+            dialog.ShowPage(dialog.PageAt(i));
+            QTest::qWait(1);
+            VerifyNothingCut(dialog);
+            Save(dialog, "settings-dialog-page" + QString::number(i + 1));
+        }
     }
 
     // The connect dialog with a tunnel's fields filled in.
