@@ -32,7 +32,14 @@ unwrapped() {
     xgettext --files-from=- --output="$work/all.pot" --extract-all --from-code=UTF-8 --language=C++ \
       --add-location=file --no-wrap 2>/dev/null
   sed '/^msgctxt /d' "$work/fresh.pot" | msguniq --no-wrap --output-file="$work/messages.pot" 2>/dev/null
-  msgcat --unique --no-wrap --output-file="$work/outside.pot" "$work/all.pot" "$work/messages.pot" 2>/dev/null
+  # Those of all.pot that are no message: all.pot less what it has in common with the messages.
+  [ -f "$work/all.pot" ] || return 0
+  msgcomm --more-than=1 --no-wrap --output-file="$work/common.pot" "$work/all.pot" "$work/messages.pot" 2>/dev/null
+  if [ -f "$work/common.pot" ]; then
+    msgcat --unique --no-wrap --output-file="$work/outside.pot" "$work/all.pot" "$work/common.pot" 2>/dev/null
+  else
+    cp "$work/all.pot" "$work/outside.pot"
+  fi
   [ -f "$work/outside.pot" ] || return 0
   LC_ALL=C.UTF-8 msggrep --msgid --extended-regexp --regexp='[一-龥]' --no-wrap "$work/outside.pot" |
     grep -v '^#, fuzzy' | grep -A3 '^#:' | grep -v '^--$' || true

@@ -1,6 +1,7 @@
 #include "crash/CrashInfo.h"
 
 #include "crash/TextFiles.h"
+#include "platform/Translate.h"
 
 #include <cerrno>
 #include <csignal>
@@ -31,18 +32,23 @@ std::string SignalCause(const CrashInfo& info)
     char address[32];
     std::snprintf(address, sizeof address, "0x%llx", static_cast<unsigned long long>(info.faultAddress));
     if (info.code == SI_USER || info.code == SI_TKILL || info.code == SI_QUEUE) {
-        return info.senderPid == info.pid ? std::string("由进程自身发出，如 abort()")
-                                          : "由进程 " + std::to_string(info.senderPid) + " 发送";
+        return info.senderPid == info.pid
+                   ? Translate("CrashInfo", "由进程自身发出，如 abort()")
+                   : FillText(Translate("CrashInfo", "由进程 %1 发送"), {std::to_string(info.senderPid)});
     }
     switch (info.signal) {
     case SIGSEGV:
-        return std::string(info.code == SEGV_ACCERR ? "无权访问地址 " : "访问了无效地址 ") + address;
+        return FillText(info.code == SEGV_ACCERR ? Translate("CrashInfo", "无权访问地址 %1")
+                                                 : Translate("CrashInfo", "访问了无效地址 %1"),
+                        {address});
     case SIGBUS:
-        return std::string("总线错误，地址 ") + address;
+        return FillText(Translate("CrashInfo", "总线错误，地址 %1"), {address});
     case SIGFPE:
-        return std::string(info.code == FPE_INTDIV ? "整数除以零" : "算术错误") + "，指令地址 " + address;
+        return FillText(info.code == FPE_INTDIV ? Translate("CrashInfo", "整数除以零，指令地址 %1")
+                                                : Translate("CrashInfo", "算术错误，指令地址 %1"),
+                        {address});
     case SIGILL:
-        return std::string("非法指令，地址 ") + address;
+        return FillText(Translate("CrashInfo", "非法指令，地址 %1"), {address});
     default:
         return {};
     }
@@ -103,17 +109,18 @@ std::string DescribeCrash(const CrashInfo& info)
 {
     if (info.fromTerminate != 0) {
         if (info.exceptionType[0] == '\0') {
-            return "std::terminate 被调用，没有活动的异常";
+            return Translate("CrashInfo", "std::terminate 被调用，没有活动的异常");
         }
         std::string text =
-            "未处理的异常 " + Demangle(Terminated(info.exceptionType, sizeof info.exceptionType).c_str());
+            FillText(Translate("CrashInfo", "未处理的异常 %1"),
+                     {Demangle(Terminated(info.exceptionType, sizeof info.exceptionType).c_str())});
         const std::string what = Terminated(info.exceptionWhat, sizeof info.exceptionWhat);
         if (!what.empty()) {
             text += ": " + what;
         }
         return text;
     }
-    std::string text = "信号 " + SignalName(info.signal);
+    std::string text = FillText(Translate("CrashInfo", "信号 %1"), {SignalName(info.signal)});
     const std::string cause = SignalCause(info);
     if (!cause.empty()) {
         text += " (" + cause + ")";

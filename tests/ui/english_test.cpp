@@ -137,13 +137,16 @@ private slots:
             std::string("en"));
 
         m_english.reset();
-        const LanguageCatalogues chinese(InterfaceLanguage::Chinese);
-        MainWindow window(makeOptions("language-zh"));
-        QCOMPARE(window.findChild<QMenu*>("languageMenu")->title(), QStringLiteral("语言 / Language"));
-        window.findChild<QAction*>("languageEnglish")->trigger();
-        QCOMPARE(
-            m_messages.last(),
-            QStringLiteral("The interface language changes the next time Quarrow Server Interface starts."));
+        {
+            const LanguageCatalogues chinese(InterfaceLanguage::Chinese);
+            MainWindow window(makeOptions("language-zh"));
+            QCOMPARE(window.findChild<QMenu*>("languageMenu")->title(), QStringLiteral("语言 / Language"));
+            window.findChild<QAction*>("languageEnglish")->trigger();
+            QCOMPARE(m_messages.last(),
+                     QStringLiteral(
+                         "The interface language changes the next time Quarrow Server Interface starts."));
+        }
+        // Only after the Chinese catalogues are gone: their end puts the logic layer back to Chinese.
         m_english = std::make_unique<LanguageCatalogues>(InterfaceLanguage::English);
     }
 
@@ -178,9 +181,6 @@ private slots:
             fields.CheckWidget(child);
         }
         QVERIFY2(fields.Found().isEmpty(), qPrintable(fields.Found().join('\n')));
-        QEXPECT_FAIL("",
-                     "the caption and the check's message are not in the logic layer's English catalogue yet",
-                     Abort);
         QVERIFY2(!HasHan(connectWindow.windowTitle() + m_messages.first()), qPrintable(m_messages.first()));
         verifyEnglish(connectWindow);
     }
@@ -189,7 +189,6 @@ private slots:
     {
         OfflineAskWindow window;
         window.show();
-        QEXPECT_FAIL("", "its texts are not in the logic layer's English catalogue yet", Abort);
         verifyEnglish(window);
     }
 
