@@ -1,6 +1,7 @@
 // The real program under a virtual X display ends within a second of SIGTERM, SIGINT or SIGHUP,
 // whatever dialog is open: the connect dialog, the settings dialog, or a question.
 #include "desktop/DesktopSession.h"
+#include "desktop/VirtualDisplay.h"
 #include "local/Options.h"
 
 #include <QElapsedTimer>
@@ -103,20 +104,8 @@ private slots:
                  "Xvfb is needed: scripts/install-deps.sh");
         QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(),
                  "xdotool is needed: scripts/install-deps.sh");
-        // Xvfb picks a free display and writes its number on standard output; without -noreset it
-        // would restart whenever the last program leaves, refusing the next one meanwhile.
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
-        QVERIFY(m_xvfb.waitForStarted(5000));
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 10000) {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        QVERIFY2(number.trimmed().toInt() > 0 || number.trimmed() == "0", number.constData());
-        m_display = ":" + QString::fromLatin1(number.trimmed());
+        m_display = StartVirtualDisplay(m_xvfb);
+        QVERIFY2(!m_display.isEmpty(), "Xvfb gave no display");
 
         QFile suppressions(m_dir.path() + "/lsan.supp");
         QVERIFY(suppressions.open(QIODevice::WriteOnly));
@@ -132,7 +121,8 @@ private slots:
                          "--sessions-per-second", "0", "--log-lines-per-second", "5", "--quiet"});
         QVERIFY(m_standin.waitForStarted(5000));
         QByteArray out;
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         while (!out.contains('\n') && timer.elapsed() < 10000) {
             m_standin.waitForReadyRead(100);
             out += m_standin.readAllStandardOutput();

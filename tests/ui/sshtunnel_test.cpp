@@ -3,6 +3,7 @@
 // as ssh's SSH_ASKPASS), answered from the keyboard, and no ssh outlives the program, whether it
 // is closed or killed with SIGKILL.
 #include "desktop/DesktopSession.h"
+#include "desktop/VirtualDisplay.h"
 #include "local/Options.h"
 #include "sshserver/SshServer.h"
 #include "standin/StandinProcess.h"
@@ -117,18 +118,8 @@ private slots:
                  "Xvfb is needed: scripts/install-deps.sh");
         QVERIFY2(!QStandardPaths::findExecutable("xdotool").isEmpty(),
                  "xdotool is needed: scripts/install-deps.sh");
-        m_xvfb.start(QStringLiteral("Xvfb"),
-                     {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp", "-noreset"});
-        QVERIFY(m_xvfb.waitForStarted(5000));
-        QByteArray number;
-        QElapsedTimer timer;
-        timer.start();
-        while (!number.contains('\n') && timer.elapsed() < 10000) {
-            m_xvfb.waitForReadyRead(100);
-            number += m_xvfb.readAllStandardOutput();
-        }
-        QVERIFY2(!number.trimmed().isEmpty(), number.constData());
-        m_display = ":" + QString::fromLatin1(number.trimmed());
+        m_display = StartVirtualDisplay(m_xvfb);
+        QVERIFY2(!m_display.isEmpty(), "Xvfb gave no display");
         QFile suppressions(m_dir.path() + "/lsan.supp");
         QVERIFY(suppressions.open(QIODevice::WriteOnly));
         suppressions.write("leak:libdbus-1.so\n");
