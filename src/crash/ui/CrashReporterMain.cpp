@@ -164,6 +164,8 @@ int RunCrashReporter(int argc, char** argv)
     }
     const CrashFiles files = reporter.WriteFiles(kProgram);
     reporter.Release();
+    // The socket is closed: the reporter's own crash handler must not write to whatever reuses it.
+    InstallReporterFallback(reporter.ReportText(), reporter.HandlerSocket());
     alive.stop();
     if (files.reportPath.empty()) {
         WriteReportToStandardError(reporter.ReportText());
