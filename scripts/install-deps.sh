@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Usage: scripts/install-deps.sh [--gui] [--fuzz]
+# Usage: scripts/install-deps.sh [--fuzz]   (--fuzz adds clang for the fuzz targets)
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config

@@ -1,7 +1,7 @@
-// Opening the users and the groups dialog on an accounts block of 1,000, 10,000 and 65,535
-// accounts with 5 folders each, beside a plain parse of the same block; then switching between
-// two users of the open dialog. Counters prove the lines were really listed and the switch
-// really showed the other user. After the runs the growth from each size to the next is
+// Opening the users and the groups dialog on an accounts block of 1,000, 10,000 and the most
+// accounts with 5 folders each that fit one message (the program says how many), beside a plain parse of the
+// same block; then switching between two users of the open dialog. Counters prove the lines were really
+// listed and the switch really showed the other user. After the runs the growth from each size to the next is
 // checked: the time may grow no faster than n log n (10 times the accounts under 15 times the
 // time); a breach fails the program.
 #include "GrowthCheck.h"
@@ -65,14 +65,11 @@ struct t_blockdata
     int groups = 0;
 };
 
-// A block holding `count` users (and 20 groups), or `count` groups (and as many users).
-const t_blockdata& BlockOf(int count, bool manyGroups)
+// A block holding `count` users (and 20 groups), or `count` groups (and as many users); empty
+// when it cannot be built.
+t_blockdata BuildBlock(int count, bool manyGroups)
 {
-    static std::map<std::pair<int, bool>, t_blockdata> cache;
-    t_blockdata& data = cache[{count, manyGroups}];
-    if (!data.block.empty()) {
-        return data;
-    }
+    t_blockdata data;
     std::vector<t_group> groups;
     std::vector<t_user> users;
     const int groupCount = manyGroups ? count : kGroupsBesideUsers;
@@ -93,13 +90,43 @@ const t_blockdata& BlockOf(int count, bool manyGroups)
         AddFolders(user, name);
         users.push_back(std::move(user));
     }
-    if (!BuildAccountsBlock(groups, users, data.block)) {
-        std::fprintf(stderr, "accounts block not built\n");
-        std::exit(1);
+    if (BuildAccountsBlock(groups, users, data.block)) {
+        data.users = userCount;
+        data.groups = groupCount;
+    } else {
+        data.block.clear();
     }
-    data.users = userCount;
-    data.groups = groupCount;
     return data;
+}
+
+const t_blockdata& BlockOf(int count, bool manyGroups)
+{
+    static std::map<std::pair<int, bool>, t_blockdata> cache;
+    t_blockdata& data = cache[{count, manyGroups}];
+    if (data.block.empty()) {
+        data = BuildBlock(count, manyGroups);
+        if (data.block.empty()) {
+            std::fprintf(stderr, "accounts block not built\n");
+            std::exit(1);
+        }
+    }
+    return data;
+}
+
+// The most accounts, up to the protocol's 65,535, whose block fits one message: with five
+// folders each, 65,535 accounts make a block longer than a message carries.
+int LargestFittingCount(bool manyGroups)
+{
+    int fits = 10000;
+    int tooMany = 65536;
+    if (!BuildBlock(tooMany - 1, manyGroups).block.empty()) {
+        return tooMany - 1;
+    }
+    while (tooMany - fits > 1) {
+        const int middle = fits + (tooMany - fits) / 2;
+        (BuildBlock(middle, manyGroups).block.empty() ? tooMany : fits) = middle;
+    }
+    return fits;
 }
 
 void BM_ParseBlock(benchmark::State& state)
@@ -189,24 +216,28 @@ void BM_SwitchUser(benchmark::State& state)
     state.counters["switches"] = switches;
 }
 
-constexpr int kSizes[] = {1000, 10000, 65535};
-
-void Sizes(benchmark::internal::Benchmark* bench)
+// 1,000 and 10,000 accounts, and the most that fit one message.
+void RegisterAt(const char* name, void (*run)(benchmark::State&), int largest)
 {
-    for (int size : kSizes) {
+    auto* bench = benchmark::RegisterBenchmark(name, run);
+    for (int size : {1000, 10000, largest}) {
         bench->Arg(size);
     }
+    bench->UseManualTime()->Unit(benchmark::kMillisecond);
 }
-
-BENCHMARK(BM_ParseBlock)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenUsersDialog)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenGroupsDialog)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SwitchUser)->Apply(Sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const int users = LargestFittingCount(false);
+    const int groups = LargestFittingCount(true);
+    std::printf("Largest sizes that fit one message with %d folders an account: %d users, %d groups\n",
+                kFoldersPerAccount, users, groups);
+    RegisterAt("BM_ParseBlock", BM_ParseBlock, users);
+    RegisterAt("BM_OpenUsersDialog", BM_OpenUsersDialog, users);
+    RegisterAt("BM_OpenGroupsDialog", BM_OpenGroupsDialog, groups);
+    RegisterAt("BM_SwitchUser", BM_SwitchUser, users);
     CGrowthReporter reporter;
     RunOffscreenBenchmarks(argc, argv, &reporter);
     return CheckGrowth(reporter) ? 0 : 1;

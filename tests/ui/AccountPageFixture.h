@@ -58,12 +58,12 @@ template <class Page, class Record> struct ShownAccountPage
         page.SaveAccount(stored);
         return stored;
     }
-    // Check, then store into the shown record, as the dialog does on a switch.
+    // Check, then store what the check read into the shown record, as the dialog does on a switch.
     QString checkAndSave()
     {
         const QString error = page.CheckPage();
         if (error.isEmpty()) {
-            page.SaveAccount(record);
+            page.SaveCheckedAccount(record);
         }
         return error;
     }

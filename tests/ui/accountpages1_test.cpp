@@ -163,6 +163,8 @@ private slots:
     void userGeneralEnabling();
     void choosingAGroupOffersAsTheGroup();
     void choosingNoGroupResolvesAsTheGroup();
+    void joiningAndLeavingAGroupKeepsStoredValues();
+    void savingAloneStoresWhatTheControlsShow();
     void groupGeneralRoundTrip();
     void descriptionIsStoredWholeOrRefused();
 
@@ -453,6 +455,48 @@ void AccountPages1Test::choosingNoGroupResolvesAsTheGroup()
     QCOMPARE(p.record.requireTls, 2);
     // The password typed before the group change is still stored as its digest.
     QCOMPARE(p.record.password, std::string("5ebe2294ecd0e0f08eab7690d2a6ee69"));
+}
+
+// Values no two-state box means come back after a trip into a group and out again, as long as
+// the boxes were left alone.
+void AccountPages1Test::joiningAndLeavingAGroupKeepsStoredValues()
+{
+    UserGeneral p({"guests"});
+    t_user user = User("bob");
+    user.accessEnabled = 2;         // shown clear
+    user.ignoreServerUserLimit = 2; // shown ticked
+    user.requireTls = 5;
+    p.load(user);
+    QCOMPARE((QList<int>{State(p.box("enableBox")), State(p.box("ignoreUserLimitBox"))}), (QList<int>{0, 1}));
+    auto* combo = p.get<QComboBox>("groupCombo");
+    for (int choice : {1, 0}) {
+        combo->setCurrentIndex(choice);
+        emit combo->activated(choice);
+    }
+    QCOMPARE((QList<int>{State(p.box("enableBox")), State(p.box("ignoreUserLimitBox"))}), (QList<int>{0, 1}));
+    QCOMPARE(p.checkAndSave(), QString());
+    QCOMPARE((QList<int>{p.record.accessEnabled, p.record.ignoreServerUserLimit, p.record.requireTls}),
+             (QList<int>{2, 2, 5}));
+}
+
+// SaveAccount without a check before it (the dialog checks first) still reads the controls.
+void AccountPages1Test::savingAloneStoresWhatTheControlsShow()
+{
+    UserGeneral u;
+    u.load(User("alice"));
+    ClickBox(u.box("enableBox"));
+    u.get<QLineEdit>("maxConnectionsEdit")->setText("9");
+    const t_user user = u.save();
+    QCOMPARE(user.accessEnabled, 0);
+    QCOMPARE(user.maxConnections, 9);
+
+    GroupGeneral g;
+    g.load(t_group{});
+    ClickBox(g.box("ignoreUserLimitBox"));
+    g.get<QPlainTextEdit>("descriptionEdit")->setPlainText(QStringLiteral("新"));
+    const t_group group = g.save();
+    QCOMPARE(group.ignoreServerUserLimit, 1);
+    QCOMPARE(group.description, std::string("新"));
 }
 
 void AccountPages1Test::groupGeneralRoundTrip()

@@ -77,14 +77,24 @@ int CAccountGeneralFields::AddLimitRows(QGridLayout* grid, int row)
     return row;
 }
 
+void CAccountGeneralFields::ExchangeBox(CDataExchange& dx, QCheckBox* box, int& value, TriStateKind kind)
+{
+    dx.Check(box, value, [box, kind](int stored) { return ShownTriState(stored, box->isTristate(), kind); });
+}
+
 void CAccountGeneralFields::Exchange(CDataExchange& dx)
 {
-    dx.Check(enableBox, accessEnabled);
-    dx.Check(ignoreUserLimitBox, ignoreUserLimit);
+    ExchangeAsGroupBoxes(dx);
     dx.Text(maxConnectionsEdit, maxConnections, kLimitDigits);
     dx.Text(perAddressEdit, perAddress, kLimitDigits);
-    dx.Check(requireTlsBox, requireTls);
+    ExchangeBox(dx, requireTlsBox, requireTls, TriStateKind::YesOnlyIfOne);
     dx.Text(descriptionEdit, description, kDescriptionLength);
+}
+
+void CAccountGeneralFields::ExchangeAsGroupBoxes(CDataExchange& dx)
+{
+    ExchangeBox(dx, enableBox, accessEnabled, TriStateKind::YesOnlyIfOne);
+    ExchangeBox(dx, ignoreUserLimitBox, ignoreUserLimit, TriStateKind::IgnoreUserLimit);
 }
 
 void CAccountGeneralFields::Load(const t_group* account, bool asGroup)
@@ -96,15 +106,11 @@ void CAccountGeneralFields::Load(const t_group* account, bool asGroup)
         maxConnections.clear();
         perAddress.clear();
         description.clear();
-        m_loadedAccess = m_loadedIgnoreUserLimit = m_loadedRequireTls = {};
         return;
     }
-    accessEnabled = ShownTriState(account->accessEnabled, asGroup, TriStateKind::YesOnlyIfOne);
-    ignoreUserLimit = ShownTriState(account->ignoreServerUserLimit, asGroup, TriStateKind::IgnoreUserLimit);
-    requireTls = ShownTriState(account->requireTls, requireTlsBox->isTristate(), TriStateKind::YesOnlyIfOne);
-    m_loadedAccess = {account->accessEnabled, accessEnabled};
-    m_loadedIgnoreUserLimit = {account->ignoreServerUserLimit, ignoreUserLimit};
-    m_loadedRequireTls = {account->requireTls, requireTls};
+    accessEnabled = account->accessEnabled;
+    ignoreUserLimit = account->ignoreServerUserLimit;
+    requireTls = account->requireTls;
     maxConnections = std::to_string(account->maxConnections);
     perAddress = std::to_string(account->maxConnectionsPerAddress);
     description = account->description;
@@ -123,13 +129,13 @@ QString CAccountGeneralFields::Check()
 
 void CAccountGeneralFields::Save(t_group& account) const
 {
-    account.accessEnabled = m_loadedAccess.Saved(accessEnabled);
-    account.ignoreServerUserLimit = m_loadedIgnoreUserLimit.Saved(ignoreUserLimit);
+    account.accessEnabled = accessEnabled;
+    account.ignoreServerUserLimit = ignoreUserLimit;
     // Check has kept both within 0..999999999.
     account.maxConnections = static_cast<int>(ReadLimitText(maxConnections));
     account.maxConnectionsPerAddress = static_cast<int>(ReadLimitText(perAddress));
     account.description = description;
-    account.requireTls = m_loadedRequireTls.Saved(requireTls);
+    account.requireTls = requireTls;
 }
 
 void CAccountGeneralFields::SetEnabled(bool enabled)

@@ -25,8 +25,11 @@ public:
     // The rows from the user limit box to the TLS box, starting at `row`; returns the next row.
     int AddLimitRows(QGridLayout* grid, int row);
 
-    // Values <-> controls.
+    // Values <-> controls. The boxes show their stored values as the current three-state
+    // setting allows; a box left as shown gives its stored value back.
     void Exchange(CDataExchange& dx);
+    // Only the enable and the user limit box, which may offer "as the group".
+    void ExchangeAsGroupBoxes(CDataExchange& dx);
     // The record's values (nullptr: cleared). asGroup: the boxes offer "as the group".
     void Load(const t_group* account, bool asGroup);
     // The limit check on the values last read; focuses the field at fault.
@@ -45,25 +48,15 @@ public:
     QGroupBox* descriptionBox;
     QPlainTextEdit* descriptionEdit;
 
+    // Stored values, also those no box state means (3, or 5 in requireTls' byte); after a read,
+    // a box's state where the administrator changed it.
     int accessEnabled = 0;
     int ignoreUserLimit = 0;
     int requireTls = 0;
-
-private:
-    // A box's stored value as loaded and the state it was shown as: a box left in that state
-    // gives back the stored value, also one no box state means (3, or 5 in requireTls' byte).
-    struct t_loadedbox
-    {
-        int stored = 0;
-        int shown = 0;
-        int Saved(int state) const { return state == shown ? stored : state; }
-    };
-    t_loadedbox m_loadedAccess;
-    t_loadedbox m_loadedIgnoreUserLimit;
-    t_loadedbox m_loadedRequireTls;
-
-public:
     std::string maxConnections;
     std::string perAddress;
     std::string description;
+
+private:
+    static void ExchangeBox(CDataExchange& dx, QCheckBox* box, int& value, TriStateKind kind);
 };

@@ -79,6 +79,11 @@ template <class Record> QString CAccountIpFilterPage<Record>::CheckPage()
 template <class Record> void CAccountIpFilterPage<Record>::SaveAccount(Record& account)
 {
     this->UpdateData(CDataExchange::Direction::Save);
+    SaveCheckedAccount(account);
+}
+
+template <class Record> void CAccountIpFilterPage<Record>::SaveCheckedAccount(Record& account)
+{
     account.deniedAddresses = ParseAddressListText(m_deniedText);
     account.allowedAddresses = ParseAddressListText(m_allowedText);
 }

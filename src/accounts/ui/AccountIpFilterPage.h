@@ -20,6 +20,7 @@ public:
 
     QString CheckPage() override;
     void SaveAccount(Record& account) override;
+    void SaveCheckedAccount(Record& account) override;
     void LoadAccount(const Record* account) override;
     void UpdateEnabling() override;
 

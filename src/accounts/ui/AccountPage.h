@@ -1,7 +1,8 @@
 #pragma once
 // The protocol every page of the users and the groups dialog follows. The dialog drives it:
-// CheckPage before any switch, SaveAccount into the record that was shown, LoadAccount with the
-// next record (or none), UpdateEnabling after every change of the selection.
+// CheckPage (one read of the controls) before any switch, SaveCheckedAccount of that read into
+// the record that was shown, LoadAccount with the next record (or none), UpdateEnabling after
+// every change of the selection.
 //
 // Users pages derive from CAccountPage<t_user>, groups pages from CAccountPage<t_group>; a page
 // reaches its dialog through CAccountPageHost<Record> (AccountPageHost.h), given to its
@@ -27,9 +28,11 @@ public:
     // then brings the page to the front and shows the text).
     virtual QString CheckPage() = 0;
 
-    // Copies the page's values into the record. Runs right after a CheckPage that passed, for
-    // the record that was shown.
+    // Reads the controls and copies their values into the record.
     virtual void SaveAccount(Record& account) = 0;
+    // The dialog's store, right after a CheckPage that passed, for the record that was shown:
+    // copies what that check read, without reading the controls again. Default: SaveAccount.
+    virtual void SaveCheckedAccount(Record& account) { SaveAccount(account); }
 
     // Shows the record's values, or clears the page for nullptr. The controls show the values
     // when it returns.

@@ -286,7 +286,7 @@ template <class Record> bool CAccountPageDialog<Record>::SwitchAccount()
     }
     if (Record* shown = CurrentAccount()) {
         for (Page* page : ExchangeOrder()) {
-            page->SaveAccount(*shown);
+            page->SaveCheckedAccount(*shown);
         }
     }
     m_switching = false;

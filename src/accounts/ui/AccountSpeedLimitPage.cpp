@@ -67,17 +67,6 @@ QString name(int direction, const char* suffix)
     return QString::fromLatin1(kLabels[direction].objectPrefix) + QString::fromLatin1(suffix);
 }
 
-// The fixed limit as the exchange would read it, or -1 when it would refuse the text.
-std::int64_t enteredLimit(const QLineEdit* edit)
-{
-    bool ok = false;
-    const qlonglong value = edit->text().trimmed().toLongLong(&ok);
-    if (!ok || value < kMinEnteredSpeedLimit || value > kMaxEnteredSpeedLimit) {
-        return -1;
-    }
-    return value;
-}
-
 } // namespace
 
 template <class Record>
@@ -175,20 +164,23 @@ template <class Record> void CAccountSpeedLimitPage<Record>::DoDataExchange(CDat
             dx.Radio({radios[0], radios[1], radios[2]}, half.radio);
         }
         dx.NumberInRange(half.fixedLimit, half.fixed, kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
-        dx.Check(half.ignoreServerLimit, half.ignore);
+        // Without "as the group" the box shows what the server applies then (not ignored).
+        QCheckBox* box = half.ignoreServerLimit;
+        dx.Check(
+            box, half.ignore,
+            [box](int stored) {
+                const int state = IgnoreSpeedLimitBoxState(kPage, stored);
+                return state == 2 && !box->isTristate() ? 0 : state;
+            },
+            [](int state) { return IgnoreSpeedLimitStoredValue(kPage, state); });
     }
 }
 
 template <class Record> QString CAccountSpeedLimitPage<Record>::CheckPage()
 {
     // Both fields are read whatever the mode, as the stored record keeps both limits.
-    for (int direction : {kDownload, kUpload}) {
-        QLineEdit* edit = m_halves[direction].fixedLimit;
-        if (enteredLimit(edit) < 0) {
-            edit->setFocus();
-            edit->selectAll();
-            return CDataExchange::RangePrompt(kMinEnteredSpeedLimit, kMaxEnteredSpeedLimit);
-        }
+    if (!this->ReadControls()) {
+        return this->FocusHeldFailure();
     }
     for (const t_half& half : m_halves) {
         if (!FitsWireCount(half.ruleList->Rules().size())) {
@@ -202,15 +194,17 @@ template <class Record> QString CAccountSpeedLimitPage<Record>::CheckPage()
 template <class Record> void CAccountSpeedLimitPage<Record>::SaveAccount(Record& account)
 {
     this->UpdateData(CDataExchange::Direction::Save);
+    SaveCheckedAccount(account);
+}
+
+template <class Record> void CAccountSpeedLimitPage<Record>::SaveCheckedAccount(Record& account)
+{
     for (int direction : {kDownload, kUpload}) {
         const t_half& half = m_halves[direction];
         account.speedLimitMode[direction] = SpeedLimitModeForRadio(kPage, half.radio);
         account.fixedSpeedLimit[direction] = StoredFixedSpeedLimit(half.fixed);
         account.speedLimitRules[direction] = half.ruleList->Rules();
-        // A box left as it was loaded gives back the stored value, also one it cannot show.
-        account.ignoreServerSpeedLimit[direction] = half.ignore == half.shownIgnore
-                                                        ? half.loadedIgnore
-                                                        : IgnoreSpeedLimitStoredValue(kPage, half.ignore);
+        account.ignoreServerSpeedLimit[direction] = half.ignore;
     }
 }
 
@@ -224,24 +218,16 @@ template <class Record> void CAccountSpeedLimitPage<Record>::LoadAccount(const R
             half.fixed = 10;
             half.ruleList->SetRules({});
             half.ignore = 0;
-            half.loadedIgnore = 0;
         } else {
             half.radio = radioFor(account->speedLimitMode[direction]);
             half.fixed = account->fixedSpeedLimit[direction];
             half.ruleList->SetRules(account->speedLimitRules[direction]);
-            half.loadedIgnore = account->ignoreServerSpeedLimit[direction];
+            half.ignore = account->ignoreServerSpeedLimit[direction];
             if constexpr (kPage == t_speedlimitpage::User) {
                 threeState = !account->groupName.empty();
             }
-            // Without a group "as the group" cannot be chosen: the box shows what the server
-            // applies then (not ignored), and the stored value stays while the box is untouched.
-            half.ignore = IgnoreSpeedLimitBoxState(kPage, half.loadedIgnore);
-            if (!threeState && half.ignore == 2) {
-                half.ignore = 0;
-            }
         }
         half.ignoreServerLimit->setTristate(threeState);
-        half.shownIgnore = half.ignore;
     }
     this->UpdateData(CDataExchange::Direction::Load);
 }

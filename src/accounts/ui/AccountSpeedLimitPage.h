@@ -24,6 +24,7 @@ template <class Record> class CAccountSpeedLimitPage : public CAccountPage<Recor
 public:
     QString CheckPage() override;
     void SaveAccount(Record& account) override;
+    void SaveCheckedAccount(Record& account) override;
     void LoadAccount(const Record* account) override;
     void UpdateEnabling() override;
 
@@ -56,10 +57,9 @@ private:
 
         int radio = -1;
         std::int64_t fixed = 10;
+        // The stored value, also one the box cannot show; after a read, the box's state where
+        // the administrator changed it.
         int ignore = 0;
-        // The stored ignore value as loaded, and the box state it was shown as.
-        int loadedIgnore = 0;
-        int shownIgnore = 0;
     };
 
     void buildHalf(int direction);

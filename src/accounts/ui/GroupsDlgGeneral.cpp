@@ -53,5 +53,11 @@ QString CGroupsDlgGeneral::CheckPage()
 
 void CGroupsDlgGeneral::SaveAccount(t_group& account)
 {
+    UpdateData(CDataExchange::Direction::Save);
+    SaveCheckedAccount(account);
+}
+
+void CGroupsDlgGeneral::SaveCheckedAccount(t_group& account)
+{
     m_fields.Save(account);
 }

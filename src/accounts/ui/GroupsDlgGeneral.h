@@ -15,6 +15,7 @@ public:
 
     QString CheckPage() override;
     void SaveAccount(t_group& account) override;
+    void SaveCheckedAccount(t_group& account) override;
     void LoadAccount(const t_group* account) override;
     void UpdateEnabling() override;
 

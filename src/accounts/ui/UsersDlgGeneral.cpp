@@ -161,6 +161,12 @@ std::string CUsersDlgGeneral::StoredPassword(bool hasPassword, const QString& te
 
 void CUsersDlgGeneral::SaveAccount(t_user& account)
 {
+    UpdateData(CDataExchange::Direction::Save);
+    SaveCheckedAccount(account);
+}
+
+void CUsersDlgGeneral::SaveCheckedAccount(t_user& account)
+{
     m_fields.Save(account);
     const bool typed = m_passwordEdit->isModified();
     account.password = m_hasPassword != 0 && !typed
@@ -186,10 +192,11 @@ void CUsersDlgGeneral::onGroupChosen(int index)
     user->groupName.clear();
     UpdateData(CDataExchange::Direction::Save);
     m_dialog.UpdateDialogEnabling();
-    if (m_fields.ignoreUserLimit == 2) {
+    // A box that showed "as the group" falls back; the others keep their stored values.
+    if (m_fields.ignoreUserLimitBox->checkState() == Qt::PartiallyChecked) {
         m_fields.ignoreUserLimit = 0;
     }
-    if (m_fields.accessEnabled == 2) {
+    if (m_fields.enableBox->checkState() == Qt::PartiallyChecked) {
         m_fields.accessEnabled = 1;
     }
     m_fields.SetAsGroupStyle(m_fields.enableBox, false);
@@ -197,7 +204,6 @@ void CUsersDlgGeneral::onGroupChosen(int index)
     // Only the two boxes are shown again: reloading the password edit would clear its modified
     // mark and a newly typed password would then be stored as typed instead of as its digest.
     CDataExchange show(CDataExchange::Direction::Load);
-    show.Check(m_fields.enableBox, m_fields.accessEnabled);
-    show.Check(m_fields.ignoreUserLimitBox, m_fields.ignoreUserLimit);
+    m_fields.ExchangeAsGroupBoxes(show);
     m_dialog.NotifyGroupMembershipChanged(false);
 }

@@ -23,6 +23,7 @@ public:
 
     QString CheckPage() override;
     void SaveAccount(t_user& account) override;
+    void SaveCheckedAccount(t_user& account) override;
     void LoadAccount(const t_user* account) override;
     void UpdateEnabling() override;
 

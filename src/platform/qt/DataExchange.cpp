@@ -13,35 +13,57 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 
 namespace {
 
-// What a control remembers of its last load (dynamic properties, so any control can carry them
-// and a page needs nothing of its own).
-constexpr char kLoadedValue[] = "quarrowLoadedValue"; // the value as loaded (bytes or number)
-constexpr char kShownValue[] = "quarrowShownValue";   // what the control showed right after
-constexpr char kTypingLimit[] = "quarrowTypingLimit"; // characters typing may reach
-constexpr char kNewBreak[] = "quarrowNewBreak";       // line break for edited multi-line text
-constexpr char kBareBreaks[] = "quarrowBareBreaks";   // the loaded text, each line break one LF
-constexpr char kLoading[] = "quarrowLoading";
-constexpr char kLengthBefore[] = "quarrowLengthBefore";
-constexpr char kLimitInstalled[] = "quarrowLimitInstalled";
-
 constexpr int kLineEditDefaultLimit = 32767;
+
+// What the exchange remembers of a control's last load, the one place the loaded value is kept:
+// a child of the control, so it lives as long as the control and a page keeps no copy of its own.
+class LoadedRecord : public QObject
+{
+public:
+    explicit LoadedRecord(QObject* control) : QObject(control) {}
+
+    static LoadedRecord* Of(const QObject* control)
+    {
+        for (QObject* child : control->children()) {
+            if (auto* record = dynamic_cast<LoadedRecord*>(child)) {
+                return record;
+            }
+        }
+        return nullptr;
+    }
+    static LoadedRecord& For(QObject* control)
+    {
+        LoadedRecord* record = Of(control);
+        return record != nullptr ? *record : *new LoadedRecord(control);
+    }
+
+    // The value as loaded: bytes for a text, the number for a choice.
+    std::string text;
+    qint64 number = 0;
+    // What the control showed right after the load.
+    QString shownText;
+    int shownState = 0;
+    bool loaded = false;
+
+    // Text fields: the characters typing may reach, whether the length limit is connected.
+    int typingLimit = 0;
+    bool limitInstalled = false;
+    // Multi-line fields: the break edited text takes; the loaded text with each break one LF
+    // (unset when the field could not show it as given); the load is running; the sent length
+    // before the last change.
+    QString newBreak = QStringLiteral("\r\n");
+    std::optional<QString> bareBreaks;
+    bool loading = false;
+    qsizetype lengthBefore = 0;
+};
 
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-QByteArray bytesOf(const std::string& text)
-{
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string stringOf(const QByteArray& bytes)
-{
-    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 // A whole number with optional sign and surrounding blanks; false for anything else.
@@ -55,36 +77,48 @@ bool parseWholeNumber(const QString& text, std::int64_t& value)
     return ok;
 }
 
-// True when `control` still shows what its last load put there.
-bool untouched(const QObject* control, const QVariant& current)
+// The record of a control that still shows what its last load put there, else nullptr.
+const LoadedRecord* untouchedText(const QObject* control, const QString& current)
 {
-    const QVariant shown = control->property(kShownValue);
-    return shown.isValid() && shown == current;
+    const LoadedRecord* record = LoadedRecord::Of(control);
+    return record != nullptr && record->loaded && record->shownText == current ? record : nullptr;
 }
 
-void remember(QObject* control, const QVariant& loaded, const QVariant& shown)
+const LoadedRecord* untouchedState(const QObject* control, int current)
 {
-    control->setProperty(kLoadedValue, loaded);
-    control->setProperty(kShownValue, shown);
+    const LoadedRecord* record = LoadedRecord::Of(control);
+    return record != nullptr && record->loaded && record->shownState == current ? record : nullptr;
+}
+
+void rememberText(QObject* control, const std::string& loaded, const QString& shown)
+{
+    LoadedRecord& record = LoadedRecord::For(control);
+    record.text = loaded;
+    record.shownText = shown;
+    record.loaded = true;
+}
+
+void rememberState(QObject* control, qint64 loaded, int shown)
+{
+    LoadedRecord& record = LoadedRecord::For(control);
+    record.number = loaded;
+    record.shownState = shown;
+    record.loaded = true;
 }
 
 // ---- line fields
 
 // Typing stops at the limit; a longer text (loaded, or set by the page) is kept whole and may
 // only shrink until it is back under the limit.
-void keepTypingLimit(QLineEdit* edit)
+void installLineLimit(QLineEdit* edit, LoadedRecord& record)
 {
-    const int limit = edit->property(kTypingLimit).toInt();
-    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
-}
-
-void installLineLimit(QLineEdit* edit)
-{
-    if (edit->property(kLimitInstalled).toBool()) {
+    if (record.limitInstalled) {
         return;
     }
-    edit->setProperty(kLimitInstalled, true);
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] { keepTypingLimit(edit); });
+    record.limitInstalled = true;
+    QObject::connect(edit, &QLineEdit::textChanged, &record, [edit, &record] {
+        edit->setMaxLength(std::max(record.typingLimit, static_cast<int>(edit->text().size())));
+    });
 }
 
 // ---- multi-line fields
@@ -159,27 +193,26 @@ qsizetype sentLength(const QString& text, bool crlf)
 
 // After a change that made the text longer than both the limit and the text before it, drops
 // the end of what was just inserted until it fits again.
-void installPlainLimit(QPlainTextEdit* edit)
+void installPlainLimit(QPlainTextEdit* edit, LoadedRecord& record)
 {
-    if (edit->property(kLimitInstalled).toBool()) {
+    if (record.limitInstalled) {
         return;
     }
-    edit->setProperty(kLimitInstalled, true);
+    record.limitInstalled = true;
     auto inserted = std::make_shared<std::pair<int, int>>(0, 0); // position, characters added
     QTextDocument* document = edit->document();
-    QObject::connect(document, &QTextDocument::contentsChange, edit,
+    QObject::connect(document, &QTextDocument::contentsChange, &record,
                      [inserted](int position, int, int added) {
                          *inserted = {position, added};
                      });
-    QObject::connect(document, &QTextDocument::contentsChanged, edit, [edit, inserted] {
-        const bool crlf = edit->property(kNewBreak).toString() == QStringLiteral("\r\n");
+    QObject::connect(document, &QTextDocument::contentsChanged, &record, [edit, &record, inserted] {
+        const bool crlf = record.newBreak == QStringLiteral("\r\n");
         const QString text = plainText(edit);
-        const qsizetype limit = edit->property(kTypingLimit).toInt();
-        const qsizetype before = edit->property(kLengthBefore).toLongLong();
-        qsizetype excess = sentLength(text, crlf) - std::max(limit, before);
+        const qsizetype limit = record.typingLimit;
+        qsizetype excess = sentLength(text, crlf) - std::max(limit, record.lengthBefore);
         const auto [position, added] = *inserted;
         *inserted = {0, 0};
-        if (limit > 0 && excess > 0 && added > 0 && !edit->property(kLoading).toBool()) {
+        if (limit > 0 && excess > 0 && added > 0 && !record.loading) {
             const qsizetype end = std::min<qsizetype>(position + added, text.size());
             qsizetype start = end;
             while (excess > 0 && start > position) {
@@ -193,7 +226,7 @@ void installPlainLimit(QPlainTextEdit* edit)
             edit->setTextCursor(cursor);
             return;
         }
-        edit->setProperty(kLengthBefore, static_cast<qlonglong>(sentLength(text, crlf)));
+        record.lengthBefore = sentLength(text, crlf);
     });
 }
 
@@ -235,6 +268,13 @@ void CDataExchange::ShowFailure(const Failure& failure, const std::function<void
     if (beforePrompt) {
         beforePrompt();
     }
+    FocusFailure(failure);
+    QWidget* control = failure.control;
+    messageboxes::Warning(control != nullptr ? control->window() : nullptr, failure.prompt);
+}
+
+void CDataExchange::FocusFailure(const Failure& failure)
+{
     QWidget* control = failure.control;
     if (control != nullptr) {
         control->setFocus();
@@ -242,7 +282,6 @@ void CDataExchange::ShowFailure(const Failure& failure, const std::function<void
             edit->selectAll();
         }
     }
-    messageboxes::Warning(control != nullptr ? control->window() : nullptr, failure.prompt);
 }
 
 void CDataExchange::StoreText(QWidget* control, std::string& value, std::string text)
@@ -261,17 +300,17 @@ void CDataExchange::Text(QLineEdit* edit, std::string& value, int maxLength)
     }
     if (!saving()) {
         const QString text = fromUtf8(value);
-        edit->setProperty(kTypingLimit, maxLength > 0 ? maxLength : kLineEditDefaultLimit);
-        installLineLimit(edit);
-        edit->setMaxLength(std::max(edit->property(kTypingLimit).toInt(), static_cast<int>(text.size())));
+        LoadedRecord& record = LoadedRecord::For(edit);
+        record.typingLimit = maxLength > 0 ? maxLength : kLineEditDefaultLimit;
+        installLineLimit(edit, record);
+        edit->setMaxLength(std::max(record.typingLimit, static_cast<int>(text.size())));
         edit->setText(text);
-        remember(edit, bytesOf(value), edit->text());
+        rememberText(edit, value, edit->text());
         return;
     }
     const QString text = edit->text();
-    StoreText(edit, value,
-              untouched(edit, text) ? stringOf(edit->property(kLoadedValue).toByteArray())
-                                    : text.toStdString());
+    const LoadedRecord* loaded = untouchedText(edit, text);
+    StoreText(edit, value, loaded != nullptr ? loaded->text : text.toStdString());
 }
 
 void CDataExchange::Text(QPlainTextEdit* edit, std::string& value, int maxLength)
@@ -282,34 +321,33 @@ void CDataExchange::Text(QPlainTextEdit* edit, std::string& value, int maxLength
     if (!saving()) {
         const QString original = fromUtf8(value);
         const QString bare = withBareBreaks(original);
+        LoadedRecord& record = LoadedRecord::For(edit);
         // New breaks go as the server's CR LF, unless the text breaks its lines with bare LF only.
         const bool bareLf =
             original.contains(QLatin1Char('\n')) && !original.contains(QStringLiteral("\r\n"));
-        edit->setProperty(kNewBreak, bareLf ? QStringLiteral("\n") : QStringLiteral("\r\n"));
-        edit->setProperty(kTypingLimit, maxLength);
-        installPlainLimit(edit);
-        edit->setProperty(kLoading, true);
+        record.newBreak = bareLf ? QStringLiteral("\n") : QStringLiteral("\r\n");
+        record.typingLimit = maxLength;
+        installPlainLimit(edit, record);
+        record.loading = true;
         edit->setPlainText(bare);
-        edit->setProperty(kLoading, false);
+        record.loading = false;
         const QString shown = plainText(edit);
-        edit->setProperty(kLengthBefore, static_cast<qlonglong>(sentLength(shown, !bareLf)));
+        record.lengthBefore = sentLength(shown, !bareLf);
         // Only a field that shows the text as given can map an edit back onto it.
-        edit->setProperty(kBareBreaks, shown == bare ? QVariant(bare) : QVariant());
-        remember(edit, bytesOf(value), shown);
+        record.bareBreaks = shown == bare ? std::optional<QString>(bare) : std::nullopt;
+        rememberText(edit, value, shown);
         return;
     }
     const QString current = plainText(edit);
-    if (untouched(edit, current)) {
-        StoreText(edit, value, stringOf(edit->property(kLoadedValue).toByteArray()));
+    const LoadedRecord* record = LoadedRecord::Of(edit);
+    if (untouchedText(edit, current) != nullptr) {
+        StoreText(edit, value, record->text);
         return;
     }
-    const QString newBreak =
-        edit->property(kNewBreak).isValid() ? edit->property(kNewBreak).toString() : QStringLiteral("\r\n");
-    const QVariant bare = edit->property(kBareBreaks);
+    const QString newBreak = record != nullptr ? record->newBreak : QStringLiteral("\r\n");
     QString text;
-    if (bare.isValid()) {
-        text = applyEdit(fromUtf8(stringOf(edit->property(kLoadedValue).toByteArray())), bare.toString(),
-                         current, newBreak);
+    if (record != nullptr && record->bareBreaks) {
+        text = applyEdit(fromUtf8(record->text), *record->bareBreaks, current, newBreak);
     } else {
         text = QString(current).replace(QLatin1Char('\n'), newBreak);
     }
@@ -349,20 +387,27 @@ void CDataExchange::NumberInRange(QLineEdit* edit, std::int64_t& value, std::int
 
 void CDataExchange::Check(QCheckBox* box, int& value)
 {
+    Check(box, value, [](int stored) { return stored; });
+}
+
+void CDataExchange::Check(QCheckBox* box, int& value, const std::function<int(int)>& shownState,
+                          const std::function<int(int)>& storedState)
+{
     if (m_failed) {
         return;
     }
     if (!saving()) {
-        if (value == 2 && box->isTristate()) {
+        const int shown = shownState(value);
+        if (shown == 2 && box->isTristate()) {
             box->setCheckState(Qt::PartiallyChecked);
         } else {
-            box->setCheckState(value != 0 ? Qt::Checked : Qt::Unchecked);
+            box->setCheckState(shown != 0 ? Qt::Checked : Qt::Unchecked);
         }
-        remember(box, value, static_cast<int>(box->checkState()));
+        rememberState(box, value, static_cast<int>(box->checkState()));
         return;
     }
-    if (untouched(box, static_cast<int>(box->checkState()))) {
-        value = box->property(kLoadedValue).toInt();
+    if (const LoadedRecord* loaded = untouchedState(box, static_cast<int>(box->checkState()))) {
+        value = static_cast<int>(loaded->number);
         return;
     }
     switch (box->checkState()) {
@@ -375,6 +420,9 @@ void CDataExchange::Check(QCheckBox* box, int& value)
     case Qt::Checked:
         value = 1;
         break;
+    }
+    if (storedState) {
+        value = storedState(value);
     }
 }
 
@@ -404,11 +452,12 @@ void CDataExchange::RadioValue(std::initializer_list<QAbstractButton*> buttons, 
             button->setAutoExclusive(exclusive);
             ++index;
         }
-        remember(first, static_cast<qlonglong>(value), checkedIndex());
+        rememberState(first, static_cast<qint64>(value), checkedIndex());
         return;
     }
     const int index = checkedIndex();
-    value = untouched(first, index) ? static_cast<Value>(first->property(kLoadedValue).toLongLong()) : index;
+    const LoadedRecord* loaded = untouchedState(first, index);
+    value = loaded != nullptr ? static_cast<Value>(loaded->number) : index;
 }
 
 void CDataExchange::Radio(std::initializer_list<QAbstractButton*> buttons, int& value)
@@ -428,11 +477,11 @@ void CDataExchange::ComboIndex(QComboBox* combo, int& value)
     }
     if (!saving()) {
         combo->setCurrentIndex(value);
-        remember(combo, value, combo->currentIndex());
+        rememberState(combo, value, combo->currentIndex());
         return;
     }
-    value = untouched(combo, combo->currentIndex()) ? combo->property(kLoadedValue).toInt()
-                                                    : combo->currentIndex();
+    const LoadedRecord* loaded = untouchedState(combo, combo->currentIndex());
+    value = loaded != nullptr ? static_cast<int>(loaded->number) : combo->currentIndex();
 }
 
 void CDataExchange::ComboText(QComboBox* combo, std::string& value)
@@ -449,11 +498,10 @@ void CDataExchange::ComboText(QComboBox* combo, std::string& value)
             combo->lineEdit()->setMaxLength(std::max(kLineEditDefaultLimit, static_cast<int>(text.size())));
             combo->setEditText(text);
         }
-        remember(combo, bytesOf(value), combo->currentText());
+        rememberText(combo, value, combo->currentText());
         return;
     }
     const QString text = combo->currentText();
-    StoreText(combo, value,
-              untouched(combo, text) ? stringOf(combo->property(kLoadedValue).toByteArray())
-                                     : text.toStdString());
+    const LoadedRecord* loaded = untouchedText(combo, text);
+    StoreText(combo, value, loaded != nullptr ? loaded->text : text.toStdString());
 }

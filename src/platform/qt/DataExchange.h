@@ -5,10 +5,12 @@
 // fails; every later call of the same exchange then does nothing.
 //
 // Loading never changes a value. A field's character limit stops typing only: a longer value is
-// shown whole. Each control remembers the value it was loaded with and what it showed; a save
-// from a control the administrator did not change gives that value back byte for byte (also
-// one the control cannot show exactly: a multi-line field's CR, CR LF and no-break spaces, a
-// combo or radio index no entry has), and a number outside its range still reaches the check.
+// shown whole. The exchange keeps, with each control, the one record of the value it was loaded
+// with and what it showed (pages keep no copy of their own); a save from a control the
+// administrator did not change gives that value back byte for byte (also one the control cannot
+// show exactly: a multi-line field's CR, CR LF and no-break spaces, a combo or radio index no
+// entry has, a stored number a check box shows as one of its states), and a number outside its
+// range still reaches the check.
 
 #include <QPointer>
 #include <QString>
@@ -52,6 +54,8 @@ public:
     // What a failure shows: beforePrompt, then the control focused (a line field's text
     // selected) and the prompt.
     static void ShowFailure(const Failure& failure, const std::function<void()>& beforePrompt);
+    // The failed control focused, a line field's text selected (ShowFailure without the prompt).
+    static void FocusFailure(const Failure& failure);
 
     // Text of a line or multi-line field. maxLength limits typing (0: the control's default for
     // a line field, none for a multi-line one); in a multi-line field each line break counts as
@@ -69,6 +73,11 @@ public:
     void NumberInRange(QLineEdit* edit, std::int64_t& value, std::int64_t min, std::int64_t max);
     // A check box as 0/1, or 0/1/2 for a three-state box (2 = partially checked).
     void Check(QCheckBox* box, int& value);
+    // A check box for a stored value with more meanings than the box has states: loading shows
+    // shownState(value); saving gives back the stored value while the box is left in that state,
+    // else storedState of the state as above (the state itself without one).
+    void Check(QCheckBox* box, int& value, const std::function<int(int)>& shownState,
+               const std::function<int(int)>& storedState = {});
     // The index of the checked button of a group, -1 for none. A value no button stands for
     // leaves every button clear and comes back as it was while no button is clicked.
     void Radio(std::initializer_list<QAbstractButton*> buttons, int& value);

@@ -30,6 +30,15 @@ void CSAPrefsSubDlg::ShowHeldFailure()
     }
 }
 
+QString CSAPrefsSubDlg::FocusHeldFailure() const
+{
+    if (!m_heldFailure) {
+        return {};
+    }
+    CDataExchange::FocusFailure(*m_heldFailure);
+    return m_heldFailure->prompt;
+}
+
 void CSAPrefsSubDlg::DoDataExchange(CDataExchange&) {}
 
 std::size_t CSAPrefsSubDlg::MaxTextBytes() const

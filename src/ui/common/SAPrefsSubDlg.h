@@ -27,6 +27,8 @@ public:
     bool HasHeldFailure() const { return m_heldFailure.has_value(); }
     // Brings the page to the front, focuses the failed field and shows its prompt.
     void ShowHeldFailure();
+    // Focuses the failed field and answers its prompt, for a dialog that shows it itself.
+    QString FocusHeldFailure() const;
 
     // Set by the dialog the page is registered with: brings this page to the front.
     void SetBringToFront(std::function<void()> bringToFront) { m_bringToFront = std::move(bringToFront); }
