@@ -2,6 +2,7 @@
 
 #include "crash/CrashInfo.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -14,6 +15,7 @@
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <typeinfo>
 #include <unistd.h>
@@ -26,17 +28,30 @@ constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::size_t kMaxArguments = 16;
 constexpr std::size_t kArgumentSpace = 8192;
 
+// A reporter's argv, its strings in the shared space.
+struct PreparedCommand
+{
+    char* argv[kMaxArguments + 3] = {}; // path, arguments, descriptor, null
+    std::size_t descriptorSlot = 0;
+};
+
 // Everything the handler needs, laid out at install time.
 struct PreparedReporter
 {
     char space[kArgumentSpace] = {};
-    char* argv[kMaxArguments + 3] = {}; // path, arguments, descriptor, null
-    std::size_t descriptorSlot = 0;
+    PreparedCommand window;
+    PreparedCommand text; // argv[0] null when there is none
     char descriptor[16] = {};
     long long startBound = 0;
     long long silenceBound = 0;
     long long totalBound = 0;
 };
+
+// Said when the window reporter did not finish, and when the text reporter did not either. Fixed
+// texts: nothing may be translated or formatted here.
+constexpr char kWindowReporterFailed[] =
+    "\nQuarrow Server Interface 发生了严重错误，但错误报告程序未能正常运行；错误报告写到标准错误输出。\n";
+constexpr char kNoReport[] = "\nQuarrow Server Interface: 错误报告无法生成。\n";
 
 PreparedReporter g_reporter;
 CrashInfo g_info;
@@ -80,12 +95,13 @@ void FormatDecimal(char* target, std::size_t size, int value)
     target[i] = '\0';
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size)
+// Through send() on the reporter's socket, write() elsewhere (standard error).
+bool WriteAll(int fd, const void* data, std::size_t size, bool socket = true)
 {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         // A reporter that is already gone must not end this process with SIGPIPE.
-        const ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL);
+        const ssize_t written = socket ? send(fd, bytes, size, MSG_NOSIGNAL) : write(fd, bytes, size);
         if (written < 0 && errno == EINTR) {
             continue;
         }
@@ -101,7 +117,7 @@ bool WriteAll(int fd, const void* data, std::size_t size)
 // Execs the reporter, or ends the child. Not declared noreturn and not instrumented by
 // AddressSanitizer: before a call that does not return, its bookkeeping reads /proc through the
 // allocator, whose lock the crashed thread may hold, and in this child nobody would release it.
-__attribute__((no_sanitize("address"))) void StartReporterInChild(int descriptor)
+__attribute__((no_sanitize("address"))) void StartReporterInChild(PreparedCommand& command, int descriptor)
 {
     sigset_t none;
     sigemptyset(&none);
@@ -116,13 +132,14 @@ __attribute__((no_sanitize("address"))) void StartReporterInChild(int descriptor
     fcntl(descriptor, F_SETFD, 0);
     syscall(SYS_close_range, kReporterDescriptor + 1, ~0u, 0);
     FormatDecimal(g_reporter.descriptor, sizeof g_reporter.descriptor, descriptor);
-    g_reporter.argv[g_reporter.descriptorSlot] = g_reporter.descriptor;
-    execve(g_reporter.argv[0], g_reporter.argv, environ);
+    command.argv[command.descriptorSlot] = g_reporter.descriptor;
+    execve(command.argv[0], command.argv, environ);
     _exit(127);
 }
 
-// Waits until the reporter closes its end (done, or dead), or a bound passes.
-void WaitForReporter(int fd)
+// Waits until the reporter says it is done (true), closes its end without saying so, or a bound
+// passes.
+bool WaitForReporter(int fd)
 {
     const long long start = MillisecondsNow();
     long long lastSign = start;
@@ -141,7 +158,7 @@ void WaitForReporter(int fd)
             continue;
         }
         if (ready == 0 || ready < 0) {
-            return;
+            return false;
         }
         char signs[64];
         const ssize_t got = read(fd, signs, sizeof signs);
@@ -149,37 +166,74 @@ void WaitForReporter(int fd)
             continue;
         }
         if (got <= 0) {
-            return;
+            return false;
+        }
+        if (std::memchr(signs, kReporterDone, static_cast<std::size_t>(got)) != nullptr) {
+            return true;
         }
         started = true;
         lastSign = MillisecondsNow();
         if (total <= 0) {
-            return;
+            return false;
         }
     }
 }
 
-void RunReporter()
+// A reporter that did not finish must neither trace this process nor outlive it while the text
+// reporter works; one stuck in the kernel is not waited for long.
+void EndReporter(pid_t child)
+{
+    kill(child, SIGKILL);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (waitpid(child, nullptr, WNOHANG) != 0) {
+            return;
+        }
+        const timespec pause{0, 10'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+// True when the reporter said it dealt with the crash.
+bool RunReporter(PreparedCommand& command)
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        return;
+        return false;
     }
     const pid_t child = _Fork();
     if (child == 0) {
         close(ends[0]);
-        StartReporterInChild(ends[1]); // does not come back
+        StartReporterInChild(command, ends[1]); // does not come back
     }
     close(ends[1]);
+    bool done = false;
     if (child > 0) {
         // With Yama's ptrace_scope 1 a child may not trace its parent unless allowed; without
         // Yama this fails harmlessly.
         prctl(PR_SET_PTRACER, static_cast<unsigned long>(child), 0, 0, 0);
-        if (WriteAll(ends[0], &g_info, sizeof g_info)) {
-            WaitForReporter(ends[0]);
+        done = WriteAll(ends[0], &g_info, sizeof g_info) && WaitForReporter(ends[0]);
+        if (!done) {
+            EndReporter(child);
         }
     }
     close(ends[0]);
+    return done;
+}
+
+void Say(const char* text, std::size_t size)
+{
+    WriteAll(STDERR_FILENO, text, size, false);
+}
+
+void ReportCrash()
+{
+    if (RunReporter(g_reporter.window)) {
+        return;
+    }
+    Say(kWindowReporterFailed, sizeof kWindowReporterFailed - 1);
+    if (g_reporter.text.argv[0] == nullptr || !RunReporter(g_reporter.text)) {
+        Say(kNoReport, sizeof kNoReport - 1);
+    }
 }
 
 // Claims the crash for the calling thread. A second crash on the same thread (inside the
@@ -231,7 +285,7 @@ void HandleFatalSignal(int signal, siginfo_t* details, void*)
         } else if (details != nullptr) {
             g_info.faultAddress = reinterpret_cast<std::uintptr_t>(details->si_addr);
         }
-        RunReporter();
+        ReportCrash();
     }
     ReRaise(signal);
     errno = savedErrno;
@@ -253,7 +307,7 @@ void HandleTerminate()
             } catch (...) {
             }
         }
-        RunReporter();
+        ReportCrash();
     }
     RestoreDefault(SIGABRT);
     std::abort();
@@ -261,33 +315,41 @@ void HandleTerminate()
 
 bool PrepareReporter(const CrashHandlerSetup& setup)
 {
-    if (setup.reporterArguments.size() > kMaxArguments) {
+    if (setup.reporterArguments.size() > kMaxArguments ||
+        setup.textReporterArguments.size() > kMaxArguments) {
         return false;
     }
     std::size_t used = 0;
-    std::size_t slot = 0;
-    auto place = [&](const std::string& text) {
+    auto place = [&](const std::string& text) -> char* {
         if (used + text.size() + 1 > sizeof g_reporter.space) {
-            return false;
+            return nullptr;
         }
-        std::memcpy(g_reporter.space + used, text.c_str(), text.size() + 1);
-        g_reporter.argv[slot++] = g_reporter.space + used;
+        char* placed = g_reporter.space + used;
+        std::memcpy(placed, text.c_str(), text.size() + 1);
         used += text.size() + 1;
-        return true;
+        return placed;
     };
-    if (!place(setup.reporterPath)) {
+    auto prepare = [&](PreparedCommand& command, const std::vector<std::string>& arguments) {
+        std::size_t slot = 0;
+        command.argv[slot++] = place(setup.reporterPath);
+        for (const std::string& argument : arguments) {
+            command.argv[slot++] = place(argument);
+        }
+        command.descriptorSlot = slot;
+        command.argv[slot + 1] = nullptr;
+        return std::find(command.argv, command.argv + slot, nullptr) == command.argv + slot;
+    };
+    if (!prepare(g_reporter.window, setup.reporterArguments)) {
         return false;
     }
-    for (const std::string& argument : setup.reporterArguments) {
-        if (!place(argument)) {
-            return false;
-        }
+    if (!setup.textReporterArguments.empty() && !prepare(g_reporter.text, setup.textReporterArguments)) {
+        return false;
     }
-    g_reporter.descriptorSlot = slot;
-    g_reporter.argv[slot + 1] = nullptr;
     g_reporter.startBound = setup.startBound.count();
     g_reporter.silenceBound = setup.silenceBound.count();
     g_reporter.totalBound = setup.totalBound.count();
+    g_info.silenceBoundMs = static_cast<std::int32_t>(setup.silenceBound.count());
+    g_info.stallBoundMs = static_cast<std::int32_t>(setup.stallBound.count());
     return true;
 }
 

@@ -10,7 +10,7 @@
 
 struct CrashInfo
 {
-    static constexpr std::uint32_t kMagic = 0x51435231; // "QCR1"
+    static constexpr std::uint32_t kMagic = 0x51435232; // "QCR2"
     std::uint32_t magic = kMagic;
     std::int32_t signal = 0;
     std::int32_t code = 0;          // si_code
@@ -19,7 +19,11 @@ struct CrashInfo
     std::int32_t pid = 0;
     std::int32_t tid = 0;           // the thread that crashed
     std::int32_t fromTerminate = 0; // 1: std::terminate (an unhandled exception), not a signal
-    char exceptionType[256] = {};   // mangled type name, empty when none was active
+    // The handler's bounds the reporter keeps to: silence between two signs of life, and how long
+    // its own work may stand still while a thread of it still signs.
+    std::int32_t silenceBoundMs = 0;
+    std::int32_t stallBoundMs = 0;
+    char exceptionType[256] = {}; // mangled type name, empty when none was active
     char exceptionWhat[2048] = {};
 };
 

@@ -7,6 +7,7 @@
 #include "crash/ProcessStop.h"
 #include "crash/ReportFolder.h"
 
+#include <algorithm>
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -42,7 +43,13 @@ std::string LocalTime(std::time_t when)
 
 bool IsCrashReporterCommand(int argc, const char* const* argv)
 {
-    return argc == 3 && std::strcmp(argv[1], kCrashReporterArgument) == 0;
+    return argc == 3 && (std::strcmp(argv[1], kCrashReporterArgument) == 0 ||
+                         std::strcmp(argv[1], kTextCrashReporterArgument) == 0);
+}
+
+bool IsTextCrashReporterCommand(int argc, const char* const* argv)
+{
+    return argc == 3 && std::strcmp(argv[1], kTextCrashReporterArgument) == 0;
 }
 
 CCrashReporter::~CCrashReporter()
@@ -74,11 +81,15 @@ bool CCrashReporter::Start(int argc, const char* const* argv, std::string& error
     // Only the process that started us may be reported on: never a process named from outside.
     if (!info || info->pid != getppid()) {
         error = "此模式只由程序在崩溃时启动";
-        Release();
+        Close();
         return false;
     }
     m_info = *info;
     m_time = std::time(nullptr);
+    // Several signs within the handler's silence bound, at most one a second.
+    const auto period = std::chrono::milliseconds(std::clamp(m_info.silenceBoundMs / 4, 10, 1000));
+    m_heartbeat =
+        std::make_unique<CReporterHeartbeat>(m_fd, period, std::chrono::milliseconds(m_info.stallBoundMs));
     SignAlive();
     return true;
 }
@@ -107,9 +118,8 @@ void CCrashReporter::Collect(const std::string& programVersion)
 void CCrashReporter::SignAlive()
 {
     if (m_fd >= 0) {
-        const char sign = kReporterAlive;
-        // Once the crashed process has ended nobody listens; that must not end the reporter.
-        (void)!send(m_fd, &sign, 1, MSG_NOSIGNAL);
+        m_heartbeat->NoteProgress();
+        SendToCrashedProcess(m_fd, kReporterAlive);
     }
 }
 
@@ -147,6 +157,15 @@ CrashFiles CCrashReporter::WriteFiles(const std::string& program)
 void CCrashReporter::Release()
 {
     prctl(PR_SET_PDEATHSIG, 0); // what follows (the mail) outlives the crashed process
+    if (m_fd >= 0) {
+        m_heartbeat.reset(); // its thread must not send once the socket is closed
+        SendToCrashedProcess(m_fd, kReporterDone);
+        Close();
+    }
+}
+
+void CCrashReporter::Close()
+{
     if (m_fd >= 0) {
         close(m_fd);
         m_fd = -1;

@@ -4,14 +4,20 @@
 // a core file. Closing the descriptor lets the crashed process end.
 
 #include "crash/CrashInfo.h"
+#include "crash/ReporterHeartbeat.h"
 
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
-// argv of the reporter mode: PROGRAM --crash-reporter FD
+// argv of the reporter modes: PROGRAM --crash-reporter FD (the window reporter) or
+// PROGRAM --crash-report-text FD (the text report to standard error, when the window reporter
+// could not finish).
 inline constexpr const char* kCrashReporterArgument = "--crash-reporter";
+inline constexpr const char* kTextCrashReporterArgument = "--crash-report-text";
 bool IsCrashReporterCommand(int argc, const char* const* argv);
+bool IsTextCrashReporterCommand(int argc, const char* const* argv);
 
 struct CrashFiles
 {
@@ -39,17 +45,24 @@ public:
     const CrashInfo& Info() const { return m_info; }
     const std::string& ReportText() const { return m_report; }
 
-    // Tells the waiting process that the reporter still works.
+    // Tells the waiting process that the reporter's work moved on. Between two calls a thread
+    // keeps signing, up to the handler's stall bound.
     void SignAlive();
 
     // Writes the report and the core file into a new folder for `program`.
     CrashFiles WriteFiles(const std::string& program);
 
-    // The crashed process may end now.
+    // The crash is dealt with: the crashed process may end now.
     void Release();
 
+    // The socket to the crashed process (-1 once released), for the reporter's own crash handler.
+    int HandlerSocket() const { return m_fd; }
+
 private:
+    void Close();
+
     int m_fd = -1;
+    std::unique_ptr<CReporterHeartbeat> m_heartbeat;
     CrashInfo m_info;
     std::time_t m_time = 0;
     std::string m_report;

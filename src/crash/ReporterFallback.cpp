@@ -1,5 +1,8 @@
 #include "crash/ReporterFallback.h"
 
+#include "crash/CrashHandler.h"
+#include "crash/ReporterHeartbeat.h"
+
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -9,6 +12,7 @@ namespace {
 
 std::atomic<const char*> g_report{nullptr};
 std::atomic<std::size_t> g_reportSize{0};
+std::atomic<int> g_handlerSocket{-1};
 
 void WriteAll(const char* data, std::size_t size)
 {
@@ -32,14 +36,19 @@ void HandleReporterCrash(int signal)
     if (const char* report = g_report.load()) {
         WriteAll(report, g_reportSize.load());
     }
+    // Said: the crashed process need not ask the text reporter for it again.
+    if (const int socket = g_handlerSocket.load(); socket >= 0) {
+        SendToCrashedProcess(socket, kReporterDone);
+    }
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
 
 } // namespace
 
-void InstallReporterFallback(const std::string& report)
+void InstallReporterFallback(const std::string& report, int handlerSocket)
 {
+    g_handlerSocket = handlerSocket;
     g_reportSize = report.size();
     g_report = report.c_str();
     for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {

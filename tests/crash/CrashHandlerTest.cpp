@@ -1,5 +1,5 @@
-// The handler in a small probe program: what it hands the reporter, its bounds, and its
-// safety when the signal lands inside the allocator.
+// The handler in a small probe program: what it hands the reporter, its bounds, what it does
+// when the reporter does not finish, and its safety when the signal lands inside the allocator.
 #include "crash/ChildProcess.h"
 #include "crash/CrashTestSupport.h"
 
@@ -17,6 +17,10 @@ using namespace std::chrono_literals;
 // Sanitizer builds: let the handler under test, not the sanitizer's, take the signals.
 const std::string kSanitizerOptions = "ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_"
                                       "sigill=0:handle_abort=0:detect_leaks=0";
+
+// What the handler says when the reporter did not finish, and when no report could be had.
+const std::string kReporterFailed = "错误报告程序未能正常运行";
+const std::string kNoReport = "错误报告无法生成";
 
 struct ProbeRun
 {
@@ -47,8 +51,8 @@ protected:
         run.result = probe.Finish(30s);
         // The reporter lets the process go before it writes what it recorded.
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (reporterMode == "record" && !std::filesystem::exists(ReportPath()) &&
-               std::chrono::steady_clock::now() < deadline) {
+        while ((reporterMode == "record" || reporterMode == "slow") &&
+               !std::filesystem::exists(ReportPath()) && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         run.report = ReadWholeFile(ReportPath());
@@ -83,6 +87,7 @@ TEST_F(CrashHandlerTest, EachCrashReachesTheReporterAndEndsWithItsSignal)
         EXPECT_FALSE(run.result.timedOut);
         EXPECT_EQ(EndingSignal(run.result), c.signal) << run.result.errorOutput;
         EXPECT_NE(run.report.find("错误: " + std::string(c.described)), std::string::npos) << run.report;
+        EXPECT_EQ(run.result.errorOutput.find(kReporterFailed), std::string::npos) << run.result.errorOutput;
         if (TracingAllowed()) {
             // The crashed thread's stack comes first.
             const auto crashedThread = run.report.find("(出错线程)");
@@ -106,26 +111,46 @@ TEST_F(CrashHandlerTest, ASignalFromOutsideNamesItsSender)
               std::string::npos);
 }
 
-TEST_F(CrashHandlerTest, AReporterThatHangsCrashesOrCannotStartKeepsNoOneWaiting)
+// Dead before its own crash handler was set, killed, or hung: the text reporter writes the report
+// to standard error after the handler's word. A reporter that cannot even start leaves the word
+// that there is no report.
+TEST_F(CrashHandlerTest, AReporterThatDoesNotFinishLeavesTheReportAndAMessage)
 {
     struct Case
     {
         const char* reporterMode;
         std::vector<std::string> extra;
+        bool reported;
     };
     const Case cases[] = {
-        {"hang", {}},
-        {"crash", {}},
-        {"record", {"QUARROW_PROBE_REPORTER_PATH=/nonexistent/reporter"}},
+        {"crash", {}, true},
+        {"killed", {}, true},
+        {"hang", {}, true},
+        {"record", {"QUARROW_PROBE_REPORTER_PATH=/nonexistent/reporter"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reporterMode);
         const ProbeRun run = Run("segv", c.reporterMode, c.extra);
+        const std::string& said = run.result.errorOutput;
         EXPECT_FALSE(run.result.timedOut);
         EXPECT_EQ(EndingSignal(run.result), SIGSEGV);
-        // The probe's silence bound is 0.3 s, its start bound 3 s.
-        EXPECT_LT(run.result.took, 6s);
+        // The probe's stall bound is 2.5 s, its silence bound 0.3 s, its start bound 3 s.
+        EXPECT_LT(run.result.took, 8s);
+        EXPECT_NE(said.find(kReporterFailed), std::string::npos) << said;
+        EXPECT_EQ(said.find("错误: 信号 SIGSEGV (访问了无效地址 0x0)") != std::string::npos, c.reported)
+            << said;
+        EXPECT_EQ(said.find(kNoReport) != std::string::npos, !c.reported) << said;
     }
+}
+
+// A window system's start may block the reporter's main thread on D-Bus for longer than the
+// silence bound; the heartbeat thread keeps the crashed process waiting.
+TEST_F(CrashHandlerTest, AReporterThatStandsStillWithinTheStallBoundIsWaitedFor)
+{
+    const ProbeRun run = Run("segv", "slow");
+    EXPECT_EQ(EndingSignal(run.result), SIGSEGV);
+    EXPECT_NE(run.report.find("错误: 信号 SIGSEGV"), std::string::npos) << run.result.errorOutput;
+    EXPECT_EQ(run.result.errorOutput.find(kReporterFailed), std::string::npos) << run.result.errorOutput;
 }
 
 TEST_F(CrashHandlerTest, AHungReporterDoesNotOutliveTheCrashedProcess)

@@ -49,33 +49,6 @@ std::string RunCommand(const std::string& command)
     return output;
 }
 
-bool HasSignalHandler(pid_t pid, int signal)
-{
-    const std::string status = ReadWholeFile("/proc/" + std::to_string(pid) + "/status");
-    const auto at = status.find("SigCgt:");
-    return at != std::string::npos && (std::stoull(status.substr(at + 7), nullptr, 16) >> (signal - 1)) & 1;
-}
-
-bool HasWindowSystem(pid_t pid)
-{
-    return ReadWholeFile("/proc/" + std::to_string(pid) + "/maps").find("libqoffscreen") != std::string::npos;
-}
-
-// The process sleeps (in its event loop, waiting for input) at `samples` looks in a row, 20 ms
-// apart. Before that a signal may land in start-up code without unwind tables.
-bool IsIdle(pid_t pid, int samples)
-{
-    for (int i = 0; i < samples; ++i) {
-        const std::string stat = ReadWholeFile("/proc/" + std::to_string(pid) + "/stat");
-        const std::size_t afterName = stat.rfind(')');
-        if (afterName == std::string::npos || afterName + 2 >= stat.size() || stat[afterName + 2] != 'S') {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 std::vector<fs::path> FilesBelow(const fs::path& folder)
 {
     std::vector<fs::path> files;
@@ -129,12 +102,7 @@ protected:
         CChildProcess program;
         EXPECT_TRUE(program.Start(QUARROW_INTERFACE_PATH, {}, environment, unset));
         if (trigger == "kill") {
-            const auto deadline = std::chrono::steady_clock::now() + 20s;
-            while (!(HasSignalHandler(program.Pid(), SIGSEGV) && HasWindowSystem(program.Pid()) &&
-                     IsIdle(program.Pid(), 10)) &&
-                   std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::sleep_for(20ms);
-            }
+            WaitUntilIdleWithItsWindowSystem(program.Pid(), "libqoffscreen", 20s);
             kill(program.Pid(), SIGSEGV);
         }
         return program.Finish(60s);
@@ -291,14 +259,31 @@ TEST_F(InterfaceCrashTest, OnAPlatformNobodySeesAndNoAnswersTheReportGoesToStand
     EXPECT_TRUE(FilesBelow(StateFolder()).empty());
 }
 
-TEST_F(InterfaceCrashTest, AReporterThatCrashesWritesTheReportToStandardError)
+// Crashed with its own handler in place, the reporter writes the report itself; crashed before,
+// the program's handler says so and its text reporter writes it.
+TEST_F(InterfaceCrashTest, AReporterThatCrashesLeavesTheReportOnStandardError)
 {
-    const ChildResult result = Crash("segv", "yes", {"QUARROW_CRASH_TEST_REPORTER=crash"});
-    ASSERT_FALSE(result.timedOut);
-    EXPECT_EQ(EndingSignal(result), SIGSEGV);
-    EXPECT_NE(result.errorOutput.find("错误报告程序自身出错"), std::string::npos) << result.errorOutput;
-    EXPECT_NE(result.errorOutput.find("CrashBySegmentationFault"), std::string::npos) << result.errorOutput;
-    EXPECT_TRUE(FilesBelow(StateFolder()).empty());
+    struct Case
+    {
+        const char* moment;
+        const char* said;
+    };
+    for (const Case& c :
+         {Case{"crash", "错误报告程序自身出错"}, Case{"crash-at-start", "错误报告程序未能正常运行"}}) {
+        SCOPED_TRACE(c.moment);
+        const ChildResult result =
+            Crash("segv", "yes", {std::string("QUARROW_CRASH_TEST_REPORTER=") + c.moment});
+        ASSERT_FALSE(result.timedOut);
+        EXPECT_EQ(EndingSignal(result), SIGSEGV);
+        EXPECT_NE(result.errorOutput.find(c.said), std::string::npos) << result.errorOutput;
+        EXPECT_NE(result.errorOutput.find("CrashBySegmentationFault"), std::string::npos)
+            << result.errorOutput;
+        // Once: the report is not written a second time by the text reporter.
+        const std::string head = "Quarrow Server Interface 错误报告";
+        const auto first = result.errorOutput.find(head);
+        EXPECT_EQ(result.errorOutput.find(head, first + 1), std::string::npos) << result.errorOutput;
+        EXPECT_TRUE(FilesBelow(StateFolder()).empty());
+    }
 }
 
 } // namespace

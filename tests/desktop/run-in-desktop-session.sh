@@ -15,18 +15,7 @@ set -euo pipefail
 
 modes="no-bus bus keyring-unlocked keyring-asks accessibility"
 
-# Waits until a name is owned on the session bus.
-wait_for_name() {
-    for _ in $(seq 100); do
-        if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "\"$1\""; then
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "run-in-desktop-session: $1 did not appear on the bus" >&2
-    return 1
-}
+source "$(dirname "$0")/wait-for-name.sh"
 
 if [ "${1:-}" = --inside ]; then
     mode=$2

@@ -5,22 +5,12 @@
 # yet, and no prompter can start), or with none.
 # Usage: run-in-private-session.sh with-provider|asking-provider|without-provider TEST_BINARY [ARGS...]
 set -euo pipefail
+source "$(dirname "$0")/../desktop/wait-for-name.sh"
 
 if [ "${1:-}" = --inside ]; then
     mode=$2
     shift 2
     keyring=
-    # Waits until the bus has a name.
-    wait_for_name() {
-        for _ in $(seq 100); do
-            if dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-                org.freedesktop.DBus.ListNames 2>/dev/null | grep -q "\"$1\""; then
-                return 0
-            fi
-            sleep 0.1
-        done
-        return 1
-    }
     helpers=()
     if [ "$mode" != without-provider ]; then
         printf '%s' test-login-password |

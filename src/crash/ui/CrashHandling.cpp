@@ -27,6 +27,7 @@ void InstallCrashHandling()
 {
     CrashHandlerSetup setup;
     setup.reporterArguments = {kCrashReporterArgument};
+    setup.textReporterArguments = {kTextCrashReporterArgument};
     InstallCrashHandler(setup);
     if (CrashTriggerFromEnvironment()) {
         qAddPreRoutine(ArmCrashTrigger); // runs once the application object exists

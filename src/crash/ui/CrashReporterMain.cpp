@@ -2,6 +2,7 @@
 #include "crash/CrashTrigger.h"
 #include "crash/MailCommand.h"
 #include "crash/ReporterFallback.h"
+#include "crash/TextCrashReporter.h"
 #include "crash/ui/CrashHandling.h"
 #include "crash/ui/CrashQuestion.h"
 #include "platform/qt/InterfaceLanguage.h"
@@ -51,10 +52,12 @@ bool SomeoneCanAnswer()
     return true;
 }
 
-void CrashIfTestAsks()
+// Test builds: "crash-at-start" crashes the reporter before its own crash handler is in place,
+// "crash" once it is.
+void CrashIfTestAsks(const char* moment)
 {
     const char* request = CrashTestSeamsEnabled() ? std::getenv("QUARROW_CRASH_TEST_REPORTER") : nullptr;
-    if (request != nullptr && std::strcmp(request, "crash") == 0) {
+    if (request != nullptr && std::strcmp(request, moment) == 0) {
         FireCrashTrigger(CrashTrigger::SegmentationFault);
     }
 }
@@ -115,6 +118,9 @@ void OfferMail(const CrashFiles& files)
 
 int RunCrashReporter(int argc, char** argv)
 {
+    if (IsTextCrashReporterCommand(argc, argv)) {
+        return RunTextCrashReporter(argc, argv, ProgramVersionText());
+    }
     // Symbols come from what is installed; a network lookup could keep the crashed process waiting.
     unsetenv("DEBUGINFOD_URLS");
     CCrashReporter reporter;
@@ -123,9 +129,10 @@ int RunCrashReporter(int argc, char** argv)
         std::fprintf(stderr, "%s: %s\n", argv[0], error.c_str());
         return 2;
     }
+    CrashIfTestAsks("crash-at-start");
     reporter.Collect(ProgramVersionText());
-    InstallReporterFallback(reporter.ReportText());
-    CrashIfTestAsks();
+    InstallReporterFallback(reporter.ReportText(), reporter.HandlerSocket());
+    CrashIfTestAsks("crash");
     if (!SomeoneCanAnswer()) {
         WriteReportToStandardError(reporter.ReportText());
         return 0;
@@ -135,6 +142,8 @@ int RunCrashReporter(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Quarrow Server Interface"));
     const LanguageCatalogues catalogues(ReporterLanguage());
+    // The window system's start and a window's first showing may wait on D-Bus; until this
+    // timer runs, the reporter's heartbeat thread keeps signing, within its stall bound.
     QTimer alive;
     QObject::connect(&alive, &QTimer::timeout, &app, [&reporter] { reporter.SignAlive(); });
     alive.start(1000);
@@ -155,6 +164,8 @@ int RunCrashReporter(int argc, char** argv)
     }
     const CrashFiles files = reporter.WriteFiles(kProgram);
     reporter.Release();
+    // The socket is closed: the reporter's own crash handler must not write to whatever reuses it.
+    InstallReporterFallback(reporter.ReportText(), reporter.HandlerSocket());
     alive.stop();
     if (files.reportPath.empty()) {
         WriteReportToStandardError(reporter.ReportText());

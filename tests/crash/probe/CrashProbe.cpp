@@ -1,10 +1,12 @@
 // A small program for the handler's tests: it installs the crash handler with short bounds and
 // itself as the reporter, then crashes, or waits to be sent a signal. As its own reporter it
-// does what QUARROW_PROBE_REPORTER asks: "record" the text report into QUARROW_PROBE_OUT,
-// "hang", or "crash".
+// does what QUARROW_PROBE_REPORTER asks: "record" the text report into QUARROW_PROBE_OUT, "slow"
+// (record after standing still past the silence bound, within the stall bound), "hang", "crash"
+// or "killed". As its own text reporter it is the program's text reporter.
 #include "crash/CrashHandler.h"
 #include "crash/CrashReporter.h"
 #include "crash/CrashTrigger.h"
+#include "crash/TextCrashReporter.h"
 
 #include <chrono>
 #include <csignal>
@@ -13,6 +15,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +28,9 @@ std::string Environment(const char* name)
 
 int RunReporter(int argc, char** argv)
 {
+    if (IsTextCrashReporterCommand(argc, argv)) {
+        return RunTextCrashReporter(argc, argv, "probe");
+    }
     CCrashReporter reporter;
     std::string error;
     if (!reporter.Start(argc, argv, error)) {
@@ -39,6 +45,12 @@ int RunReporter(int argc, char** argv)
     }
     if (mode == "crash") {
         std::raise(SIGSEGV);
+    }
+    if (mode == "killed") {
+        std::raise(SIGKILL);
+    }
+    if (mode == "slow") {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     reporter.Collect("probe");
     // Whole or not at all: the test reads it as soon as it appears.
@@ -71,9 +83,11 @@ int main(int argc, char** argv)
         setup.reporterPath = path;
     }
     setup.reporterArguments = {kCrashReporterArgument};
+    setup.textReporterArguments = {kTextCrashReporterArgument};
     setup.startBound = std::chrono::milliseconds(3000);
     setup.silenceBound = std::chrono::milliseconds(300);
     setup.totalBound = std::chrono::milliseconds(8000);
+    setup.stallBound = std::chrono::milliseconds(2500);
     if (!InstallCrashHandler(setup) || argc != 2) {
         return 2;
     }
