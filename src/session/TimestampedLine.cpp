@@ -13,6 +13,22 @@ std::shared_ptr<const CTimestampFormat>& installedFormat()
     return format;
 }
 
+// Counts the installed formats, so that texts written in an earlier one are not used again.
+std::uint64_t& formatGeneration()
+{
+    static std::uint64_t generation = 0;
+    return generation;
+}
+
+// The date and time texts of one second: a busy server sends thousands of lines in the same
+// second, and writing them in the locale's formats costs more than the rest of the line.
+struct SecondTexts
+{
+    std::uint64_t generation = ~std::uint64_t{0};
+    std::uint64_t second = 0;
+    std::string text; // "date time ", or less when a part cannot be formatted
+};
+
 locale_t asLocale(void* locale)
 {
     return static_cast<locale_t>(locale);
@@ -150,6 +166,7 @@ std::string CStrftimeTimestampFormat::format(const CalendarTime& time, const std
 void SetTimestampFormat(std::shared_ptr<const CTimestampFormat> format)
 {
     installedFormat() = std::move(format);
+    ++formatGeneration();
 }
 
 const CTimestampFormat& CurrentTimestampFormat()
@@ -275,19 +292,23 @@ std::string BuildTimestampedLine(std::string_view payload)
     const std::uint64_t fileTime = fileTimeOf(payload);
     std::string line(text.substr(0, dash));
     line += ' ';
-    if (const auto time = FileTimeToCalendar(fileTime)) {
-        const CTimestampFormat& format = CurrentTimestampFormat();
-        const std::string date = format.ShortDate(*time);
-        if (!date.empty()) {
-            line += date;
-            line += ' ';
-        }
-        const std::string clock = format.Time24(*time);
-        if (!clock.empty()) {
-            line += clock;
-            line += ' ';
+    thread_local SecondTexts cached;
+    const std::uint64_t second = fileTime / 10000000ULL;
+    if (cached.generation != formatGeneration() || cached.second != second) {
+        cached.generation = formatGeneration();
+        cached.second = second;
+        cached.text.clear();
+        if (const auto time = FileTimeToCalendar(fileTime)) {
+            const CTimestampFormat& format = CurrentTimestampFormat();
+            for (const std::string& part : {format.ShortDate(*time), format.Time24(*time)}) {
+                if (!part.empty()) {
+                    cached.text += part;
+                    cached.text += ' ';
+                }
+            }
         }
     }
+    line += cached.text;
     line += text.substr(dash);
     return line;
 }

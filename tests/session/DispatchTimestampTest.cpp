@@ -140,6 +140,24 @@ TEST_F(TimestampedLineTest, UsesTheInstalledFormats)
     EXPECT_EQ(BuildTimestampedLine(payloadWith(fileTimeOf(1706690707), "a-b")), "a 31/01/24  8.45 -b");
 }
 
+// A busy server sends thousands of lines in one second; each still shows its own second, in the
+// formats installed when it arrives.
+TEST_F(TimestampedLineTest, EachLineShowsItsOwnSecondInTheFormatsOfNow)
+{
+    const std::uint64_t second = fileTimeOf(1706708707); // 2024-01-31 13:45:07
+    const std::uint64_t later = second + 9999999;        // the same second, 0.9999999 s on
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(second, "a-b")), "a 2024-01-31 13:45:07 -b");
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(later, "c-d")), "c 2024-01-31 13:45:07 -d");
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(later + 1, "e-f")), "e 2024-01-31 13:45:08 -f");
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(second, "g-h")), "g 2024-01-31 13:45:07 -h");
+    SetTimestampFormat(std::make_shared<CStrftimeTimestampFormat>("%d/%m/%y", "%k.%M"));
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(second, "i-j")), "i 31/01/24 13.45 -j");
+    SetTimestampFormat(std::make_shared<CStrftimeTimestampFormat>("", "%H:%M:%S"));
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(second, "k-l")), "k 13:45:07 -l");
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(0xFFFFFFFFFFFFFFFFULL, "m-n")), "m -n");
+    EXPECT_EQ(BuildTimestampedLine(payloadWith(second, "o-p")), "o 13:45:07 -p");
+}
+
 // The parts a JSON log line carries beside the text: the time the line shows and its session.
 TEST(SplitTimestampedLine, TimeWhereTheLineShowsOneAndTheSessionOfItsPrefix)
 {

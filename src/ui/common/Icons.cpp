@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QPalette>
 #include <QPixmap>
+#include <QPixmapCache>
 
 namespace icons {
 namespace {
@@ -220,14 +221,27 @@ public:
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State) override
     {
-        painter->save();
-        painter->translate(rect.topLeft());
-        painter->scale(rect.width() / 16.0, rect.height() / 16.0);
-        if (mode == QIcon::Disabled) {
-            painter->setOpacity(0.35);
+        // A list draws its row images many times a second: each size and look is drawn once and
+        // then copied, where the copy lands on whole pixels.
+        if (painter->worldTransform().type() > QTransform::TxTranslate || painter->device() == nullptr) {
+            draw(*painter, rect, mode);
+            return;
         }
-        paintKind(*painter, m_kind);
-        painter->restore();
+        const qreal scale = painter->device()->devicePixelRatio();
+        // The line work follows the palette, so its ink is part of the key.
+        const QString key = QStringLiteral("quarrow-icon-%1-%2x%3-%4-%5-%6")
+                                .arg(static_cast<int>(m_kind))
+                                .arg(rect.width())
+                                .arg(rect.height())
+                                .arg(mode == QIcon::Disabled ? 1 : 0)
+                                .arg(qRound(scale * 100))
+                                .arg(QGuiApplication::palette().color(QPalette::WindowText).rgba());
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = drawnPixmap(rect.size(), mode, scale);
+            QPixmapCache::insert(key, drawn);
+        }
+        painter->drawPixmap(rect, drawn);
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -235,19 +249,36 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override
     {
-        QPixmap pm(size * scale);
-        pm.setDevicePixelRatio(scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
+        return drawnPixmap(size, mode, scale);
     }
 
     QIconEngine* clone() const override { return new DrawnIconEngine(m_kind); }
 
 private:
+    void draw(QPainter& painter, const QRect& rect, QIcon::Mode mode) const
+    {
+        painter.save();
+        painter.translate(rect.topLeft());
+        painter.scale(rect.width() / 16.0, rect.height() / 16.0);
+        if (mode == QIcon::Disabled) {
+            painter.setOpacity(0.35);
+        }
+        paintKind(painter, m_kind);
+        painter.restore();
+    }
+
+    QPixmap drawnPixmap(const QSize& size, QIcon::Mode mode, qreal scale) const
+    {
+        QPixmap pm(size * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        draw(p, QRect(QPoint(0, 0), size), mode);
+        return pm;
+    }
+
     Kind m_kind;
 };
 

@@ -214,16 +214,25 @@ void CStatusCtrl::changeEvent(QEvent* event)
     }
 }
 
-void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
+namespace {
+
+// Lines of a batch the trim would take out again at once: they are not inserted at all.
+std::size_t linesToSkip(const t_statusbatch& batch)
 {
-    // Lines the trim would take out again at once are not inserted at all.
     std::size_t withText = 0;
     for (const t_statusline& line : batch.lines) {
         withText += line.text.empty() ? 0 : 1;
     }
-    std::size_t skip = withText > static_cast<std::size_t>(kStatusLogMaxLines)
-                           ? withText - static_cast<std::size_t>(kStatusLogMaxLines)
-                           : 0;
+    return withText > static_cast<std::size_t>(kStatusLogMaxLines)
+               ? withText - static_cast<std::size_t>(kStatusLogMaxLines)
+               : 0;
+}
+
+} // namespace
+
+void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
+{
+    std::size_t skip = linesToSkip(batch);
     for (const t_statusline& line : batch.lines) {
         if (line.text.empty()) {
             continue;
@@ -267,6 +276,56 @@ CStatusCtrl::Trim CStatusCtrl::trimToLimits()
         head.removeSelectedText();
         doc->firstBlock().setUserState(colour); // the merged first block keeps the kept line's type
     }
+    return trim;
+}
+
+CStatusCtrl::Trim CStatusCtrl::trimBefore(const t_statusbatch& batch)
+{
+    if (!m_hasLines) {
+        return {};
+    }
+    // What the document holds once the batch is in: each line a block, each break a character.
+    std::size_t skip = linesToSkip(batch);
+    int addedLines = 0;
+    qint64 addedCharacters = 0;
+    for (const t_statusline& line : batch.lines) {
+        if (line.text.empty()) {
+            continue;
+        }
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        ++addedLines;
+        addedCharacters += static_cast<qint64>(line.units) + 1;
+    }
+    QTextDocument* doc = document();
+    const int lines = doc->blockCount() + addedLines;
+    const qint64 characters = doc->characterCount() - 1 + addedCharacters;
+    Trim trim;
+    QTextBlock block = doc->firstBlock();
+    while (block.isValid() &&
+           (lines - trim.blocks > kStatusLogMaxLines || characters - trim.characters > kStatusLogTextLimit)) {
+        trim.characters += block.length();
+        ++trim.blocks;
+        block = block.next();
+    }
+    if (trim.blocks == 0) {
+        return trim;
+    }
+    QTextCursor head(doc);
+    if (!block.isValid()) {
+        // Every line goes: the batch starts the log again in the one block a document keeps.
+        trim.characters = doc->characterCount() - 1;
+        head.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+        m_hasLines = false;
+        return trim;
+    }
+    const int colour = block.userState();
+    head.setPosition(trim.characters, QTextCursor::KeepAnchor);
+    head.removeSelectedText();
+    doc->firstBlock().setUserState(colour); // the merged first block keeps the kept line's type
     return trim;
 }
 
@@ -319,14 +378,19 @@ void CStatusCtrl::append(const t_statusbatch& batch)
         m_follow.IsAtEnd(FirstVisibleLine(), visible, LineCount()) || bar->value() >= bar->maximum();
     const ScrollAnchor anchor = scrollAnchor();
 
+    // Separate edits, not one: the layout then sees a deletion at the start and an insertion at
+    // the end, and lays out only the new lines, instead of one change over the whole document.
+    // The old lines go first: a deletion after the insertion would drop the layouts of the new
+    // lines on screen, and they would be shaped twice.
+    Trim trim = trimBefore(batch);
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
-    // Two edits, not one: the layout then sees an insertion at the end and a deletion at the
-    // start, and lays out only the new lines, instead of one change over the whole document.
     end.beginEditBlock();
     insertLines(end, batch);
     end.endEditBlock();
-    const Trim trim = trimToLimits();
+    const Trim after = trimToLimits(); // only a batch that alone is over the limits
+    trim.characters += after.characters;
+    trim.blocks += after.blocks;
     const int removed = trim.characters;
 
     // The user's cursor moved with the edits by itself; only a selection that reached the old end
@@ -342,6 +406,7 @@ void CStatusCtrl::append(const t_statusbatch& batch)
     }
     restoreScrollAnchor(anchor, trim.blocks);
 
+    m_layout->FlushSize(); // the end scrolled to below counts the lines just broken
     const t_logselection selection{now.selectionStart(), now.selectionEnd()};
     const auto action = m_follow.AfterAppend(wasAtEnd, selection, lineOfPosition(selection.start),
                                              lineOfPosition(selection.end), FirstVisibleLine(), visible);

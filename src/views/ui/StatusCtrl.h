@@ -86,6 +86,9 @@ private:
         int blocks = 0;
     };
     Trim trimToLimits();
+    // Takes out, before `batch` goes in, the oldest lines that would leave the log over its
+    // limits with it.
+    Trim trimBefore(const t_statusbatch& batch);
     ScrollAnchor scrollAnchor() const;
     void restoreScrollAnchor(const ScrollAnchor& anchor, int removedBlocks);
     void applyScheme();

@@ -3,6 +3,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <utility>
 
 CHangingIndentLayout::CHangingIndentLayout(QTextDocument* document) : QPlainTextDocumentLayout(document) {}
 
@@ -60,36 +61,47 @@ QRectF CHangingIndentLayout::blockBoundingRect(const QTextBlock& block) const
         // Laid out lazily by the plain layout (after a resize, or first drawn): indent it now.
         auto* self = const_cast<CHangingIndentLayout*>(this);
         if (self->indent(block) && block.layout()->lineCount() > 1) {
-            QMetaObject::invokeMethod(
-                self, [self] { emit self->documentSizeChanged(self->documentSize()); }, Qt::QueuedConnection);
+            if (!self->m_linesChangedLazily) {
+                QMetaObject::invokeMethod(self, &CHangingIndentLayout::FlushSize, Qt::QueuedConnection);
+            }
+            self->m_linesChangedLazily = true;
         }
     }
     return QPlainTextDocumentLayout::blockBoundingRect(block);
 }
 
+void CHangingIndentLayout::FlushSize()
+{
+    if (std::exchange(m_linesChangedLazily, false)) {
+        emit documentSizeChanged(documentSize());
+    }
+}
+
 void CHangingIndentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    // The view measures the end while the plain layout reports the change, and so breaks the new
+    // lines there: the size it then took counted them as one line each.
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-    bool linesChanged = false;
+    bool linesChanged = std::exchange(m_linesChangedLazily, false);
     QTextDocument* doc = document();
     QTextBlock block = doc->findBlock(from);
-    const QTextBlock last = doc->findBlock(qMax(0, from + charsAdded));
+    // An insertion into an empty document counts its final paragraph mark as added.
+    const QTextBlock last = doc->findBlock(qBound(0, from + charsAdded, doc->characterCount() - 1));
     // The changed blocks the view may show at the end are laid out now, as the plain layout does
     // for a single block, so that the view's scroll range counts their lines; the others keep
     // theirs, or count as one line until they are drawn.
     const QTextBlock firstEager = doc->findBlockByNumber(qMax(0, doc->blockCount() - m_eagerBlocks));
-    if (!last.isValid() || last.blockNumber() < firstEager.blockNumber()) {
-        return;
-    }
-    if (block.blockNumber() < firstEager.blockNumber()) {
-        block = firstEager;
-    }
-    for (; block.isValid(); block = block.next()) {
-        if (!isIndented(block)) {
-            linesChanged = indent(block) || linesChanged;
+    if (last.isValid() && last.blockNumber() >= firstEager.blockNumber()) {
+        if (block.blockNumber() < firstEager.blockNumber()) {
+            block = firstEager;
         }
-        if (block == last) {
-            break;
+        for (; block.isValid(); block = block.next()) {
+            if (!isIndented(block)) {
+                linesChanged = indent(block) || linesChanged;
+            }
+            if (block == last) {
+                break;
+            }
         }
     }
     if (linesChanged) {

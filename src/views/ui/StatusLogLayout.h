@@ -22,6 +22,10 @@ public:
     // drawn, so a batch of thousands of lines costs what the screen shows of it.
     void SetEagerBlocks(int blocks) { m_eagerBlocks = qMax(1, blocks); }
 
+    // Tells the view now of lines that blocks broken while drawn or measured have added; it is
+    // told once the current event has returned otherwise.
+    void FlushSize();
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
 
@@ -32,4 +36,5 @@ private:
 
     qreal m_textWidth = 0;
     int m_eagerBlocks = 64;
+    bool m_linesChangedLazily = false; // blockBoundingRect broke a block into more lines, untold
 };
