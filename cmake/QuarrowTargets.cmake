@@ -101,6 +101,9 @@ function(quarrow_test_folder dir)
   target_include_directories(${name} PRIVATE "${CMAKE_SOURCE_DIR}/tests")
   quarrow_strict(${name})
   quarrow_test_program(${name})
+  # Qt's targets compile with -fPIC, and a precompiled header serves only files compiled alike: so
+  # that a folder may link Qt, every folder does.
+  target_compile_options(${name} PRIVATE -fPIC)
   quarrow_shared_pch(${name} test ${QUARROW_TEST_PCH_HEADERS})
   # Through the precompiled header GCC 12 reports false std::string bounds (GCC bug 105651).
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
