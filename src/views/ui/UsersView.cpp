@@ -7,6 +7,7 @@
 #include "views/UsersListCtrl.h"
 #include "views/UsersViewColumns.h"
 #include "views/ui/ListCellDelegate.h"
+#include "views/ui/ScrollBarPictures.h"
 #include "views/ui/UsersListFilterModel.h"
 #include "views/ui/UsersListModel.h"
 
@@ -116,6 +117,8 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     setSortingEnabled(false);
     setTextElideMode(Qt::ElideRight);
     setItemDelegate(new CListCellDelegate(this));
+    new CScrollBarPictures(verticalScrollBar());
+    new CScrollBarPictures(horizontalScrollBar());
     setItemDelegateForColumn(kColumnProgress, new ProgressDelegate(this));
 
     QHeaderView* head = header();
