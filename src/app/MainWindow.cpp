@@ -13,6 +13,7 @@
 #include "views/ui/FramePacer.h"
 #include "views/ui/LanguageMenu.h"
 #include "views/ui/ServerStatePane.h"
+#include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/TrafficGraph.h"
@@ -31,6 +32,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -198,6 +200,11 @@ void MainWindow::onCurrentTabChanged()
     for (const auto& each : m_tabs) {
         each->SetStatusBarShown(each.get() == &currentTab());
     }
+    // The keyboard goes on in the new server's log, as in a window just opened (the old page's
+    // focus has gone wherever the hidden page left it).
+    if (isActiveWindow()) {
+        currentTab().statusView()->ctrl()->setFocus();
+    }
     UpdateCommands();
 }
 
@@ -344,6 +351,17 @@ void MainWindow::createActions()
             settings.SetOptionNumber(COptions::TrafficGraphShown, shown ? 1 : 0);
         }
     });
+    // From server to server by keyboard, wherever the focus is (the log would keep Ctrl+Tab).
+    for (const auto& [name, key, step] :
+         {std::tuple{"nextTab", Qt::Key_PageDown, 1}, std::tuple{"previousTab", Qt::Key_PageUp, -1}}) {
+        a = makeAction(name, QString(), QString());
+        a->setShortcut(QKeySequence(Qt::CTRL | key));
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, step = step] {
+            const int count = m_tabWidget->count();
+            m_tabWidget->setCurrentIndex((m_tabWidget->currentIndex() + step + count) % count);
+        });
+    }
     a = makeAction("about", tr("关于 Quarrow Server(&A)..."), tr("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
     connect(a, &QAction::triggered, this, &MainWindow::ShowAboutBox);
