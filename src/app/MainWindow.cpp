@@ -4,7 +4,9 @@
 #include "platform/qt/ContextMenuKey.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/ScreenFit.h"
+#include "session/ConnectDialog.h"
 #include "session/MainFrame.h"
+#include "session/ui/ConnectDialogWindow.h"
 #include "ui/common/Icons.h"
 #include "views/ServerStatus.h"
 #include "views/VersionText.h"
@@ -81,6 +83,8 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     addTab(std::move(options));
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onCurrentTabChanged);
     connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
+    m_tabWidget->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabWidget->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::showTabMenu);
     m_labelTimer.setInterval(kTabLabelMs);
     connect(&m_labelTimer, &QTimer::timeout, this, &MainWindow::refreshTabLabels);
     m_labelTimer.start();
@@ -158,15 +162,63 @@ ServerTab* MainWindow::ConnectInNewTab()
     t_serverlogin blank;
     blank.address = kDefaultServerAddress;
     auto tabOptions = COptions::ForServer(options(), blank);
-    tabOptions->SetOptionNumber(COptions::AlwaysUseLastServer, 0);
+    {
+        // Asked before the tab exists, so that Cancel leaves the window as it was. Its check box
+        // says whether the server opens again at start (checked at first).
+        CConnectDialog dialog(*tabOptions);
+        ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
+        if (window.exec() != QDialog::Accepted || m_closing) {
+            return nullptr;
+        }
+    }
+    COptions& tabSettings = *tabOptions;
+    const std::int64_t atStart = tabSettings.GetOptionNumber(COptions::AlwaysUseLastServer);
+    tabSettings.SetOptionNumber(COptions::AlwaysUseLastServer, 1); // connects at once, not asked again
     ServerTab& opened = addTab(std::move(tabOptions));
     m_tabWidget->setCurrentIndex(indexOf(opened));
     opened.Start(ProgramVersionText());
-    if (opened.frame().HasSocket() || m_closing) {
-        return &opened;
+    tabSettings.SetOptionNumber(COptions::AlwaysUseLastServer, atStart);
+    return &opened;
+}
+
+bool MainWindow::OpensAtStart(int index) const
+{
+    return tab(index).frame().Options().GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+}
+
+void MainWindow::SetOpensAtStart(int index, bool opens)
+{
+    // The window's own server: "Always use last server", as its connect dialog sets it.
+    if (OpensAtStart(index) != opens) {
+        tab(index).frame().Options().SetOptionNumber(COptions::AlwaysUseLastServer, opens ? 1 : 0);
     }
-    CloseTab(indexOf(opened));
-    return nullptr;
+}
+
+void MainWindow::showTabMenu(const QPoint& at)
+{
+    QTabBar* bar = m_tabWidget->tabBar();
+    const int index = bar->tabAt(at);
+    if (index < 0) {
+        return;
+    }
+    ServerTab* server = &tab(index);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("tabMenu"));
+    QAction* atStart = menu.addAction(tr("启动时打开(&T)"));
+    atStart->setCheckable(true);
+    atStart->setChecked(OpensAtStart(index));
+    QAction* close = menu.addAction(action("closeTab")->text());
+    close->setEnabled(index > 0);
+    QAction* chosen = menu.exec(bar->mapToGlobal(at));
+    const int now = indexOf(*server); // the menu ran the loop
+    if (now < 0 || chosen == nullptr) {
+        return;
+    }
+    if (chosen == atStart) {
+        SetOpensAtStart(now, atStart->isChecked());
+    } else if (chosen == close) {
+        CloseTab(now);
+    }
 }
 
 bool MainWindow::CloseTab(int index)
@@ -515,9 +567,9 @@ void MainWindow::saveLayout()
     save(COptions::UsersListColumns, m_tabs.front()->usersView()->SaveColumns());
     // The other servers open again at start, in their order.
     std::vector<t_serverlogin> others;
-    for (std::size_t i = 1; i < m_tabs.size(); ++i) {
-        if (m_tabs[i]->frame().ConnectionAttempts() > 0) {
-            others.push_back(m_tabs[i]->Server());
+    for (int i = 1; i < tabCount(); ++i) {
+        if (OpensAtStart(i)) {
+            others.push_back(tab(i).Server());
         }
     }
     settings.SetServersAtStart(others);
@@ -666,9 +718,13 @@ void MainWindow::TabNotify(ServerTab& from, NotifyKind kind, const std::string& 
 
 void MainWindow::fillTrayServers()
 {
-    for (QAction* entry : std::exchange(m_trayServerEntries, {})) {
-        m_trayMenu->removeAction(entry);
+    for (QMenu* entry : std::exchange(m_trayServerMenus, {})) {
+        m_trayMenu->removeAction(entry->menuAction());
         entry->deleteLater();
+    }
+    if (m_trayServersStart != nullptr) {
+        m_trayMenu->removeAction(m_trayServersStart);
+        delete std::exchange(m_trayServersStart, nullptr);
     }
     const bool several = tabCount() > 1;
     // One server keeps the menu as it always was; several get one entry each, with its commands.
@@ -677,7 +733,7 @@ void MainWindow::fillTrayServers()
     if (!several) {
         return;
     }
-    m_trayServerEntries.push_back(m_trayMenu->insertSeparator(m_trayServersEnd));
+    m_trayServersStart = m_trayMenu->insertSeparator(m_trayServersEnd);
     for (int i = 0; i < tabCount(); ++i) {
         ServerTab* server = &tab(i);
         CMainFrame& session = server->frame();
@@ -709,7 +765,7 @@ void MainWindow::fillTrayServers()
         connect(lock, &QAction::triggered, this,
                 onServer([](ServerTab& target) { target.frame().OnLockCommand(); }));
         m_trayMenu->insertMenu(m_trayServersEnd, entry);
-        m_trayServerEntries.push_back(entry->menuAction());
+        m_trayServerMenus.push_back(entry);
     }
 }
 
