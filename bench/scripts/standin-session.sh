@@ -17,6 +17,11 @@ start_standin() {
   [ -n "$port" ] || { echo "$script: the stand-in did not start" >&2; exit 1; }
 }
 
+# field LINE NAME: the figure after NAME in a "name value ..." line.
+field() { awk -v name="$2" '{for (i = 1; i < NF; i++) if ($i == name) print $(i + 1)}' <<<"$1"; }
+# last_backlog OUT: the stand-in's latest backlog line.
+last_backlog() { grep '^backlog ' "$1" | tail -n 1 || true; }
+
 # write_interface_settings FILE PORT: settings that connect to 127.0.0.1:PORT at start.
 write_interface_settings() {
   cat > "$1" <<XML
