@@ -34,3 +34,27 @@ write_interface_settings() {
 </QuarrowServer>
 XML
 }
+
+# write_servers_settings FILE PORT...: settings whose window connects at start to 127.0.0.1 on the
+# first port, and reopens a tab for each other port, in order (saved servers marked to open at
+# start, as the window leaves them when it closes with those tabs open).
+write_servers_settings() {
+  local file=$1 own=$2
+  shift 2
+  {
+    echo '<QuarrowServer>'
+    echo '    <Settings>'
+    echo '        <Item name="Last Server Address" type="string">127.0.0.1</Item>'
+    echo "        <Item name=\"Last Server Port\" type=\"numeric\">$own</Item>"
+    echo '        <Item name="Always use last server" type="numeric">1</Item>'
+    echo '    </Settings>'
+    echo '    <Servers>'
+    local order=1 p
+    for p in "$@"; do
+      echo "        <Server name=\"stand-in $((order + 1))\" address=\"127.0.0.1\" port=\"$p\" start=\"$order\"/>"
+      order=$((order + 1))
+    done
+    echo '    </Servers>'
+    echo '</QuarrowServer>'
+  } > "$file"
+}
