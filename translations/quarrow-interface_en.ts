@@ -2027,10 +2027,32 @@ Write an error report? It holds the program&apos;s version, the system, processo
         <translation>Ready</translation>
     </message>
     <message>
-        <source>SSH 需要:
-</source>
-        <translation>SSH asks for:
-</translation>
+        <source>你真的想要关闭当前连接吗?</source>
+        <translation>Do you really want to close the current connection?</translation>
+    </message>
+    <message>
+        <source>在新标签中连接(&amp;N)...</source>
+        <translation>Connect in a &amp;new tab...</translation>
+    </message>
+    <message>
+        <source>在新的标签中连接到另一台 Quarrow Server</source>
+        <translation>Connect to another Quarrow Server in a new tab</translation>
+    </message>
+    <message>
+        <source>关闭标签(&amp;W)</source>
+        <translation>Close &amp;Tab</translation>
+    </message>
+    <message>
+        <source>断开并关闭当前服务器的标签</source>
+        <translation>Disconnect and close the current server&apos;s tab</translation>
+    </message>
+    <message>
+        <source>显示(&amp;S)</source>
+        <translation>&amp;Show</translation>
+    </message>
+    <message>
+        <source>启动时打开(&amp;T)</source>
+        <translation>Open at s&amp;tart</translation>
     </message>
 </context>
 <context>
@@ -2054,6 +2076,15 @@ Write an error report? It holds the program&apos;s version, the system, processo
     <message>
         <source>取消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>ServerTab</name>
+    <message>
+        <source>SSH 需要:
+</source>
+        <translation>SSH asks for:
+</translation>
     </message>
 </context>
 <context>

@@ -1,14 +1,12 @@
 #include "app/MainWindow.h"
 
-#include "accounts/ui/AccountsDataDialog.h"
 #include "local/Options.h"
 #include "platform/qt/ContextMenuKey.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/ScreenFit.h"
+#include "session/ConnectDialog.h"
 #include "session/MainFrame.h"
 #include "session/ui/ConnectDialogWindow.h"
-#include "session/ui/OfflineAskWindow.h"
-#include "settings/ui/OptionsDataDialog.h"
 #include "ui/common/Icons.h"
 #include "views/ServerStatus.h"
 #include "views/VersionText.h"
@@ -16,15 +14,11 @@
 #include "views/ui/DesktopIdentity.h"
 #include "views/ui/FramePacer.h"
 #include "views/ui/LanguageMenu.h"
-#include "views/ui/Led.h"
-#include "views/ui/LogLineLink.h"
 #include "views/ui/ServerStatePane.h"
 #include "views/ui/StatusCtrl.h"
-#include "views/ui/StatusPane.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/TrafficGraph.h"
-#include "views/ui/UsersPane.h"
 #include "views/ui/UsersView.h"
 
 #include <QActionGroup>
@@ -34,19 +28,18 @@
 #include <QMenuBar>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
-constexpr int kListPaneHeight = 150;
 constexpr QSize kStartSize(900, 600);
-
-QString fromUtf8(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+constexpr int kTabLabelMs = 500;
 
 QIcon trayIcon(TrayIcon kind)
 {
@@ -77,48 +70,24 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     qApp->installEventFilter(new ContextMenuKey(this));
     new CFramePacer(this);
 
-    COptions& settings = *options;
-    m_frame = std::make_unique<CMainFrame>(std::move(options), m_users, *this);
-
-    // Panes first: the log, then the connection list, then the saved list choices.
-    m_splitter = new QSplitter(Qt::Vertical, this);
-    m_splitter->setObjectName(QStringLiteral("splitter"));
-    m_status = new CStatusView(m_splitter);
-    m_usersView = new CUsersView(
-        m_users,
-        [this](std::uint64_t connection, AdminMessageId id, const std::vector<std::uint8_t>& payload,
-               const std::string& what) {
-            return m_frame->SendOnConnection(connection, id, payload.data(), payload.size(), what);
-        },
-        m_splitter);
-    m_usersView->SetConnectionSource([this] { return m_frame->LoggedOnConnection(); });
-    m_usersView->SetStatusReporter(
-        [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
-    m_usersView->SetFailureNotifier([this](const std::string& text) {
-        m_frame->ShowStatus(text, LogLineType::Error);
-        Notify(NotifyKind::UserControlFailed, text);
-    });
-    m_traffic = new CTrafficGraph(m_splitter);
-    m_splitter->addWidget(m_status);
-    auto* usersPane = new UsersPane(m_usersView, m_splitter);
-    m_splitter->addWidget(usersPane);
-    LinkLogLinesToUsers(*m_status->ctrl(), *usersPane, *m_usersView,
-                        [this] { return m_frame->IsLoggedOn(); });
-    m_splitter->addWidget(m_traffic);
-    m_splitter->setStretchFactor(0, 1);
-    m_splitter->setStretchFactor(1, 0);
-    m_splitter->setStretchFactor(2, 0);
-    m_splitter->setChildrenCollapsible(false);
-    // The graph starts hidden, and the list itself (below its filter field) 150 pixels high.
-    const bool graphShown = settings.GetOptionNumber(COptions::TrafficGraphShown) != 0;
-    m_traffic->setVisible(graphShown);
-    const int graphHeight = graphShown ? m_traffic->sizeHint().height() : 0;
-    const int paneHeight = kListPaneHeight + usersPane->ListOffset();
-    m_splitter->setSizes({height() - paneHeight - graphHeight, paneHeight, graphHeight});
-    setCentralWidget(m_splitter);
-    m_users.SetDisplayPhysicalNames(settings.GetOptionNumber(COptions::FilenameDisplay) != 0);
-    m_users.ApplyUserSorting(static_cast<int>(settings.GetOptionNumber(COptions::UserSorting)));
-    m_usersView->SetSortColumn(m_users.SortColumn(), m_users.SortDirection());
+    m_tabWidget = new QTabWidget(this);
+    m_tabWidget->setObjectName(QStringLiteral("serverTabs"));
+    // With one server the window is what it always was: no tab bar, no frame around the page.
+    m_tabWidget->setDocumentMode(true);
+    m_tabWidget->setTabBarAutoHide(true);
+    m_tabWidget->setTabsClosable(true);
+    m_tabWidget->setUsesScrollButtons(true);
+    // The focus starts in the log, as it did before there were tabs.
+    m_tabWidget->setFocusPolicy(Qt::NoFocus);
+    setCentralWidget(m_tabWidget);
+    addTab(std::move(options));
+    connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onCurrentTabChanged);
+    connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
+    m_tabWidget->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabWidget->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::showTabMenu);
+    m_labelTimer.setInterval(kTabLabelMs);
+    connect(&m_labelTimer, &QTimer::timeout, this, &MainWindow::refreshTabLabels);
+    m_labelTimer.start();
 
     createTray();
     createActions();
@@ -131,15 +100,190 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
 
 MainWindow::~MainWindow()
 {
-    if (!m_closing) {
-        m_frame->OnDestroy();
+    disconnect(m_tabWidget, nullptr, this, nullptr);
+    // The other servers' settings lean on the window's own, which its first tab holds.
+    while (!m_tabs.empty()) {
+        m_tabs.pop_back();
     }
-    m_frame.reset();
-    // The panes draw from the connection list, a member that dies before QWidget deletes them.
-    delete m_splitter;
-    m_splitter = nullptr;
-    m_status = nullptr;
-    m_usersView = nullptr;
+}
+
+ServerTab& MainWindow::currentTab() const
+{
+    const QWidget* page = m_tabWidget->currentWidget();
+    for (const auto& each : m_tabs) {
+        if (each->page() == page) {
+            return *each;
+        }
+    }
+    return *m_tabs.front();
+}
+
+COptions& MainWindow::options() const
+{
+    return m_tabs.front()->frame().Options();
+}
+
+int MainWindow::indexOf(const ServerTab& wanted) const
+{
+    return m_tabWidget->indexOf(wanted.page());
+}
+
+ServerTab& MainWindow::addTab(std::unique_ptr<COptions> tabOptions)
+{
+    const bool first = m_tabs.empty();
+    auto created = std::make_unique<ServerTab>(*this, std::move(tabOptions), *statusBar(), height());
+    ServerTab& added = *created;
+    m_tabs.push_back(std::move(created));
+    if (!first) {
+        // A new server's panes start as the current one's are.
+        added.page()->restoreState(currentTab().page()->saveState());
+        added.usersView()->RestoreColumns(currentTab().usersView()->SaveColumns());
+        added.SetStatusBarShown(false);
+    }
+    const int index = m_tabWidget->addTab(added.page(), QString());
+    if (index == 0) {
+        // The window's own server stays; its connection is what the settings' last server names.
+        m_tabWidget->tabBar()->setTabButton(0, QTabBar::RightSide, nullptr);
+        m_tabWidget->tabBar()->setTabButton(0, QTabBar::LeftSide, nullptr);
+    }
+    refreshTabLabels();
+    return added;
+}
+
+ServerTab& MainWindow::OpenServerTab(const t_serverlogin& server)
+{
+    ServerTab& opened = addTab(COptions::ForServer(options(), server));
+    opened.Start(ProgramVersionText());
+    return opened;
+}
+
+ServerTab* MainWindow::ConnectInNewTab()
+{
+    t_serverlogin blank;
+    blank.address = kDefaultServerAddress;
+    auto tabOptions = COptions::ForServer(options(), blank);
+    {
+        // Asked before the tab exists, so that Cancel leaves the window as it was. Its check box
+        // says whether the server opens again at start (checked at first).
+        CConnectDialog dialog(*tabOptions);
+        ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
+        if (window.exec() != QDialog::Accepted || m_closing) {
+            return nullptr;
+        }
+    }
+    COptions& tabSettings = *tabOptions;
+    const std::int64_t atStart = tabSettings.GetOptionNumber(COptions::AlwaysUseLastServer);
+    tabSettings.SetOptionNumber(COptions::AlwaysUseLastServer, 1); // connects at once, not asked again
+    ServerTab& opened = addTab(std::move(tabOptions));
+    m_tabWidget->setCurrentIndex(indexOf(opened));
+    opened.Start(ProgramVersionText());
+    tabSettings.SetOptionNumber(COptions::AlwaysUseLastServer, atStart);
+    return &opened;
+}
+
+bool MainWindow::OpensAtStart(int index) const
+{
+    return tab(index).frame().Options().GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+}
+
+void MainWindow::SetOpensAtStart(int index, bool opens)
+{
+    // The window's own server: "Always use last server", as its connect dialog sets it.
+    if (OpensAtStart(index) != opens) {
+        tab(index).frame().Options().SetOptionNumber(COptions::AlwaysUseLastServer, opens ? 1 : 0);
+    }
+}
+
+void MainWindow::showTabMenu(const QPoint& at)
+{
+    QTabBar* bar = m_tabWidget->tabBar();
+    const int index = bar->tabAt(at);
+    if (index < 0) {
+        return;
+    }
+    ServerTab* server = &tab(index);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("tabMenu"));
+    QAction* atStart = menu.addAction(tr("启动时打开(&T)"));
+    atStart->setCheckable(true);
+    atStart->setChecked(OpensAtStart(index));
+    QAction* close = menu.addAction(action("closeTab")->text());
+    close->setEnabled(index > 0);
+    QAction* chosen = menu.exec(bar->mapToGlobal(at));
+    const int now = indexOf(*server); // the menu ran the loop
+    if (now < 0 || chosen == nullptr) {
+        return;
+    }
+    if (chosen == atStart) {
+        SetOpensAtStart(now, atStart->isChecked());
+    } else if (chosen == close) {
+        CloseTab(now);
+    }
+}
+
+bool MainWindow::CloseTab(int index)
+{
+    if (index <= 0 || index >= tabCount()) {
+        return false;
+    }
+    ServerTab& closing = tab(index);
+    if (closing.frame().HasSocket()) {
+        m_tabWidget->setCurrentIndex(index);
+        if (!messageboxes::AskYesNo(this, tr("你真的想要关闭当前连接吗?"))) {
+            return false;
+        }
+        index = indexOf(closing); // the question ran the loop
+        if (index <= 0) {
+            return false;
+        }
+    }
+    closing.Close();
+    auto owned = std::move(m_tabs[static_cast<std::size_t>(index)]);
+    m_tabs.erase(m_tabs.begin() + index);
+    m_tabWidget->removeTab(index);
+    owned.reset();
+    onCurrentTabChanged();
+    updateTrayLook();
+    return true;
+}
+
+void MainWindow::onCurrentTabChanged()
+{
+    for (const auto& each : m_tabs) {
+        each->SetStatusBarShown(each.get() == &currentTab());
+    }
+    // The keyboard goes on in the new server's log, as in a window just opened (the old page's
+    // focus has gone wherever the hidden page left it).
+    if (isActiveWindow()) {
+        currentTab().statusView()->ctrl()->setFocus();
+    }
+    UpdateCommands();
+}
+
+void MainWindow::refreshTabLabels()
+{
+    if (m_tabWidget == nullptr) {
+        return;
+    }
+    const QColor window = palette().color(QPalette::Window);
+    for (int i = 0; i < tabCount(); ++i) {
+        const t_serverglance glance = tab(i).Glance();
+        const QString text = QString::fromStdString(ServerGlanceText(glance));
+        if (m_tabWidget->tabText(i) != text) {
+            m_tabWidget->setTabText(i, text);
+            m_tabWidget->setTabToolTip(i, text);
+        }
+        QTabBar* bar = m_tabWidget->tabBar();
+        const QColor colour = CServerStatePane::StateColour(ServerGlanceColourKind(glance), window);
+        if (bar->tabTextColor(i) != colour) {
+            bar->setTabTextColor(i, colour);
+        }
+        const bool marked = ServerGlanceColourKind(glance) != glance.kind;
+        if (marked != !m_tabWidget->tabIcon(i).isNull()) {
+            m_tabWidget->setTabIcon(i,
+                                    marked ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+        }
+    }
 }
 
 void MainWindow::Start()
@@ -149,11 +293,27 @@ void MainWindow::Start()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            m_frame->Options().SetReporter(
-                [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); });
+            options().SetReporter([this](const std::string& text, int type) {
+                m_tabs.front()->frame().ShowStatus(text, type);
+            });
         },
         Qt::QueuedConnection);
-    m_frame->OnCreate(ProgramVersionText());
+    // The other servers first: they connect at once, while the window's own may ask where to.
+    COptions& own = options();
+    t_savedserver last;
+    last.address = own.GetOptionText(COptions::LastServerAddress);
+    last.port = static_cast<int>(own.GetOptionNumber(COptions::LastServerPort));
+    if (own.GetOptionNumber(COptions::LastServerViaSsh) != 0) {
+        last.ssh = own.GetOptionText(COptions::LastServerSshTarget);
+    }
+    const bool ownConnectsAtOnce = own.GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+    for (const t_serverlogin& server : own.ServersAtStart()) {
+        const t_savedserver saved{server.name, server.address, server.port, {}, server.ssh, {}, false, 0};
+        if (!(ownConnectsAtOnce && IsSameServer(saved, last))) {
+            OpenServerTab(server);
+        }
+    }
+    m_tabs.front()->Start(ProgramVersionText());
 }
 
 QAction* MainWindow::makeAction(const char* name, const QString& text, const QString& prompt)
@@ -174,9 +334,16 @@ void MainWindow::createActions()
     using icons::Kind;
     QAction* a = makeAction("connect", tr("连接到服务器(&C)..."), tr("连接到 Quarrow Server 管理界面"));
     a->setShortcut(Qt::Key_F5);
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnConnectCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnConnectCommand(); });
+    a = makeAction("connectInNewTab", tr("在新标签中连接(&N)..."),
+                   tr("在新的标签中连接到另一台 Quarrow Server"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    connect(a, &QAction::triggered, this, [this] { ConnectInNewTab(); });
+    a = makeAction("closeTab", tr("关闭标签(&W)"), tr("断开并关闭当前服务器的标签"));
+    a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    connect(a, &QAction::triggered, this, [this] { CloseTab(m_tabWidget->currentIndex()); });
     a = makeAction("disconnect", tr("断开连接(&D)"), tr("断开与服务器的连接"));
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnDisconnectCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnDisconnectCommand(); });
     a = makeAction("exit", tr("退出(&Q)"), tr("在确认后退出 Quarrow Server"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(a, &QAction::triggered, this, &QWidget::close);
@@ -185,54 +352,68 @@ void MainWindow::createActions()
     a->setIcon(icons::Make(Kind::Activate));
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this] {
-        m_frame->OnActiveCommand();
+        frame().OnActiveCommand();
         UpdateCommands();
     });
     a = makeAction("lock", tr("锁定(&L)"), tr("锁定服务器，服务器将不允许任何新的连接"));
     a->setIcon(icons::Make(Kind::Lock));
     a->setCheckable(true);
     connect(a, &QAction::triggered, this, [this] {
-        m_frame->OnLockCommand();
+        frame().OnLockCommand();
         UpdateCommands();
     });
 
     a = makeAction("settings", tr("设置(&S)"), tr("显示选项对话框"));
     a->setIcon(icons::Make(Kind::Settings));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnSettingsCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnSettingsCommand(); });
     a = makeAction("users", tr("用户(&U)"), tr("打开用户对话框"));
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnUsersCommand(); });
     a = makeAction("usersButton", tr("用户"), tr("显示用户帐户对话框"));
     a->setIcon(icons::Make(Kind::Users));
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnUsersCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnUsersCommand(); });
     a = makeAction("groups", tr("组(&G)"), tr("打开组对话框"));
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnGroupsCommand(); });
     a = makeAction("groupsButton", tr("组"), tr("显示用户组对话框"));
     a->setIcon(icons::Make(Kind::Groups));
-    connect(a, &QAction::triggered, this, [this] { m_frame->OnGroupsCommand(); });
+    connect(a, &QAction::triggered, this, [this] { frame().OnGroupsCommand(); });
     a = makeAction("findInLog", tr("在日志中查找(&F)..."), tr("查找、筛选、暂停或保存日志"));
     a->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
-    connect(a, &QAction::triggered, this, [this] { m_status->OpenTools(); });
+    connect(a, &QAction::triggered, this, [this] { statusView()->OpenTools(); });
     a = makeAction("trafficGraph", tr("流量图(&T)"), tr("显示或隐藏最近几分钟的流量图"));
     a->setCheckable(true);
-    a->setChecked(!m_traffic->isHidden());
+    a->setChecked(!trafficGraph()->isHidden());
     connect(a, &QAction::toggled, this, [this](bool shown) {
-        m_traffic->setVisible(shown);
-        QList<int> sizes = m_splitter->sizes();
-        const int wanted = m_traffic->sizeHint().height();
-        if (shown && sizes.size() == 3 && sizes[2] < wanted) {
-            // A graph hidden from the start has no height of its own yet: the log gives it some.
-            const int taken =
-                qMin(wanted - sizes[2], qMax(0, sizes[0] - m_status->minimumSizeHint().height()));
-            sizes[0] -= taken;
-            sizes[2] += taken;
-            m_splitter->setSizes(sizes);
+        for (const auto& each : m_tabs) {
+            QSplitter* splitter = each->page();
+            each->SetTrafficGraphShown(shown);
+            QList<int> sizes = splitter->sizes();
+            const int wanted = each->trafficGraph()->sizeHint().height();
+            if (shown && sizes.size() == 3 && sizes[2] < wanted) {
+                // A graph hidden from the start has no height of its own yet: the log gives it some.
+                const int taken = qMin(wanted - sizes[2],
+                                       qMax(0, sizes[0] - each->statusView()->minimumSizeHint().height()));
+                sizes[0] -= taken;
+                sizes[2] += taken;
+                splitter->setSizes(sizes);
+            }
         }
-        COptions& options = m_frame->Options();
-        if ((options.GetOptionNumber(COptions::TrafficGraphShown) != 0) != shown) {
-            options.SetOptionNumber(COptions::TrafficGraphShown, shown ? 1 : 0);
+        COptions& settings = options();
+        if ((settings.GetOptionNumber(COptions::TrafficGraphShown) != 0) != shown) {
+            settings.SetOptionNumber(COptions::TrafficGraphShown, shown ? 1 : 0);
         }
     });
+    // From server to server by keyboard, wherever the focus is (the log would keep Ctrl+Tab).
+    for (const auto& [name, key, step] :
+         {std::tuple{"nextTab", Qt::Key_PageDown, 1}, std::tuple{"previousTab", Qt::Key_PageUp, -1}}) {
+        a = makeAction(name, QString(), QString());
+        a->setShortcut(QKeySequence(Qt::CTRL | key));
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, step = step] {
+            const int count = m_tabWidget->count();
+            m_tabWidget->setCurrentIndex((m_tabWidget->currentIndex() + step + count) % count);
+        });
+    }
     a = makeAction("about", tr("关于 Quarrow Server(&A)..."), tr("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
     connect(a, &QAction::triggered, this, &MainWindow::ShowAboutBox);
@@ -249,7 +430,7 @@ void MainWindow::createActions()
     a->setCheckable(true);
     names->addAction(a);
     connect(a, &QAction::triggered, this, [this] { setFilenameDisplay(true); });
-    action(m_users.DisplayPhysicalNames() ? "physicalNames" : "logicalNames")->setChecked(true);
+    action(currentTab().users().DisplayPhysicalNames() ? "physicalNames" : "logicalNames")->setChecked(true);
 
     // The tray menu's own labels for the same commands.
     a = makeAction("trayRestore", tr("恢复(&R)"), QString());
@@ -268,7 +449,9 @@ void MainWindow::createMenus()
 {
     QMenu* file = menuBar()->addMenu(tr("文件(&F)"));
     file->addAction(action("connect"));
+    file->addAction(action("connectInNewTab"));
     file->addAction(action("disconnect"));
+    file->addAction(action("closeTab"));
     file->addSeparator();
     file->addAction(action("exit"));
     QMenu* server = menuBar()->addMenu(tr("服务器(&S)"));
@@ -294,21 +477,22 @@ void MainWindow::createMenus()
         toggle->setObjectName(QStringLiteral("notify%1").arg(static_cast<int>(kind)));
         toggle->setCheckable(true);
         const std::int64_t bit = std::int64_t(1) << static_cast<int>(kind);
-        toggle->setChecked((m_frame->Options().GetOptionNumber(COptions::NotificationsOff) & bit) == 0);
+        toggle->setChecked((options().GetOptionNumber(COptions::NotificationsOff) & bit) == 0);
         connect(toggle, &QAction::toggled, this, [this, bit](bool on) {
-            COptions& options = m_frame->Options();
-            const std::int64_t off = options.GetOptionNumber(COptions::NotificationsOff);
-            options.SetOptionNumber(COptions::NotificationsOff, on ? (off & ~bit) : (off | bit));
+            COptions& settings = options();
+            const std::int64_t off = settings.GetOptionNumber(COptions::NotificationsOff);
+            settings.SetOptionNumber(COptions::NotificationsOff, on ? (off & ~bit) : (off | bit));
         });
     }
-    view->addMenu(new LanguageMenu(m_frame->Options(), this));
+    view->addMenu(new LanguageMenu(options(), this));
     QMenu* help = menuBar()->addMenu(tr("帮助(&H)"));
     help->addAction(action("about"));
 
     m_trayMenu = new QMenu(this);
     m_trayMenu->setObjectName(QStringLiteral("trayMenu"));
     m_trayMenu->addAction(action("trayRestore"));
-    m_trayMenu->addSeparator();
+    m_trayServersEnd = m_trayMenu->addSeparator();
+    connect(m_trayMenu, &QMenu::aboutToShow, this, &MainWindow::fillTrayServers);
     m_trayMenu->addAction(action("trayActivate"));
     m_trayMenu->addAction(action("trayLock"));
     m_trayMenu->addAction(action("trayExit"));
@@ -336,7 +520,7 @@ void MainWindow::createToolBars()
     list->addAction(action("physicalNames"));
     m_sortMenu = new QMenu(this);
     m_sortMenu->setObjectName(QStringLiteral("sortMenu"));
-    connect(m_sortMenu, &QMenu::aboutToShow, this, [this] { m_usersView->FillSortMenu(m_sortMenu); });
+    connect(m_sortMenu, &QMenu::aboutToShow, this, [this] { usersView()->FillSortMenu(m_sortMenu); });
     auto* sort = new QToolButton(list);
     sort->setObjectName(QStringLiteral("sortButton"));
     sort->setIcon(icons::Make(icons::Kind::Sort));
@@ -352,57 +536,43 @@ void MainWindow::createStatusBar()
     m_message = new QLabel(tr("就绪"), bar);
     m_message->setObjectName(QStringLiteral("messagePane"));
     bar->addWidget(m_message, 1);
-    m_statePane = new CServerStatePane(
-        [this] {
-            return CServerStatePane::t_reading{m_frame->StatusKind(), m_users.RowCount()};
-        },
-        bar);
-    bar->addPermanentWidget(m_statePane);
-    const QString startText(15, QLatin1Char(' '));
-    const char* names[] = {"bytesReceivedPane", "receiveSpeedPane", "bytesSentPane", "sendSpeedPane"};
-    const StatusPane order[] = {StatusPane::BytesReceived, StatusPane::ReceiveSpeed, StatusPane::BytesSent,
-                                StatusPane::SendSpeed};
-    for (int i = 0; i < 4; ++i) {
-        auto* pane = new CStatusPane(startText, bar);
-        pane->setObjectName(QString::fromLatin1(names[i]));
-        m_panes[static_cast<std::size_t>(order[i])] = pane;
-        bar->addPermanentWidget(pane);
-    }
-    m_receiveLight = new CLed(QColor(0, 200, 0), bar);
-    m_receiveLight->setObjectName(QStringLiteral("receiveLight"));
-    m_sendLight = new CLed(QColor(230, 0, 0), bar);
-    m_sendLight->setObjectName(QStringLiteral("sendLight"));
-    bar->addPermanentWidget(m_receiveLight);
-    bar->addPermanentWidget(m_sendLight);
 }
 
 void MainWindow::restoreLayout()
 {
-    COptions& options = m_frame->Options();
-    const auto saved = [&options](int item) {
-        return QByteArray::fromBase64(QByteArray::fromStdString(options.GetOptionText(item)));
+    COptions& settings = options();
+    const auto saved = [&settings](int item) {
+        return QByteArray::fromBase64(QByteArray::fromStdString(settings.GetOptionText(item)));
     };
     restoreGeometry(saved(COptions::MainWindowGeometry));
     restoreState(saved(COptions::MainWindowState));
-    m_splitter->restoreState(saved(COptions::MainWindowSplitter));
-    m_usersView->RestoreColumns(saved(COptions::UsersListColumns));
+    m_tabs.front()->page()->restoreState(saved(COptions::MainWindowSplitter));
+    m_tabs.front()->usersView()->RestoreColumns(saved(COptions::UsersListColumns));
     // A window saved on a larger screen, or the start size at a large scale, still fits.
     FitToScreen(*this);
 }
 
 void MainWindow::saveLayout()
 {
-    COptions& options = m_frame->Options();
-    const auto save = [&options](int item, const QByteArray& bytes) {
+    COptions& settings = options();
+    const auto save = [&settings](int item, const QByteArray& bytes) {
         const std::string text = bytes.toBase64().toStdString();
-        if (options.GetOptionText(item) != text) {
-            options.SetOptionText(item, text);
+        if (settings.GetOptionText(item) != text) {
+            settings.SetOptionText(item, text);
         }
     };
     save(COptions::MainWindowGeometry, saveGeometry());
     save(COptions::MainWindowState, saveState());
-    save(COptions::MainWindowSplitter, m_splitter->saveState());
-    save(COptions::UsersListColumns, m_usersView->SaveColumns());
+    save(COptions::MainWindowSplitter, m_tabs.front()->page()->saveState());
+    save(COptions::UsersListColumns, m_tabs.front()->usersView()->SaveColumns());
+    // The other servers open again at start, in their order.
+    std::vector<t_serverlogin> others;
+    for (int i = 1; i < tabCount(); ++i) {
+        if (OpensAtStart(i)) {
+            others.push_back(tab(i).Server());
+        }
+    }
+    settings.SetServersAtStart(others);
 }
 
 void MainWindow::createTray()
@@ -411,34 +581,112 @@ void MainWindow::createTray()
         new CSystemTray(icons::Make(icons::Kind::TrayDisconnected), QString::fromUtf8(kTrayToolTip), this);
 }
 
-CStatusPane* MainWindow::pane(StatusPane which) const
-{
-    return m_panes[static_cast<std::size_t>(which)];
-}
-
-CLed* MainWindow::light(ActivityLight which) const
-{
-    return which == ActivityLight::Receive ? m_receiveLight : m_sendLight;
-}
-
 void MainWindow::AddStatusLine(const std::string& text, int type)
 {
-    m_status->AddLine(text, type);
+    currentTab().AddStatusLine(text, type);
 }
 
 void MainWindow::SetPaneText(StatusPane which, const std::string& text)
 {
-    pane(which)->SetPaneText(fromUtf8(text));
+    currentTab().SetPaneText(which, text);
 }
 
 void MainWindow::PulseLight(ActivityLight which)
 {
-    light(which)->Pulse();
+    currentTab().PulseLight(which);
+}
+
+void MainWindow::AddTraffic(int direction, std::int64_t bytes)
+{
+    currentTab().AddTraffic(direction, bytes);
+}
+
+void MainWindow::Notify(NotifyKind kind, const std::string& text)
+{
+    currentTab().Notify(kind, text);
 }
 
 void MainWindow::SetTrayLook(TrayLook look)
 {
-    if (m_trayLookSet && look == m_trayLook) {
+    currentTab().SetTrayLook(look);
+}
+
+void MainWindow::RefreshTrayIcon()
+{
+    RefreshTray();
+}
+
+bool MainWindow::AskQuestion(const std::string& text)
+{
+    return currentTab().AskQuestion(text);
+}
+
+bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
+{
+    return currentTab().RunConnectDialog(dialog);
+}
+
+std::optional<std::string> MainWindow::AskSshSecret(const std::string& prompt)
+{
+    return currentTab().AskSshSecret(prompt);
+}
+
+bool MainWindow::AskToTrustHostKey(const std::string& text)
+{
+    return currentTab().AskToTrustHostKey(text);
+}
+
+bool MainWindow::ShowUnencryptedNotice(const std::string& text)
+{
+    return currentTab().ShowUnencryptedNotice(text);
+}
+
+std::optional<int> MainWindow::RunOfflineDialog()
+{
+    return currentTab().RunOfflineDialog();
+}
+
+void MainWindow::Beep()
+{
+    currentTab().Beep();
+}
+
+std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind kind, bool isLocal)
+{
+    return currentTab().CreateDataDialog(kind, isLocal);
+}
+
+QWidget* MainWindow::DialogParentFor(ServerTab& asking)
+{
+    // The dialog is about this server: its tab comes to the front first.
+    const int index = indexOf(asking);
+    if (index >= 0 && index != m_tabWidget->currentIndex()) {
+        m_tabWidget->setCurrentIndex(index);
+    }
+    return this;
+}
+
+void MainWindow::TabChanged(ServerTab& changed)
+{
+    if (&changed == &currentTab()) {
+        UpdateCommands();
+    }
+    refreshTabLabels();
+}
+
+void MainWindow::TabTrayLookChanged()
+{
+    updateTrayLook();
+}
+
+void MainWindow::updateTrayLook()
+{
+    std::vector<TrayLook> looks;
+    for (const auto& each : m_tabs) {
+        looks.push_back(each->trayLook());
+    }
+    const TrayLook look = WorstTrayLook(looks);
+    if (m_tray == nullptr || (m_trayLookSet && look == m_trayLook)) {
         return;
     }
     m_trayLook = look;
@@ -450,128 +698,126 @@ void MainWindow::SetTrayLook(TrayLook look)
     }
 }
 
-void MainWindow::RefreshTrayIcon()
+void MainWindow::RefreshTray()
 {
     m_tray->Refresh();
 }
 
-bool MainWindow::AskQuestion(const std::string& text)
+void MainWindow::TabNotify(ServerTab& from, NotifyKind kind, const std::string& text)
 {
-    return messageboxes::AskYesNo(this, fromUtf8(text));
-}
-
-bool MainWindow::RunConnectDialog(CConnectDialog& dialog)
-{
-    m_titleServer.clear(); // the dialog may rename the saved server
-    // A minimised or hidden window would keep its dialog out of sight with some window managers.
-    ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
-    return window.exec() == QDialog::Accepted;
-}
-
-std::optional<std::string> MainWindow::AskSshSecret(const std::string& prompt)
-{
-    const auto secret = messageboxes::AskSecret(this, tr("SSH 需要:\n") + fromUtf8(prompt));
-    return secret ? std::optional<std::string>(secret->toStdString()) : std::nullopt;
-}
-
-bool MainWindow::AskToTrustHostKey(const std::string& text)
-{
-    return messageboxes::AskYesNoDefaultNo(this, fromUtf8(text));
-}
-
-bool MainWindow::ShowUnencryptedNotice(const std::string& text)
-{
-    return messageboxes::InformWithDontTellAgain(this, fromUtf8(text));
-}
-
-std::optional<int> MainWindow::RunOfflineDialog()
-{
-    OfflineAskWindow window(this);
-    if (window.exec() != QDialog::Accepted) {
-        return std::nullopt;
+    const std::int64_t off = options().GetOptionNumber(COptions::NotificationsOff);
+    if ((off & (std::int64_t(1) << static_cast<int>(kind))) != 0) {
+        return;
     }
-    return window.choice();
-}
-
-void MainWindow::Beep()
-{
-    QApplication::beep();
-}
-
-void MainWindow::Notify(NotifyKind kind, const std::string& text)
-{
-    const std::int64_t off = m_frame->Options().GetOptionNumber(COptions::NotificationsOff);
-    if ((off & (std::int64_t(1) << static_cast<int>(kind))) == 0) {
-        m_tray->ShowMessage(QStringLiteral("Quarrow server"), QString::fromStdString(text));
+    QString title = QStringLiteral("Quarrow server");
+    if (tabCount() > 1) {
+        title += QStringLiteral(" - ") + QString::fromStdString(ServerGlanceName(from.Glance()));
     }
+    m_tray->ShowMessage(title, QString::fromStdString(text));
 }
 
-void MainWindow::AddTraffic(int direction, std::int64_t bytes)
+void MainWindow::fillTrayServers()
 {
-    m_traffic->AddTraffic(direction, bytes);
+    for (QMenu* entry : std::exchange(m_trayServerMenus, {})) {
+        m_trayMenu->removeAction(entry->menuAction());
+        entry->deleteLater();
+    }
+    if (m_trayServersStart != nullptr) {
+        m_trayMenu->removeAction(m_trayServersStart);
+        delete std::exchange(m_trayServersStart, nullptr);
+    }
+    const bool several = tabCount() > 1;
+    // One server keeps the menu as it always was; several get one entry each, with its commands.
+    action("trayActivate")->setVisible(!several);
+    action("trayLock")->setVisible(!several);
+    if (!several) {
+        return;
+    }
+    m_trayServersStart = m_trayMenu->insertSeparator(m_trayServersEnd);
+    for (int i = 0; i < tabCount(); ++i) {
+        ServerTab* server = &tab(i);
+        CMainFrame& session = server->frame();
+        auto* entry = new QMenu(QString::fromStdString(ServerGlanceText(server->Glance())), m_trayMenu);
+        entry->setObjectName(QStringLiteral("trayServer%1").arg(i));
+        const auto onServer = [this, server](auto command) {
+            return [this, server, command] {
+                const int index = indexOf(*server);
+                if (index < 0) {
+                    return; // closed meanwhile
+                }
+                m_tabWidget->setCurrentIndex(index);
+                command(*server);
+                UpdateCommands();
+            };
+        };
+        QAction* show = entry->addAction(tr("显示(&S)"));
+        connect(show, &QAction::triggered, this, onServer([this](ServerTab&) { RestoreFromTray(); }));
+        QAction* activate = entry->addAction(action("trayActivate")->text());
+        activate->setCheckable(true);
+        activate->setChecked(session.IsServerActive());
+        activate->setEnabled(session.IsLoggedOn());
+        connect(activate, &QAction::triggered, this,
+                onServer([](ServerTab& target) { target.frame().OnActiveCommand(); }));
+        QAction* lock = entry->addAction(action("trayLock")->text());
+        lock->setCheckable(true);
+        lock->setChecked(session.IsServerLocked());
+        lock->setEnabled(session.IsLoggedOn() && session.IsServerActive());
+        connect(lock, &QAction::triggered, this,
+                onServer([](ServerTab& target) { target.frame().OnLockCommand(); }));
+        m_trayMenu->insertMenu(m_trayServersEnd, entry);
+        m_trayServerMenus.push_back(entry);
+    }
 }
 
 void MainWindow::updateTitle()
 {
-    COptions& options = m_frame->Options();
-    const bool known = m_frame->HasSocket() || m_frame->IsReconnectArmed();
-    const std::string address = options.GetOptionText(COptions::LastServerAddress);
-    const int port = static_cast<int>(options.GetOptionNumber(COptions::LastServerPort));
-    // The saved server's name, looked up once per server rather than at every state change.
-    const std::string where = address + ":" + std::to_string(port);
-    if (known && where != m_titleServer) {
-        m_titleServer = where;
-        m_titleName.clear();
-        for (const t_serverlogin& saved : options.SavedServers()) {
-            if (saved.address == address && saved.port == port) {
-                m_titleName = saved.name;
-                break;
-            }
-        }
-    }
+    ServerTab& current = currentTab();
+    CMainFrame& session = current.frame();
+    COptions& settings = session.Options();
+    const bool known = session.HasSocket() || session.IsReconnectArmed();
+    const std::string address = settings.GetOptionText(COptions::LastServerAddress);
+    const int port = static_cast<int>(settings.GetOptionNumber(COptions::LastServerPort));
+    const std::string name = known ? current.SavedName() : std::string();
     const std::string title =
-        ServerWindowTitle(m_titleName, known ? address : std::string(), port, m_frame->StatusKind());
+        ServerWindowTitle(name, known ? address : std::string(), port, session.StatusKind());
     setWindowTitle(QString::fromStdString(title));
-    m_tray->SetToolTip(QString::fromStdString(title));
+    if (tabCount() == 1) {
+        m_tray->SetToolTip(QString::fromStdString(title));
+        return;
+    }
+    // Every server, one line each; the tray cuts what does not fit.
+    QStringList lines;
+    for (int i = 0; i < tabCount(); ++i) {
+        lines << QString::fromStdString(ServerGlanceText(tab(i).Glance()));
+    }
+    m_tray->SetToolTip(lines.join(QLatin1Char('\n')));
 }
 
 void MainWindow::UpdateCommands()
 {
-    if (m_statePane != nullptr) {
-        m_statePane->Refresh();
+    if (m_tabWidget == nullptr || action("disconnect") == nullptr) {
+        return; // still being built
     }
+    currentTab().statePane()->Refresh();
     updateTitle();
-    const bool loggedOn = m_frame->IsLoggedOn();
-    const bool active = m_frame->IsServerActive();
-    action("disconnect")->setEnabled(m_frame->HasSocket());
+    CMainFrame& session = frame();
+    const bool loggedOn = session.IsLoggedOn();
+    const bool active = session.IsServerActive();
+    action("disconnect")->setEnabled(session.HasSocket());
+    action("closeTab")->setVisible(tabCount() > 1);
+    action("closeTab")->setEnabled(m_tabWidget->currentIndex() > 0);
     for (const char* name : {"activate", "trayActivate"}) {
         action(name)->setEnabled(loggedOn);
         action(name)->setChecked(active);
     }
     for (const char* name : {"lock", "trayLock"}) {
         action(name)->setEnabled(loggedOn && active);
-        action(name)->setChecked(m_frame->IsServerLocked());
+        action(name)->setChecked(session.IsServerLocked());
     }
     for (const char* name : {"settings", "users", "usersButton", "groups", "groupsButton"}) {
         action(name)->setEnabled(loggedOn);
     }
-}
-
-std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind kind, bool isLocal)
-{
-    // An open dialog's own status lines (a block it cannot build) go through the frame.
-    const auto dialogStatus = [this] {
-        return [this](const std::string& text, int type) { m_frame->ShowStatus(text, type); };
-    };
-    switch (kind) {
-    case DataDialogKind::Settings:
-        return std::make_unique<OptionsDataDialog>(m_frame->Options(), isLocal, this);
-    case DataDialogKind::Users:
-        return std::make_unique<UsersDataDialog>(isLocal, this, dialogStatus(), &m_frame->Options());
-    case DataDialogKind::Groups:
-        return std::make_unique<GroupsDataDialog>(isLocal, this, dialogStatus(), &m_frame->Options());
-    }
-    return nullptr;
+    action(currentTab().users().DisplayPhysicalNames() ? "physicalNames" : "logicalNames")->setChecked(true);
 }
 
 void MainWindow::ShowAboutBox()
@@ -591,8 +837,10 @@ void MainWindow::RestoreFromTray()
 
 void MainWindow::setFilenameDisplay(bool physical)
 {
-    m_users.SetDisplayPhysicalNames(physical);
-    m_frame->Options().SetOptionNumber(COptions::FilenameDisplay, physical ? 1 : 0);
+    for (const auto& each : m_tabs) {
+        each->users().SetDisplayPhysicalNames(physical);
+    }
+    options().SetOptionNumber(COptions::FilenameDisplay, physical ? 1 : 0);
 }
 
 void MainWindow::exitFromTray()
@@ -623,9 +871,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
     if (!m_closing) {
         m_closing = true;
         // One save for all, so the end waits for the disk once.
-        COptionsWriteBatch batch(m_frame->Options());
+        COptionsWriteBatch batch(options());
         saveLayout();
-        m_frame->OnDestroy();
+        frame().OnDestroy();
     }
     event->accept();
     QApplication::quit();

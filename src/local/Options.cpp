@@ -77,6 +77,34 @@ std::unique_ptr<COptions> COptions::InMemory(const std::string& address, int por
     return options;
 }
 
+std::unique_ptr<COptions> COptions::ForServer(COptions& shared, const t_serverlogin& server)
+{
+    auto options = InMemory(server.address, server.port, CSecret(server.password));
+    options->m_shared = &shared;
+    options->m_values[LastServerViaSsh - 1] = {true, OptionKind::Number, {}, server.ssh.empty() ? 0 : 1};
+    options->m_values[LastServerSshTarget - 1] = {true, OptionKind::Text, server.ssh, 0};
+    options->m_values[LastServerSshIdentity - 1] = {true, OptionKind::Text, server.sshIdentity, 0};
+    options->m_values[UserSorting - 1] = {true, OptionKind::Number, {}, shared.GetOptionNumber(UserSorting)};
+    return options;
+}
+
+bool COptions::IsServerItem(int index)
+{
+    switch (index) {
+    case LastServerAddress:
+    case LastServerPort:
+    case LastServerPassword:
+    case AlwaysUseLastServer:
+    case LastServerViaSsh:
+    case LastServerSshTarget:
+    case LastServerSshIdentity:
+    case UserSorting:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void COptions::SetReporter(OptionsReporter reporter)
 {
     m_reporter = std::move(reporter);
@@ -257,6 +285,9 @@ std::string COptions::GetOptionText(int index)
     if (!IsOptionIndex(index)) {
         return {};
     }
+    if (m_shared != nullptr && !IsServerItem(index)) {
+        return m_shared->GetOptionText(index);
+    }
     EnsureRead();
     if (index == LastServerPassword && m_passwordSealed) {
         ReportPasswordInFile({});
@@ -278,6 +309,9 @@ std::int64_t COptions::GetOptionNumber(int index)
     if (!IsOptionIndex(index)) {
         return 0;
     }
+    if (m_shared != nullptr && !IsServerItem(index)) {
+        return m_shared->GetOptionNumber(index);
+    }
     EnsureRead();
     return CachedValue(index).number;
 }
@@ -285,6 +319,10 @@ std::int64_t COptions::GetOptionNumber(int index)
 void COptions::SetOptionText(int index, std::string_view text)
 {
     if (!IsOptionIndex(index)) {
+        return;
+    }
+    if (m_shared != nullptr && !IsServerItem(index)) {
+        m_shared->SetOptionText(index, text);
         return;
     }
     EnsureRead();
@@ -457,6 +495,10 @@ void COptions::SetOptionNumber(int index, std::int64_t value)
     if (!IsOptionIndex(index)) {
         return;
     }
+    if (m_shared != nullptr && !IsServerItem(index)) {
+        m_shared->SetOptionNumber(index, value);
+        return;
+    }
     EnsureRead();
     m_values[index - 1] = {true, OptionKind::Number, {}, value};
     WriteItem(index, OptionKind::Number, std::to_string(value));
@@ -464,11 +506,17 @@ void COptions::SetOptionNumber(int index, std::int64_t value)
 
 void COptions::BeginWrites()
 {
+    if (m_shared != nullptr) {
+        m_shared->BeginWrites();
+    }
     ++m_batchDepth;
 }
 
 void COptions::EndWrites()
 {
+    if (m_shared != nullptr) {
+        m_shared->EndWrites();
+    }
     if (--m_batchDepth > 0 || m_pendingWrites.empty()) {
         return;
     }

@@ -71,6 +71,13 @@ public:
     // per server): this server as the last one, "Always use last server" on; writes change only
     // the cache, and nothing is saved, sealed or remembered.
     static std::unique_ptr<COptions> InMemory(const std::string& address, int port, CSecret password);
+    // The settings of one more server in the window, beside `shared` (which must outlive them):
+    // this server's connection items (address, port, password, SSH, "Always use last server" on,
+    // the list's sort order) are its own and never saved; every other item, and the saved server
+    // list, is `shared`'s.
+    static std::unique_ptr<COptions> ForServer(COptions& shared, const t_serverlogin& server);
+    // The items that ForServer keeps apart.
+    static bool IsServerItem(int index);
 
     // The file is read on the first call of any of these and never again during the run.
     // Indexes outside the table read as empty text or 0 and are not stored.
@@ -100,6 +107,11 @@ public:
     // Puts the server first in the saved list (see SavedServers.h), its password sealed as the
     // file's own password is when no secret store takes it.
     void RememberServer(const t_serverlogin& server);
+    // The saved servers the window opens at start beside its own last server, in their order.
+    std::vector<t_serverlogin> ServersAtStart();
+    // Marks these saved servers (matched by address, port and SSH server) to be opened at start in
+    // this order, and no other; the file is left alone when nothing changes.
+    void SetServersAtStart(const std::vector<t_serverlogin>& inOrder);
 
     const std::filesystem::path& SettingsFile() const { return m_settingsFile; }
     const std::filesystem::path& PasswordKeyFile() const { return m_cipher.KeyFile(); }
@@ -118,6 +130,9 @@ private:
     void SaveItems(const std::vector<t_pendingwrite>& items);
     void EnsureRead();
     void ReadFile();
+    // The file as it is now, or a new document when there is none; false when it cannot be read.
+    bool LoadForServerList(tinyxml2::XMLDocument& doc);
+    void SealClearPasswords(std::vector<t_savedserver>& servers);
     t_optionvalue& CachedValue(int index);
     // Reloads the file, changes the one item and saves (or, inside a batch, notes it for the batch's
     // end); a failure leaves the file as it was.
@@ -144,6 +159,7 @@ private:
     void ReportPasswordInFile(const std::string& whyNotInStore);
 
     std::filesystem::path m_settingsFile;
+    COptions* m_shared = nullptr; // ForServer: where the items that are not the server's live
     COptionsPasswordCipher m_cipher;
     OptionValues m_values; // all but the password, which is in m_password
     CSecret m_password;

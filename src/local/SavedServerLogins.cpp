@@ -18,7 +18,7 @@ std::vector<t_serverlogin> ReadSavedServerLogins(const std::filesystem::path& se
     }
     for (const t_savedserver& saved : ReadSavedServers(doc)) {
         logins.push_back({saved.name, saved.address, saved.port, cipher.Unprotect(saved.protectedPassword),
-                          saved.ssh, saved.sshIdentity, saved.plainNoticeOff});
+                          saved.ssh, saved.sshIdentity, saved.plainNoticeOff, saved.startOrder});
     }
     return logins;
 }

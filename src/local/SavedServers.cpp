@@ -42,6 +42,12 @@ std::vector<t_savedserver> ReadSavedServers(const tinyxml2::XMLDocument& doc)
             server.sshIdentity = identity;
         }
         server.plainNoticeOff = item->Attribute("plainNotice", "off") != nullptr;
+        if (const char* start = item->Attribute("start")) {
+            const std::int64_t order = ParseLeadingInt64(start);
+            server.startOrder = order >= 1 && order <= static_cast<std::int64_t>(kMaxSavedServers)
+                                    ? static_cast<int>(order)
+                                    : 0;
+        }
         if (const char* password = item->GetText()) {
             server.protectedPassword = password;
         }
@@ -50,13 +56,20 @@ std::vector<t_savedserver> ReadSavedServers(const tinyxml2::XMLDocument& doc)
     return servers;
 }
 
+bool IsSameServer(const t_savedserver& a, const t_savedserver& b)
+{
+    return a.address == b.address && a.port == b.port && a.ssh == b.ssh;
+}
+
 void RememberServer(std::vector<t_savedserver>& servers, t_savedserver server)
 {
-    const auto same = [&server](const t_savedserver& saved) {
-        return saved.address == server.address && saved.port == server.port && saved.ssh == server.ssh;
-    };
+    const auto same = [&server](const t_savedserver& saved) { return IsSameServer(saved, server); };
     for (const t_savedserver& saved : servers) {
+        const bool replaced = same(saved) || (!server.name.empty() && saved.name == server.name);
         server.plainNoticeOff = server.plainNoticeOff || (same(saved) && saved.plainNoticeOff);
+        if (replaced && server.startOrder == 0) {
+            server.startOrder = saved.startOrder;
+        }
     }
     std::erase_if(servers, [&server, &same](const t_savedserver& saved) {
         return (!server.name.empty() && saved.name == server.name) || same(saved);
@@ -65,6 +78,20 @@ void RememberServer(std::vector<t_savedserver>& servers, t_savedserver server)
     if (servers.size() > kMaxSavedServers) {
         servers.resize(kMaxSavedServers);
     }
+}
+
+bool SetStartOrder(std::vector<t_savedserver>& servers, const std::vector<t_savedserver>& inOrder)
+{
+    bool changed = false;
+    for (t_savedserver& server : servers) {
+        const auto found = std::find_if(inOrder.begin(), inOrder.end(), [&server](const t_savedserver& open) {
+            return IsSameServer(open, server);
+        });
+        const int order = found == inOrder.end() ? 0 : static_cast<int>(found - inOrder.begin()) + 1;
+        changed = changed || server.startOrder != order;
+        server.startOrder = order;
+    }
+    return changed;
 }
 
 bool WriteSavedServers(tinyxml2::XMLDocument& doc, const std::vector<t_savedserver>& servers)
@@ -92,6 +119,9 @@ bool WriteSavedServers(tinyxml2::XMLDocument& doc, const std::vector<t_savedserv
         }
         if (server.plainNoticeOff) {
             item->SetAttribute("plainNotice", "off");
+        }
+        if (server.startOrder > 0) {
+            item->SetAttribute("start", server.startOrder);
         }
         if (!server.protectedPassword.empty()) {
             item->SetText(server.protectedPassword.c_str());

@@ -197,6 +197,8 @@ void CMainFrame::CloseAdminSocket(bool reconnect)
         SetIconStatus();
     }
     m_pendingDialog = 0;
+    // Given up by the administrator (disconnect, connect elsewhere) is no trouble.
+    m_trouble = reconnect ? ServerTrouble::ConnectionLost : ServerTrouble::None;
     if (!reconnect) {
         StopReconnectTimer();
     } else if (!m_reconnectArmed) {
@@ -318,6 +320,8 @@ void CMainFrame::OnClosedNotice()
     const std::string serverSaid =
         m_loginLine.empty() ? std::string() : FillText(Translate("MainFrame", " 服务器: %1"), {m_loginLine});
     CloseAdminSocket(false);
+    m_trouble = ServerTrouble::PasswordRefused;
+    m_window.UpdateCommands();
     ShowStatus(Translate("MainFrame", "错误: 服务器拒绝了管理密码，已停止重新连接。请输入正确的密码。") +
                    serverSaid,
                LogLineType::Error);

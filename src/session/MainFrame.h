@@ -109,6 +109,8 @@ public:
     std::uint16_t ServerState() const { return m_serverState; }
     int PendingDialog() const { return m_pendingDialog; }
     bool IsReconnectArmed() const { return m_reconnectArmed; }
+    // What went wrong with the connection since the last login, for a mark beside the server.
+    ServerTrouble ConnectionTrouble() const { return m_trouble; }
     int ReconnectCount() const { return m_reconnectCount; }
     // Connection attempts since the frame was made, the first one included.
     std::uint64_t ConnectionAttempts() const { return m_connectionAttempts; }
@@ -243,6 +245,7 @@ private:
     DataDialogKind m_dataDialogKind = DataDialogKind::Settings;
 
     bool m_reconnectArmed = false;
+    ServerTrouble m_trouble = ServerTrouble::None;
     int m_reconnectCount = 0;
     std::uint64_t m_connectionAttempts = 0;
     CMessageLoop::Clock::time_point m_lastHeardAt;

@@ -42,6 +42,7 @@ void CMainFrame::ParseReply(int commandId, const unsigned char* payload, std::si
     switch (static_cast<AdminMessageId>(commandId)) {
     case AdminMessageId::Login: {
         ShowStatus(Translate("MainFrame", "已登录"), LogLineType::Information);
+        m_trouble = ServerTrouble::None;
         const auto fullList = static_cast<unsigned char>(UserControlOp::FullList);
         if (SendCommand(AdminMessageId::ServerState)) {
             SendCommand(AdminMessageId::UserControl, &fullList, 1);

@@ -80,3 +80,39 @@ std::string ServerWindowTitle(std::string_view name, std::string_view address, i
     title += ServerStatusWord(kind);
     return title;
 }
+
+std::string ServerGlanceName(const t_serverglance& server)
+{
+    if (!server.name.empty()) {
+        return server.name;
+    }
+    if (server.address.empty()) {
+        return Translate("ServerStatus", "新服务器");
+    }
+    return server.address + ":" + std::to_string(server.port);
+}
+
+std::string ServerGlanceText(const t_serverglance& server)
+{
+    const bool connected =
+        server.kind != ServerStatusKind::Disconnected && server.kind != ServerStatusKind::Connecting;
+    std::string text = ServerGlanceName(server) + " · ";
+    if (!connected && server.trouble == ServerTrouble::ConnectionLost) {
+        return text + Translate("ServerStatus", "连接已断开");
+    }
+    if (!connected && server.trouble == ServerTrouble::PasswordRefused) {
+        return text + Translate("ServerStatus", "密码被拒绝");
+    }
+    text += ServerStatusWord(server.kind);
+    if (connected) {
+        text += FillText(Translate("ServerStatus", " · %1 个会话"), {std::to_string(server.sessions)});
+    }
+    return text;
+}
+
+ServerStatusKind ServerGlanceColourKind(const t_serverglance& server)
+{
+    const bool connected =
+        server.kind != ServerStatusKind::Disconnected && server.kind != ServerStatusKind::Connecting;
+    return !connected && server.trouble != ServerTrouble::None ? ServerStatusKind::Offline : server.kind;
+}

@@ -33,3 +33,36 @@ TrayLook ComputeTrayLook(bool loggedOn, std::uint16_t serverState, bool hasConne
     }
     return still(hasConnections ? TrayIcon::Green : TrayIcon::Yellow);
 }
+
+namespace {
+
+// Higher is worse.
+int severity(const TrayLook& look)
+{
+    if (look.first == TrayIcon::Disconnected) {
+        return 6;
+    }
+    if (!look.IsAlternating()) {
+        return look.first == TrayIcon::Red ? 5 : look.first == TrayIcon::Yellow ? 1 : 0;
+    }
+    if (look.second == TrayIcon::Red) {
+        return look.first == TrayIcon::Green ? 4 : 3; // offline with sessions; locked and idle
+    }
+    return 2; // locked with sessions
+}
+
+} // namespace
+
+TrayLook WorstTrayLook(const std::vector<TrayLook>& looks)
+{
+    if (looks.empty()) {
+        return still(TrayIcon::Disconnected);
+    }
+    const TrayLook* worst = &looks.front();
+    for (const TrayLook& look : looks) {
+        if (severity(look) > severity(*worst)) {
+            worst = &look;
+        }
+    }
+    return *worst;
+}

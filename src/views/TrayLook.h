@@ -2,6 +2,7 @@
 // The notification-area icon's look as a function of the session.
 
 #include <cstdint>
+#include <vector>
 
 enum class TrayIcon {
     Disconnected, // red with a question mark
@@ -24,3 +25,8 @@ inline constexpr const char* kTrayToolTip = "Quarrow Server";
 
 // serverState is the server's state word: bit 0 online, bits 1-3 going offline, bit 4 locked.
 TrayLook ComputeTrayLook(bool loggedOn, std::uint16_t serverState, bool hasConnections);
+
+// The look of the server that most needs the administrator, for one icon over several servers:
+// not logged on, then offline, going offline with sessions, locked, idle, and busy last. The
+// first of equals wins; no servers at all read as not logged on.
+TrayLook WorstTrayLook(const std::vector<TrayLook>& looks);

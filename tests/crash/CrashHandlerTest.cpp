@@ -126,7 +126,8 @@ TEST_F(CrashHandlerTest, AReporterThatDoesNotFinishLeavesTheReportAndAMessage)
         {"crash", {}, true},
         {"killed", {}, true},
         {"hang", {}, true},
-        {"record", {"QUARROW_PROBE_REPORTER_PATH=/nonexistent/reporter"}, false},
+        // No reporter to run: its mode is never read.
+        {"absent", {"QUARROW_PROBE_REPORTER_PATH=/nonexistent/reporter"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reporterMode);

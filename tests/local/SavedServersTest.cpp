@@ -161,3 +161,38 @@ TEST(SavedServersTest, KeptInTheSettingsFileBesideItsItems)
     again.RememberServer({"本机", "127.0.0.1", 14147, "first-secret", {}, {}, false});
     EXPECT_EQ(again.SavedServers()[0].name, "本机");
 }
+
+TEST(SavedServersTest, PlacesAtStartAreReadKeptAndRewritten)
+{
+    // What a script writes to open servers at start: only "start" is new, and an older file
+    // without it opens nothing.
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse("<QuarrowServer><Servers>"
+                        "<Server name=\"b\" address=\"h\" port=\"2\" start=\"2\">pb</Server>"
+                        "<Server name=\"a\" address=\"h\" port=\"1\" start=\"1\"/>"
+                        "<Server name=\"c\" address=\"h\" port=\"3\"/>"
+                        "<Server name=\"d\" address=\"h\" port=\"4\" start=\"0\"/>"
+                        "<Server name=\"e\" address=\"h\" port=\"5\" start=\"abc\"/>"
+                        "<Server name=\"f\" address=\"h\" port=\"6\" start=\"-3\"/>"
+                        "</Servers></QuarrowServer>"),
+              tinyxml2::XML_SUCCESS);
+    std::vector<t_savedserver> servers = ReadSavedServers(doc);
+    ASSERT_EQ(servers.size(), 6U);
+    const int expected[] = {2, 1, 0, 0, 0, 0};
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        EXPECT_EQ(servers[i].startOrder, expected[i]) << servers[i].name;
+    }
+
+    // Picked again in the connect dialog, or renamed: the place stays.
+    RememberServer(servers, server("a2", "h", 1));
+    EXPECT_EQ(servers[0].startOrder, 1);
+    ASSERT_TRUE(WriteSavedServers(doc, servers));
+    EXPECT_EQ(ReadSavedServers(doc), servers);
+
+    // The window's end writes the servers it had, in order; the others lose their place.
+    EXPECT_TRUE(SetStartOrder(servers, {server("", "h", 3), server("x", "h", 2)}));
+    EXPECT_FALSE(SetStartOrder(servers, {server("", "h", 3), server("x", "h", 2)})) << "nothing changed";
+    for (const t_savedserver& saved : servers) {
+        EXPECT_EQ(saved.startOrder, saved.port == 3 ? 1 : saved.port == 2 ? 2 : 0) << saved.name;
+    }
+}

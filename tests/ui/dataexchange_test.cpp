@@ -262,6 +262,31 @@ private slots:
         save.ComboText(&fixed, saved);
         QCOMPARE(saved, std::string("not listed"));
     }
+
+    // A stored value with more meanings than the box has states: shown through the page's
+    // mapping, given back while the box is left alone, else the state through the page's rule.
+    void storedValueBehindABoxState()
+    {
+        QCheckBox box;
+        const auto shown = [](int stored) { return stored == 1 ? 1 : 0; };
+        const auto storedOf = [](int state) { return state * 10; };
+        int value = 3;
+        {
+            CDataExchange load(CDataExchange::Direction::Load);
+            load.Check(&box, value, shown, storedOf);
+        }
+        QCOMPARE(box.checkState(), Qt::Unchecked);
+        value = 0;
+        {
+            CDataExchange save(CDataExchange::Direction::Save);
+            save.Check(&box, value, shown, storedOf);
+        }
+        QCOMPARE(value, 3);
+        box.click();
+        CDataExchange save(CDataExchange::Direction::Save);
+        save.Check(&box, value, shown, storedOf);
+        QCOMPARE(value, 10);
+    }
 };
 
 QTEST_MAIN(DataExchangeTest)

@@ -36,4 +36,26 @@ TEST(TrayLook, FollowsTheSession)
     }
 }
 
+TEST(TrayLook, SeveralServersShowTheOneThatMostNeedsTheAdministrator)
+{
+    using I = TrayIcon;
+    const TrayLook notLoggedOn{I::Disconnected, I::Disconnected, 0};
+    const TrayLook offline{I::Red, I::Red, 0};
+    const TrayLook offlineWithSessions{I::Green, I::Red, 500};
+    const TrayLook lockedIdle{I::Yellow, I::Red, 500};
+    const TrayLook lockedBusy{I::Green, I::Yellow, 300};
+    const TrayLook idle{I::Yellow, I::Yellow, 0};
+    const TrayLook busy{I::Green, I::Green, 0};
+    // Worst first: each is worse than every look after it.
+    const TrayLook order[] = {notLoggedOn, offline, offlineWithSessions, lockedIdle, lockedBusy, idle, busy};
+    for (std::size_t i = 0; i < std::size(order); ++i) {
+        for (std::size_t j = i; j < std::size(order); ++j) {
+            EXPECT_TRUE(WorstTrayLook({order[j], order[i]}) == order[i]) << i << " over " << j;
+            EXPECT_TRUE(WorstTrayLook({order[i], order[j]}) == order[i]) << i << " over " << j;
+        }
+    }
+    EXPECT_TRUE(WorstTrayLook({busy}) == busy) << "one server: its own look";
+    EXPECT_TRUE(WorstTrayLook({}) == notLoggedOn);
+}
+
 } // namespace

@@ -5,7 +5,9 @@
 // ever shown.
 //
 // The dialog runs them in one pass: before it is shown, LoadPage and the exchange to the
-// controls; on OK, one read of the controls and CheckValues per page, then StorePage.
+// controls; on OK, one read of the controls and CheckValues per page, then StorePage. Members
+// only carry values between the cache and the controls: what a control was loaded with, to give
+// back while it is untouched, is kept by the exchange alone.
 
 #include "settings/Setting.h"
 #include "ui/common/SAPrefsSubDlg.h"

@@ -132,6 +132,7 @@ void CSystemTray::SetToolTip(const QString& text)
 void CSystemTray::ShowMessage(const QString& title, const QString& text)
 {
     m_lastMessage = text;
+    m_lastTitle = title;
     if (QSystemTrayIcon::isSystemTrayAvailable() && QSystemTrayIcon::supportsMessages()) {
         m_tray->showMessage(title, text, QSystemTrayIcon::Information, 10000);
     }

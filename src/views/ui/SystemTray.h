@@ -31,6 +31,7 @@ public:
     // A desktop notification from the icon; the last one is kept for tests.
     void ShowMessage(const QString& title, const QString& text);
     const QString& LastMessage() const { return m_lastMessage; }
+    const QString& LastMessageTitle() const { return m_lastTitle; }
     // The menu shown on a right click; its default action is drawn bold and runs on activation.
     void SetMenu(QMenu* menu, QAction* defaultAction);
 
@@ -64,6 +65,7 @@ private:
 
     QSystemTrayIcon* m_tray;
     QString m_lastMessage;
+    QString m_lastTitle;
     QList<QIcon> m_icons;
     int m_index = 0;
     int m_intervalMs = 0;
