@@ -739,6 +739,7 @@ void MainWindow::fillTrayServers()
         CMainFrame& session = server->frame();
         auto* entry = new QMenu(QString::fromStdString(ServerGlanceText(server->Glance())), m_trayMenu);
         entry->setObjectName(QStringLiteral("trayServer%1").arg(i));
+        entry->setIcon(trayIcon(server->trayLook().first)); // each server's own look at a glance
         const auto onServer = [this, server](auto command) {
             return [this, server, command] {
                 const int index = indexOf(*server);
