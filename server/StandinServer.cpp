@@ -178,12 +178,14 @@ void StandinServer::PrintBacklog()
     m_nextBacklogLine = now + 1.0;
     std::size_t backlog = 0;
     std::uint64_t sent = 0;
+    int loggedOn = 0;
     for (const auto& connection : m_connections) {
         backlog += connection->PendingOutput();
         sent += connection->TotalSent();
+        loggedOn += connection->IsLoggedOn() ? 1 : 0;
     }
     std::cout << "backlog " << backlog << " sent " << sent << " sessions " << m_simulator.SessionCount()
-              << " transferring " << m_simulator.RunningTransfers() << std::endl;
+              << " transferring " << m_simulator.RunningTransfers() << " loggedon " << loggedOn << std::endl;
 }
 
 void StandinServer::HandleState(AdminConnection& connection, const std::string& payload)

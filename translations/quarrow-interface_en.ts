@@ -2050,6 +2050,10 @@ Write an error report? It holds the program&apos;s version, the system, processo
         <source>显示(&amp;S)</source>
         <translation>&amp;Show</translation>
     </message>
+    <message>
+        <source>启动时打开(&amp;T)</source>
+        <translation>Open at s&amp;tart</translation>
+    </message>
 </context>
 <context>
     <name>MessageBoxes</name>

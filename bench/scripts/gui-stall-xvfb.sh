@@ -40,33 +40,10 @@ script=gui-stall-xvfb
 # shellcheck source=standin-session.sh
 source "bench/scripts/standin-session.sh"
 
-# Our own display and window manager; no session bus, no keyring.
-exec 5> "$work/display"
-Xvfb -displayfd 5 -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-export DISPLAY=:$(head -n 1 "$work/display")
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-sleep 1
-export QT_QPA_PLATFORM=xcb QUARROW_INTERFACE_KEYRING=none
-unset DBUS_SESSION_BUS_ADDRESS
+# shellcheck source=stall-probe.sh
+source "bench/scripts/stall-probe.sh"
+start_display
 probe_path=$(realpath "$probe")
-
-now_ms() { date +%s%3N; }
-field() { awk -v name="$2" '{for (i = 1; i < NF; i++) if ($i == name) print $(i + 1)}' <<<"$1"; }
-last_backlog() { grep '^backlog ' "$1" | tail -n 1 || true; }
-
-# gaps FILE FROM TO: "max p99 over16 over33 ticks" of the gaps (ms) recorded in [FROM, TO].
-gaps() {
-  awk -v from="$2" -v to="$3" '$1 >= from && $1 <= to { print $2 / 1000.0 }' "$1" | sort -g |
-    awk '{ g[++n] = $1; if ($1 > 16) over16++; if ($1 > 33) over33++ }
-      END {
-        if (n == 0) { print "0 0 0 0 0"; exit }
-        p = int(n * 0.99); if (p < 1) p = 1
-        printf "%.1f %.1f %d %d %d\n", g[n], g[p], over16, over33, n
-      }'
-}
 
 # run NAME WARMUP SECONDS MIN_SESSIONS MIN_TRANSFERRING STAND-IN-OPTIONS...
 # MIN_TRANSFERRING "idle": no session may transfer (the list was sent, nothing need be read since).

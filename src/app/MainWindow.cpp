@@ -4,7 +4,9 @@
 #include "platform/qt/ContextMenuKey.h"
 #include "platform/qt/MessageBoxes.h"
 #include "platform/qt/ScreenFit.h"
+#include "session/ConnectDialog.h"
 #include "session/MainFrame.h"
+#include "session/ui/ConnectDialogWindow.h"
 #include "ui/common/Icons.h"
 #include "views/ServerStatus.h"
 #include "views/VersionText.h"
@@ -13,6 +15,7 @@
 #include "views/ui/FramePacer.h"
 #include "views/ui/LanguageMenu.h"
 #include "views/ui/ServerStatePane.h"
+#include "views/ui/StatusCtrl.h"
 #include "views/ui/StatusView.h"
 #include "views/ui/SystemTray.h"
 #include "views/ui/TrafficGraph.h"
@@ -31,6 +34,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -79,6 +83,8 @@ MainWindow::MainWindow(std::unique_ptr<COptions> options, QWidget* parent) : QMa
     addTab(std::move(options));
     connect(m_tabWidget, &QTabWidget::currentChanged, this, &MainWindow::onCurrentTabChanged);
     connect(m_tabWidget, &QTabWidget::tabCloseRequested, this, [this](int index) { CloseTab(index); });
+    m_tabWidget->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_tabWidget->tabBar(), &QWidget::customContextMenuRequested, this, &MainWindow::showTabMenu);
     m_labelTimer.setInterval(kTabLabelMs);
     connect(&m_labelTimer, &QTimer::timeout, this, &MainWindow::refreshTabLabels);
     m_labelTimer.start();
@@ -156,15 +162,63 @@ ServerTab* MainWindow::ConnectInNewTab()
     t_serverlogin blank;
     blank.address = kDefaultServerAddress;
     auto tabOptions = COptions::ForServer(options(), blank);
-    tabOptions->SetOptionNumber(COptions::AlwaysUseLastServer, 0);
+    {
+        // Asked before the tab exists, so that Cancel leaves the window as it was. Its check box
+        // says whether the server opens again at start (checked at first).
+        CConnectDialog dialog(*tabOptions);
+        ConnectDialogWindow window(dialog, isVisible() && !isMinimized() ? this : nullptr);
+        if (window.exec() != QDialog::Accepted || m_closing) {
+            return nullptr;
+        }
+    }
+    COptions& tabSettings = *tabOptions;
+    const std::int64_t atStart = tabSettings.GetOptionNumber(COptions::AlwaysUseLastServer);
+    tabSettings.SetOptionNumber(COptions::AlwaysUseLastServer, 1); // connects at once, not asked again
     ServerTab& opened = addTab(std::move(tabOptions));
     m_tabWidget->setCurrentIndex(indexOf(opened));
     opened.Start(ProgramVersionText());
-    if (opened.frame().HasSocket() || m_closing) {
-        return &opened;
+    tabSettings.SetOptionNumber(COptions::AlwaysUseLastServer, atStart);
+    return &opened;
+}
+
+bool MainWindow::OpensAtStart(int index) const
+{
+    return tab(index).frame().Options().GetOptionNumber(COptions::AlwaysUseLastServer) != 0;
+}
+
+void MainWindow::SetOpensAtStart(int index, bool opens)
+{
+    // The window's own server: "Always use last server", as its connect dialog sets it.
+    if (OpensAtStart(index) != opens) {
+        tab(index).frame().Options().SetOptionNumber(COptions::AlwaysUseLastServer, opens ? 1 : 0);
     }
-    CloseTab(indexOf(opened));
-    return nullptr;
+}
+
+void MainWindow::showTabMenu(const QPoint& at)
+{
+    QTabBar* bar = m_tabWidget->tabBar();
+    const int index = bar->tabAt(at);
+    if (index < 0) {
+        return;
+    }
+    ServerTab* server = &tab(index);
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("tabMenu"));
+    QAction* atStart = menu.addAction(tr("启动时打开(&T)"));
+    atStart->setCheckable(true);
+    atStart->setChecked(OpensAtStart(index));
+    QAction* close = menu.addAction(action("closeTab")->text());
+    close->setEnabled(index > 0);
+    QAction* chosen = menu.exec(bar->mapToGlobal(at));
+    const int now = indexOf(*server); // the menu ran the loop
+    if (now < 0 || chosen == nullptr) {
+        return;
+    }
+    if (chosen == atStart) {
+        SetOpensAtStart(now, atStart->isChecked());
+    } else if (chosen == close) {
+        CloseTab(now);
+    }
 }
 
 bool MainWindow::CloseTab(int index)
@@ -197,6 +251,11 @@ void MainWindow::onCurrentTabChanged()
 {
     for (const auto& each : m_tabs) {
         each->SetStatusBarShown(each.get() == &currentTab());
+    }
+    // The keyboard goes on in the new server's log, as in a window just opened (the old page's
+    // focus has gone wherever the hidden page left it).
+    if (isActiveWindow()) {
+        currentTab().statusView()->ctrl()->setFocus();
     }
     UpdateCommands();
 }
@@ -344,6 +403,17 @@ void MainWindow::createActions()
             settings.SetOptionNumber(COptions::TrafficGraphShown, shown ? 1 : 0);
         }
     });
+    // From server to server by keyboard, wherever the focus is (the log would keep Ctrl+Tab).
+    for (const auto& [name, key, step] :
+         {std::tuple{"nextTab", Qt::Key_PageDown, 1}, std::tuple{"previousTab", Qt::Key_PageUp, -1}}) {
+        a = makeAction(name, QString(), QString());
+        a->setShortcut(QKeySequence(Qt::CTRL | key));
+        addAction(a);
+        connect(a, &QAction::triggered, this, [this, step = step] {
+            const int count = m_tabWidget->count();
+            m_tabWidget->setCurrentIndex((m_tabWidget->currentIndex() + step + count) % count);
+        });
+    }
     a = makeAction("about", tr("关于 Quarrow Server(&A)..."), tr("显示 Quarrow Server 的关于对话框"));
     a->setIcon(icons::Make(Kind::About));
     connect(a, &QAction::triggered, this, &MainWindow::ShowAboutBox);
@@ -497,9 +567,9 @@ void MainWindow::saveLayout()
     save(COptions::UsersListColumns, m_tabs.front()->usersView()->SaveColumns());
     // The other servers open again at start, in their order.
     std::vector<t_serverlogin> others;
-    for (std::size_t i = 1; i < m_tabs.size(); ++i) {
-        if (m_tabs[i]->frame().ConnectionAttempts() > 0) {
-            others.push_back(m_tabs[i]->Server());
+    for (int i = 1; i < tabCount(); ++i) {
+        if (OpensAtStart(i)) {
+            others.push_back(tab(i).Server());
         }
     }
     settings.SetServersAtStart(others);
@@ -648,9 +718,13 @@ void MainWindow::TabNotify(ServerTab& from, NotifyKind kind, const std::string& 
 
 void MainWindow::fillTrayServers()
 {
-    for (QAction* entry : std::exchange(m_trayServerEntries, {})) {
-        m_trayMenu->removeAction(entry);
+    for (QMenu* entry : std::exchange(m_trayServerMenus, {})) {
+        m_trayMenu->removeAction(entry->menuAction());
         entry->deleteLater();
+    }
+    if (m_trayServersStart != nullptr) {
+        m_trayMenu->removeAction(m_trayServersStart);
+        delete std::exchange(m_trayServersStart, nullptr);
     }
     const bool several = tabCount() > 1;
     // One server keeps the menu as it always was; several get one entry each, with its commands.
@@ -659,12 +733,13 @@ void MainWindow::fillTrayServers()
     if (!several) {
         return;
     }
-    m_trayServerEntries.push_back(m_trayMenu->insertSeparator(m_trayServersEnd));
+    m_trayServersStart = m_trayMenu->insertSeparator(m_trayServersEnd);
     for (int i = 0; i < tabCount(); ++i) {
         ServerTab* server = &tab(i);
         CMainFrame& session = server->frame();
         auto* entry = new QMenu(QString::fromStdString(ServerGlanceText(server->Glance())), m_trayMenu);
         entry->setObjectName(QStringLiteral("trayServer%1").arg(i));
+        entry->setIcon(trayIcon(server->trayLook().first)); // each server's own look at a glance
         const auto onServer = [this, server](auto command) {
             return [this, server, command] {
                 const int index = indexOf(*server);
@@ -691,7 +766,7 @@ void MainWindow::fillTrayServers()
         connect(lock, &QAction::triggered, this,
                 onServer([](ServerTab& target) { target.frame().OnLockCommand(); }));
         m_trayMenu->insertMenu(m_trayServersEnd, entry);
-        m_trayServerEntries.push_back(entry->menuAction());
+        m_trayServerMenus.push_back(entry);
     }
 }
 

@@ -60,6 +60,12 @@ public:
     ServerTab& OpenServerTab(const t_serverlogin& server);
     // Closes the tab, asking first while it is connected; the window's own tab stays.
     bool CloseTab(int index);
+    // Whether the server opens again at the next start: for the window's own server "Always use
+    // last server", for the others their place among the saved servers opened at start, written
+    // when the window closes (in tab order). On for a server opened at start or in a new tab,
+    // unless its connect dialog's check box was cleared.
+    bool OpensAtStart(int index) const;
+    void SetOpensAtStart(int index, bool opens);
 
     // --- MainWindowInterface: the current server's ---
     void AddStatusLine(const std::string& text, int type) override;
@@ -99,6 +105,8 @@ private:
     ServerTab& addTab(std::unique_ptr<COptions> options);
     int indexOf(const ServerTab& tab) const;
     void onCurrentTabChanged();
+    // A tab's own menu: open at start, close.
+    void showTabMenu(const QPoint& at);
     // Each tab's name, state and session count on its tab, coloured by its state.
     void refreshTabLabels();
     QAction* makeAction(const char* name, const QString& text, const QString& prompt);
@@ -123,8 +131,9 @@ private:
     QTabWidget* m_tabWidget = nullptr;
     CSystemTray* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
-    QAction* m_trayServersEnd = nullptr; // the separator after the per-server entries
-    QList<QAction*> m_trayServerEntries;
+    QAction* m_trayServersEnd = nullptr;   // the separator after the per-server entries
+    QAction* m_trayServersStart = nullptr; // and the one before them
+    QList<QMenu*> m_trayServerMenus;
     QMenu* m_sortMenu = nullptr;
     QLabel* m_message = nullptr;
     QTimer m_labelTimer;

@@ -132,6 +132,7 @@ private:
     void ReadFile();
     // The file as it is now, or a new document when there is none; false when it cannot be read.
     bool LoadForServerList(tinyxml2::XMLDocument& doc);
+    void SealClearPasswords(std::vector<t_savedserver>& servers);
     t_optionvalue& CachedValue(int index);
     // Reloads the file, changes the one item and saves (or, inside a batch, notes it for the batch's
     // end); a failure leaves the file as it was.

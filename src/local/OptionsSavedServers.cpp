@@ -2,6 +2,7 @@
 #include "local/Options.h"
 #include "local/OptionsFileIo.h"
 #include "local/SavedServerLogins.h"
+#include "platform/Secret.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -41,6 +42,7 @@ void COptions::RememberServer(const t_serverlogin& server)
         saved.protectedPassword = m_cipher.Protect(server.password).value_or(std::string());
     }
     ::RememberServer(servers, std::move(saved));
+    SealClearPasswords(servers);
     if (WriteSavedServers(doc, servers)) {
         SaveDocument(doc);
     }
@@ -89,7 +91,25 @@ void COptions::SetServersAtStart(const std::vector<t_serverlogin>& inOrder)
         open.push_back({server.name, server.address, server.port, {}, server.ssh, {}, false, 0});
     }
     // Unchanged places leave the file as it is.
-    if (SetStartOrder(servers, open) && WriteSavedServers(doc, servers)) {
+    if (!SetStartOrder(servers, open)) {
+        return;
+    }
+    SealClearPasswords(servers);
+    if (WriteSavedServers(doc, servers)) {
         SaveDocument(doc);
+    }
+}
+
+void COptions::SealClearPasswords(std::vector<t_savedserver>& servers)
+{
+    // A password a script wrote in clear is sealed as soon as the list is written again.
+    for (t_savedserver& server : servers) {
+        if (!server.protectedPassword.empty() &&
+            !server.protectedPassword.starts_with(kSealedPasswordPrefix)) {
+            if (const auto sealed = m_cipher.Protect(server.protectedPassword)) {
+                WipeString(server.protectedPassword);
+                server.protectedPassword = *sealed;
+            }
+        }
     }
 }

@@ -92,4 +92,19 @@ TEST_F(ServerOptions, TheServersAtStartKeepTheirOrderAndAnUnchangedListIsNotWrit
     EXPECT_TRUE(open().ServersAtStart().empty());
 }
 
+TEST_F(ServerOptions, APasswordAScriptWroteInClearIsReadAndSealedWhenTheListIsWritten)
+{
+    WriteText(file(), "<QuarrowServer><Servers><Server name=\"a\" address=\"127.0.0.1\" port=\"21\" "
+                      "start=\"1\">clear-secret</Server></Servers></QuarrowServer>");
+    COptions options = open();
+    ASSERT_EQ(options.ServersAtStart().size(), 1U);
+    EXPECT_EQ(options.ServersAtStart()[0].password, "clear-secret");
+    options.SetServersAtStart(options.ServersAtStart());
+    EXPECT_NE(ReadText(file()).find("clear-secret"), std::string::npos) << "nothing changed, nothing written";
+    options.SetServersAtStart({});
+    EXPECT_EQ(ReadText(file()).find("clear-secret"), std::string::npos);
+    ASSERT_EQ(open().SavedServers().size(), 1U);
+    EXPECT_EQ(open().SavedServers()[0].password, "clear-secret");
+}
+
 } // namespace

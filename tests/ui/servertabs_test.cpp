@@ -322,11 +322,27 @@ private slots:
             QCOMPARE(window.tabCount(), 3);
             window.close();
         }
+        {
+            MainWindow window(options());
+            window.Start();
+            QCOMPARE(window.tabCount(), 3);
+            QCOMPARE(tabText(window, 1).section(' ', 0, 0), QStringLiteral("three"));
+            QCOMPARE(tabText(window, 2).section(' ', 0, 0), QStringLiteral("again"));
+            // Marked not to open at start (its tab's menu): kept now, not opened next time. For
+            // the window's own server the mark is "Always use last server".
+            QVERIFY(window.OpensAtStart(1));
+            window.SetOpensAtStart(1, false);
+            QVERIFY(window.OpensAtStart(0));
+            window.SetOpensAtStart(0, false);
+            QCOMPARE(options()->GetOptionNumber(COptions::AlwaysUseLastServer), 0);
+            window.SetOpensAtStart(0, true);
+            QCOMPARE(window.tabCount(), 3);
+            window.close();
+        }
         MainWindow window(options());
         window.Start();
-        QCOMPARE(window.tabCount(), 3);
-        QCOMPARE(tabText(window, 1).section(' ', 0, 0), QStringLiteral("three"));
-        QCOMPARE(tabText(window, 2).section(' ', 0, 0), QStringLiteral("again"));
+        QCOMPARE(window.tabCount(), 2);
+        QCOMPARE(tabText(window, 1).section(' ', 0, 0), QStringLiteral("again"));
         window.close();
     }
 };
