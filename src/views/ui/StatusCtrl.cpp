@@ -1,6 +1,7 @@
 #include "views/ui/StatusCtrl.h"
 
 #include "views/ui/MenuStatusTips.h"
+#include "views/ui/ScrollBarPictures.h"
 #include "views/ui/StatusLogLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -77,6 +78,7 @@ CStatusCtrl::CStatusCtrl(QWidget* parent) : QPlainTextEdit(parent), m_writer(std
     setReadOnly(true);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    new CScrollBarPictures(verticalScrollBar());
     setContextMenuPolicy(Qt::DefaultContextMenu);
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 

@@ -6,6 +6,8 @@
 #include "views/SessionSelection.h"
 #include "views/UsersListCtrl.h"
 #include "views/UsersViewColumns.h"
+#include "views/ui/ListCellDelegate.h"
+#include "views/ui/ScrollBarPictures.h"
 #include "views/ui/UsersListFilterModel.h"
 #include "views/ui/UsersListModel.h"
 
@@ -28,10 +30,10 @@
 namespace {
 
 // Paints the progress column as a bar behind its text.
-class ProgressDelegate : public QStyledItemDelegate
+class ProgressDelegate : public CListCellDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using CListCellDelegate::CListCellDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -50,7 +52,7 @@ public:
             painter->drawRect(bar);
             painter->restore();
         }
-        QStyledItemDelegate::paint(painter, option, index);
+        CListCellDelegate::paint(painter, option, index);
     }
 };
 
@@ -114,6 +116,9 @@ CUsersView::CUsersView(CUsersListCtrl& list, CommandSender send, QWidget* parent
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSortingEnabled(false);
     setTextElideMode(Qt::ElideRight);
+    setItemDelegate(new CListCellDelegate(this));
+    new CScrollBarPictures(verticalScrollBar());
+    new CScrollBarPictures(horizontalScrollBar());
     setItemDelegateForColumn(kColumnProgress, new ProgressDelegate(this));
 
     QHeaderView* head = header();
