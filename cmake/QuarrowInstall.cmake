@@ -35,11 +35,17 @@ function(quarrow_manual_page name section)
 endfunction()
 
 # Installs one of our programs into bin/ with its manual page; a program this build does not make
-# is skipped.
+# is skipped. Where a test build links the program a second time for shipping (<target>-shipped,
+# without its test hooks), that one is installed. What is installed links as the package's does.
 function(quarrow_install_program target)
   if(NOT TARGET ${target})
     return()
   endif()
-  install(TARGETS ${target} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+  set(installed ${target})
+  if(TARGET ${target}-shipped)
+    set(installed ${target}-shipped)
+  endif()
+  quarrow_default_linker(${installed})
+  install(TARGETS ${installed} RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
   quarrow_manual_page(${target} 1)
 endfunction()

@@ -81,15 +81,6 @@ std::optional<CrashTrigger> ParseCrashTrigger(std::string_view name)
     return std::nullopt;
 }
 
-bool CrashTestSeamsEnabled()
-{
-#ifdef QUARROW_CRASH_TEST_TRIGGER
-    return true;
-#else
-    return false;
-#endif
-}
-
 std::optional<CrashTrigger> CrashTriggerFromEnvironment()
 {
     static const std::optional<CrashTrigger> trigger = []() -> std::optional<CrashTrigger> {

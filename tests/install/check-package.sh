@@ -44,4 +44,5 @@ verified=$(systemd-analyze verify "$unit" 2>&1) && [ -z "$verified" ] ||
 /usr/bin/quarrow-server-interface --language en --version >/dev/null
 /usr/bin/quarrow-admin --version
 /usr/bin/quarrow-server-standin --help >/dev/null
+"$(dirname "$0")/check-no-crash-trigger.sh" /usr/bin/quarrow-server-interface
 echo "installed package OK"

@@ -203,11 +203,23 @@ private slots:
         const int height =
             QRegularExpression(QStringLiteral("HEIGHT=(\\d+)")).match(geometry).captured(1).toInt();
         QVERIFY(height > 200);
-        run("xdotool", {"mousemove", "--window", window, "60", QString::number(height - 144), "click", "1"});
-        QTest::qWait(300);
-        keys(window, {"Delete"});
-        QTest::qWait(800);
-        keys(window, {"alt+y"});
+        const auto question = [this] {
+            return run("xdotool", {"search", "--onlyvisible", "--name", "^Quarrow Server Interface$"})
+                .section('\n', 0, 0);
+        };
+        QString asked;
+        timer.restart();
+        while (asked.isEmpty() && timer.elapsed() < 15000) {
+            run("xdotool",
+                {"mousemove", "--window", window, "60", QString::number(height - 144), "click", "1"});
+            keys(window, {"Delete"});
+            for (int i = 0; i < 10 && asked.isEmpty(); ++i) {
+                QTest::qWait(100);
+                asked = question();
+            }
+        }
+        QVERIFY2(!asked.isEmpty(), "no kick question");
+        keys(asked, {"alt+y"});
         QTRY_VERIFY_WITH_TIMEOUT(sessionIds(two.Port()) != twoBefore, 10000);
         QCOMPARE(sessionIds(two.Port()).size(), 3); // one ended, a new one has taken its place
         QCOMPARE(sessionIds(own.Port()), ownBefore);

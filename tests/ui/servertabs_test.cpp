@@ -275,6 +275,56 @@ private slots:
         window.close();
     }
 
+    void aRefusedPasswordIsMarkedOnItsTabOnly()
+    {
+        QFile password(m_dir.path() + "/right-password");
+        QVERIFY(password.open(QIODevice::WriteOnly));
+        password.write("right\n");
+        password.close();
+        std::vector<std::string> args = standinArgs(1, 0);
+        args.insert(args.end(), {"--password-file", (m_dir.path() + "/right-password").toStdString()});
+        StandinProcess own, guarded;
+        QVERIFY(own.Start(standinArgs(1, 0)));
+        QVERIFY(guarded.Start(args));
+        writeSettings(
+            QStringLiteral(
+                "<QuarrowServer><Settings>"
+                "<Item name=\"Last Server Port\" type=\"numeric\">%1</Item>"
+                "<Item name=\"Always use last server\" type=\"numeric\">1</Item>"
+                "</Settings><Servers>"
+                "<Server name=\"guarded\" address=\"127.0.0.1\" port=\"%2\" start=\"1\">wrong</Server>"
+                "</Servers></QuarrowServer>")
+                .arg(own.Port())
+                .arg(guarded.Port()));
+        QtLoopHost host;
+        MainWindow window(options());
+        window.show();
+        window.Start();
+        QCOMPARE(window.tabCount(), 2);
+        window.tab(1).frame().SetReconnectDelayForTesting(100);
+        // After the second refusal the tab asks for the password: its connect dialog, over its tab.
+        int dialogs = 0;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog != nullptr && dialog->isVisible()) {
+                ++dialogs;
+                QCOMPARE(window.tabs()->currentIndex(), 1);
+                dialog->reject();
+            }
+        });
+        poll.start();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs, 1, 20000);
+        poll.stop();
+        QTRY_COMPARE(tabText(window, 1), QStringLiteral("guarded · 密码被拒绝"));
+        QVERIFY(!window.tabs()->tabIcon(1).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(window.tab(0).frame().IsLoggedOn(), 10000);
+        QTRY_COMPARE(tabText(window, 0), QStringLiteral("127.0.0.1:%1 · 在线 · 1 个会话").arg(own.Port()));
+        QVERIFY(window.tabs()->tabIcon(0).isNull());
+        window.close();
+    }
+
     void reopensTheServersItHadInOrder()
     {
         StandinProcess own, two, three;
