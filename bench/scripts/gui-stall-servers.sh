@@ -7,6 +7,8 @@
 #   one   one stand-in, 1,000 sessions transferring, 1,000 log lines/s
 #   ten   ten stand-ins (a tab each, opened at start), 1,000 sessions transferring and
 #         100 log lines/s each: the same 1,000 lines/s in total
+#   switch  ten as above while the user walks round the tabs with Ctrl+PgDown, a switch
+#         every half second (once, after the rounds; no goal, for comparison)
 #
 # Usage: bench/scripts/gui-stall-servers.sh [ROUNDS]
 # Runs one and ten by turns, ROUNDS times each (default 3), SECONDS (default 60) each, so that
@@ -55,9 +57,30 @@ figure() {
   echo "${value:-0}"
 }
 
-# run NAME SERVERS LINES_PER_SECOND_EACH: one measured run; appends its figures to $work/NAME.runs.
+# switch_tabs WINDOW UNTIL_MS: Ctrl+PgDown (to the next server, round) every half second until
+# UNTIL_MS; sets $switches, $switched (title changes seen) and $titles (different titles seen).
+switch_tabs() {
+  local w=$1 until=$2 before after
+  switches=0 switched=0
+  xdotool windowactivate --sync "$w" 2>/dev/null || true
+  before=$(xdotool getwindowname "$w")
+  echo "$before" > "$work/titles"
+  while [ "$(now_ms)" -lt "$until" ]; do
+    xdotool key ctrl+Next
+    switches=$((switches + 1))
+    sleep 0.5
+    after=$(xdotool getwindowname "$w")
+    if [ "$after" != "$before" ]; then switched=$((switched + 1)); fi
+    echo "$after" >> "$work/titles"
+    before=$after
+  done
+  titles=$(sort -u "$work/titles" | wc -l)
+}
+
+# run NAME SERVERS LINES_PER_SECOND_EACH [switch]: one measured run; appends its figures to
+# $work/NAME.runs.
 run() {
-  local name=$1 count=$2 lines=$3
+  local name=$1 count=$2 lines=$3 switching=${4:-}
   local outs=() ports=() standin_pids=() i port
   for ((i = 0; i < count; i++)); do
     outs+=("$work/$name.$i.standin")
@@ -85,10 +108,14 @@ run() {
   sleep "$warmup"
   local mapped
   mapped=$(xdotool search --onlyvisible --name "Quarrow" 2>/dev/null | wc -l)
-  local start_lines=() start end
+  local start_lines=() start end switches=0 switched=0 titles=0
   for out in "${outs[@]}"; do start_lines+=("$(last_backlog "$out")"); done
   start=$(now_ms)
-  sleep "$window"
+  if [ -n "$switching" ]; then
+    switch_tabs "$(xdotool search --onlyvisible --name "Quarrow" | head -n 1)" $((start + window * 1000))
+  else
+    sleep "$window"
+  fi
   end=$(now_ms)
   local rss
   rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$interface_pid/status")
@@ -115,9 +142,14 @@ run() {
   local i_max i_p99 i_16 i_33 i_n b_max b_p99 b_16 b_33 b_n
   read -r i_max i_p99 i_16 i_33 i_n <<<"$(gaps "$work/$name.interface.gaps" "$start" "$end")"
   read -r b_max b_p99 b_16 b_33 b_n <<<"$(gaps "$work/$name.bare.gaps" "$start" "$end")"
-  printf '%-4s %3ss  interface: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s  ticks %6s | bare: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s | logged on %s/%s sessions %s transferring %s slowest read %s KiB/s rss %s KiB\n' \
+  printf '%-6s %3ss  interface: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s  ticks %6s | bare: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s | logged on %s/%s sessions %s transferring %s slowest read %s KiB/s rss %s KiB\n' \
     "$name" "$window" "$i_max" "$i_p99" "$i_16" "$i_33" "$i_n" "$b_max" "$b_p99" "$b_16" "$b_33" \
     "$logged" "$count" "$sessions" "$transferring" "$slowest" "$rss"
+  if [ -n "$switching" ]; then
+    echo "       tab switches $switched of $switches, $titles tabs shown"
+    [ "$switched" -eq "$switches" ] && [ "$titles" -eq "$count" ] ||
+      faults+=" [the tabs did not switch: $switched of $switches, $titles of $count shown]"
+  fi
   if [ "$mapped" -lt 1 ] || [ -n "$faults" ] ||
      [ "$i_n" -lt $((window * 100)) ] || [ "$b_n" -lt $((window * 100)) ]; then
     echo "$script: the $name load did not happen (window shown $mapped, ticks $i_n/$b_n)$faults" >&2
@@ -130,11 +162,12 @@ for ((r = 0; r < rounds; r++)); do
   run one 1 1000
   run ten 10 100
 done
+run switch 10 100 switch
 
 # median FILE COLUMN
 median() { awk -v c="$2" '{ print $c }' "$1" | sort -g | awk '{ v[++n] = $1 } END { print v[int((n + 1) / 2)] }'; }
 for name in one ten; do
-  printf 'median %-4s interface: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s | bare: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s\n' \
+  printf 'median %-6s interface: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s | bare: max %6s ms  p99 %5s ms  >16 ms %4s  >33 ms %4s\n' \
     "$name" "$(median "$work/$name.runs" 1)" "$(median "$work/$name.runs" 2)" "$(median "$work/$name.runs" 3)" \
     "$(median "$work/$name.runs" 4)" "$(median "$work/$name.runs" 5)" "$(median "$work/$name.runs" 6)" \
     "$(median "$work/$name.runs" 7)" "$(median "$work/$name.runs" 8)"

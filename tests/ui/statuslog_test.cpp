@@ -95,6 +95,49 @@ private slots:
         QCOMPARE(colourAt(ctrl, 1), QColor(0, 128, 0));
     }
 
+    // A flood that the flush timer brings goes in over two turns of the event loop: the log ends
+    // as one flush would leave it, each line with its colour, the end in view, and a selection on
+    // the kept lines on its own characters.
+    void aFloodFromTheTimerEndsAsOneFlush()
+    {
+        const std::string words = " long enough to wrap in a narrow pane, word after word after word";
+        CStatusCtrl timed;
+        CStatusCtrl direct;
+        for (CStatusCtrl* ctrl : {&timed, &direct}) {
+            ctrl->resize(400, 300);
+            ctrl->show();
+            QVERIFY(QTest::qWaitForWindowExposed(ctrl));
+            for (int i = 0; i < 900; ++i) {
+                ctrl->AddLine("old " + std::to_string(i), 0);
+            }
+            ctrl->FlushNow();
+            QTextCursor cursor(ctrl->document()->findBlockByNumber(850));
+            cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+            ctrl->setTextCursor(cursor);
+            for (int i = 1; i <= 600; ++i) {
+                ctrl->AddLine("line " + std::to_string(i) + words, i % 2 == 0 ? 3 : 0);
+            }
+        }
+        direct.FlushNow();
+        QTRY_COMPARE_WITH_TIMEOUT(timed.PendingLines(), std::size_t{0}, 2000);
+        QCoreApplication::processEvents();
+        QVERIFY(!timed.IsFlushTimerActive());
+        timed.ScrollNow();
+        direct.ScrollNow();
+        QCoreApplication::processEvents();
+        QCOMPARE(timed.toPlainText(), direct.toPlainText());
+        QCOMPARE(timed.LineCount(), 1000);
+        for (int line : {0, 1, 998, 999}) {
+            QCOMPARE(colourAt(timed, line), colourAt(direct, line));
+        }
+        QCOMPARE(timed.textCursor().selectedText(), QStringLiteral("old 850"));
+        QCOMPARE(timed.textCursor().anchor(), direct.textCursor().anchor());
+        QCOMPARE(timed.textCursor().position(), direct.textCursor().position());
+        QCOMPARE(timed.verticalScrollBar()->value(), timed.verticalScrollBar()->maximum());
+        QCOMPARE(timed.FirstVisibleLine() + timed.VisibleLineCount(), 1000);
+        QVERIFY(timed.viewport()->updatesEnabled());
+    }
+
     void emptyTextAddsNoLineAndOtherTypesAreBlack()
     {
         CStatusCtrl ctrl;

@@ -102,27 +102,37 @@ CStatusCtrl::CStatusCtrl(QWidget* parent) : QPlainTextEdit(parent), m_writer(std
     m_flushTimer.setSingleShot(true);
     m_scrollTimer.setSingleShot(true);
     m_scrollTimer.setInterval(CStatusLogFollow::kScrollIntervalMs);
-    connect(&m_flushTimer, &QTimer::timeout, this, &CStatusCtrl::FlushNow);
+    connect(&m_flushTimer, &QTimer::timeout, this, &CStatusCtrl::flushByTimer);
+    m_spreadTimer.setSingleShot(true);
+    m_spreadTimer.setInterval(0);
+    connect(&m_spreadTimer, &QTimer::timeout, this, &CStatusCtrl::finishSpreadAppend);
     connect(&m_scrollTimer, &QTimer::timeout, this, &CStatusCtrl::ScrollNow);
     replaceAll(m_writer.Clear());
 }
 
 void CStatusCtrl::AddLine(const std::string& text, int type)
 {
-    append(m_writer.AddLine(text, type));
+    spreadAppend(m_writer.AddLine(text, type));
     scheduleFlush();
 }
 
 void CStatusCtrl::AddShownLine(std::string_view shown, int type)
 {
-    append(m_writer.AddShownLine(shown, type));
+    spreadAppend(m_writer.AddShownLine(shown, type));
     scheduleFlush();
 }
 
 void CStatusCtrl::FlushNow()
 {
     m_flushTimer.stop();
+    finishSpreadAppend();
     append(m_writer.OnFlushTimer());
+    scheduleFlush();
+}
+
+void CStatusCtrl::flushByTimer()
+{
+    spreadAppend(m_writer.OnFlushTimer());
     scheduleFlush();
 }
 
@@ -364,54 +374,62 @@ void CStatusCtrl::replaceAll(const t_statusbatch& batch)
     moveCursor(QTextCursor::End);
 }
 
-void CStatusCtrl::append(const t_statusbatch& batch)
+CStatusCtrl::AppendStart CStatusCtrl::beginAppend() const
 {
-    if (!hasText(batch)) {
-        return;
-    }
+    AppendStart start;
     // Plain numbers: a copy of the cursor would move with the edits too.
-    const int anchorBefore = textCursor().anchor();
-    const int positionBefore = textCursor().position();
-    const int visible = VisibleLineCount();
+    start.anchorBefore = textCursor().anchor();
+    start.positionBefore = textCursor().position();
+    start.visible = VisibleLineCount();
     // A pane shorter than a line (before the window is laid out) still looks at the end when its
     // scroll bar is at the bottom.
-    QScrollBar* bar = verticalScrollBar();
-    const bool wasAtEnd =
-        m_follow.IsAtEnd(FirstVisibleLine(), visible, LineCount()) || bar->value() >= bar->maximum();
-    const ScrollAnchor anchor = scrollAnchor();
+    const QScrollBar* bar = verticalScrollBar();
+    start.wasAtEnd =
+        m_follow.IsAtEnd(FirstVisibleLine(), start.visible, LineCount()) || bar->value() >= bar->maximum();
+    start.anchor = scrollAnchor();
+    return start;
+}
 
+CStatusCtrl::Trim CStatusCtrl::insertPart(const t_statusbatch& part)
+{
     // Separate edits, not one: the layout then sees a deletion at the start and an insertion at
     // the end, and lays out only the new lines, instead of one change over the whole document.
     // The old lines go first: a deletion after the insertion would drop the layouts of the new
     // lines on screen, and they would be shaped twice.
-    Trim trim = trimBefore(batch);
+    Trim trim = trimBefore(part);
     QTextCursor end(document());
     end.movePosition(QTextCursor::End);
     end.beginEditBlock();
-    insertLines(end, batch);
+    insertLines(end, part);
     end.endEditBlock();
     const Trim after = trimToLimits(); // only a batch that alone is over the limits
     trim.characters += after.characters;
     trim.blocks += after.blocks;
-    const int removed = trim.characters;
+    return trim;
+}
 
+void CStatusCtrl::endAppend(const AppendStart& start, const Trim& trim)
+{
+    const int removed = trim.characters;
     // The user's cursor moved with the edits by itself; only a selection that reached the old end
     // grew over the new lines. Put it back on its own characters.
     const auto shifted = [removed](int position) { return qMax(0, position - removed); };
     QTextCursor now = textCursor();
-    const int anchorWanted = shifted(anchorBefore);
-    const int positionWanted = shifted(positionBefore);
+    const int anchorWanted = shifted(start.anchorBefore);
+    const int positionWanted = shifted(start.positionBefore);
     if (now.anchor() != anchorWanted || now.position() != positionWanted) {
         now.setPosition(anchorWanted);
         now.setPosition(positionWanted, QTextCursor::KeepAnchor);
         setTextCursor(now); // scrolls to it; the anchor below puts the view back
     }
-    restoreScrollAnchor(anchor, trim.blocks);
+    restoreScrollAnchor(start.anchor, trim.blocks);
 
     m_layout->FlushSize(); // the end scrolled to below counts the lines just broken
     const t_logselection selection{now.selectionStart(), now.selectionEnd()};
-    const auto action = m_follow.AfterAppend(wasAtEnd, selection, lineOfPosition(selection.start),
-                                             lineOfPosition(selection.end), FirstVisibleLine(), visible);
+    const auto action =
+        m_follow.AfterAppend(start.wasAtEnd, selection, lineOfPosition(selection.start),
+                             lineOfPosition(selection.end), FirstVisibleLine(), start.visible);
+    QScrollBar* bar = verticalScrollBar();
     switch (action) {
     case CStatusLogFollow::Action::Stay:
         break;
@@ -429,8 +447,75 @@ void CStatusCtrl::append(const t_statusbatch& batch)
     }
 }
 
+void CStatusCtrl::append(const t_statusbatch& batch)
+{
+    // A line that only waits for the flush timer leaves a flood's second half to its turn.
+    if (!hasText(batch)) {
+        return;
+    }
+    finishSpreadAppend();
+    const AppendStart start = beginAppend();
+    endAppend(start, insertPart(batch));
+}
+
+void CStatusCtrl::spreadAppend(const t_statusbatch& batch)
+{
+    if (!hasText(batch)) {
+        return;
+    }
+    finishSpreadAppend();
+    // The lines that go in, in order; what the log could not keep is left out as insertLines does.
+    std::vector<t_statusline> lines;
+    std::size_t skip = linesToSkip(batch);
+    for (const t_statusline& line : batch.lines) {
+        if (line.text.empty()) {
+            continue;
+        }
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        lines.push_back(line);
+    }
+    if (lines.size() <= kSpreadLines) {
+        append(batch);
+        return;
+    }
+    // A flood goes in over two turns of the event loop, each within a frame. The view shows what
+    // it showed until the second part is in, and the new lines are broken once, at the end.
+    Spread spread;
+    spread.start = beginAppend();
+    const auto half = static_cast<std::ptrdiff_t>(lines.size() / 2);
+    spread.rest.lines.assign(std::make_move_iterator(lines.begin() + half),
+                             std::make_move_iterator(lines.end()));
+    t_statusbatch first;
+    first.lines.assign(std::make_move_iterator(lines.begin()), std::make_move_iterator(lines.begin() + half));
+    viewport()->setUpdatesEnabled(false);
+    m_layout->SetEagerSuspended(true);
+    spread.trim = insertPart(first);
+    m_spread = std::move(spread);
+    m_spreadTimer.start();
+}
+
+void CStatusCtrl::finishSpreadAppend()
+{
+    if (!m_spread) {
+        return;
+    }
+    m_spreadTimer.stop();
+    Spread spread = std::move(*m_spread);
+    m_spread.reset();
+    m_layout->SetEagerSuspended(false);
+    const Trim last = insertPart(spread.rest);
+    spread.trim.characters += last.characters;
+    spread.trim.blocks += last.blocks;
+    viewport()->setUpdatesEnabled(true);
+    endAppend(spread.start, spread.trim);
+}
+
 void CStatusCtrl::CopyToClipboard()
 {
+    finishSpreadAppend();
     if (textCursor().hasSelection()) {
         copy();
     } else {
@@ -440,6 +525,7 @@ void CStatusCtrl::CopyToClipboard()
 
 void CStatusCtrl::ClearAll()
 {
+    finishSpreadAppend();
     replaceAll(m_writer.Clear());
     m_follow.Clear();
 }

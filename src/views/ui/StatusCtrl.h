@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class CHangingIndentLayout;
 
@@ -77,14 +78,39 @@ private:
         int line = 0;
     };
 
-    void append(const t_statusbatch& batch);
-    void replaceAll(const t_statusbatch& batch);
-    void insertLines(QTextCursor& cursor, const t_statusbatch& batch);
+    // What an append must know of the view from before its edits.
+    struct AppendStart
+    {
+        int anchorBefore = 0;
+        int positionBefore = 0;
+        int visible = 0;
+        bool wasAtEnd = false;
+        ScrollAnchor anchor;
+    };
     struct Trim
     {
         int characters = 0;
         int blocks = 0;
     };
+    // A flood's second half, waiting for the next turn of the event loop.
+    struct Spread
+    {
+        AppendStart start;
+        Trim trim; // of the first half
+        t_statusbatch rest;
+    };
+    // Floods longer than this go in over two turns of the event loop.
+    static constexpr std::size_t kSpreadLines = 400;
+
+    void append(const t_statusbatch& batch);
+    void spreadAppend(const t_statusbatch& batch);
+    void finishSpreadAppend();
+    void flushByTimer();
+    AppendStart beginAppend() const;
+    Trim insertPart(const t_statusbatch& part);
+    void endAppend(const AppendStart& start, const Trim& trim);
+    void replaceAll(const t_statusbatch& batch);
+    void insertLines(QTextCursor& cursor, const t_statusbatch& batch);
     Trim trimToLimits();
     // Takes out, before `batch` goes in, the oldest lines that would leave the log over its
     // limits with it.
@@ -106,6 +132,8 @@ private:
     QTextBlockFormat m_blockFormat;
     QTimer m_flushTimer;
     QTimer m_scrollTimer;
+    QTimer m_spreadTimer;
+    std::optional<Spread> m_spread;
     t_linehandlers m_lineHandlers;
     std::function<void()> m_clearAll;
     bool m_hasLines = false;

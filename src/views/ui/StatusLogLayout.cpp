@@ -91,7 +91,7 @@ void CHangingIndentLayout::documentChanged(int from, int charsRemoved, int chars
     // for a single block, so that the view's scroll range counts their lines; the others keep
     // theirs, or count as one line until they are drawn.
     const QTextBlock firstEager = doc->findBlockByNumber(qMax(0, doc->blockCount() - m_eagerBlocks));
-    if (last.isValid() && last.blockNumber() >= firstEager.blockNumber()) {
+    if (!m_eagerSuspended && last.isValid() && last.blockNumber() >= firstEager.blockNumber()) {
         if (block.blockNumber() < firstEager.blockNumber()) {
             block = firstEager;
         }

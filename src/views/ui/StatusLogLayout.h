@@ -21,6 +21,9 @@ public:
     // view can show, so that the end it scrolls to is laid out. Older ones are broken when first
     // drawn, so a batch of thousands of lines costs what the screen shows of it.
     void SetEagerBlocks(int blocks) { m_eagerBlocks = qMax(1, blocks); }
+    // While suspended nothing is broken as it changes: the first part of a flood that a second
+    // part pushes off the screen at once.
+    void SetEagerSuspended(bool suspended) { m_eagerSuspended = suspended; }
 
     // Tells the view now of lines that blocks broken while drawn or measured have added; it is
     // told once the current event has returned otherwise.
@@ -36,5 +39,6 @@ private:
 
     qreal m_textWidth = 0;
     int m_eagerBlocks = 64;
+    bool m_eagerSuspended = false;
     bool m_linesChangedLazily = false; // blockBoundingRect broke a block into more lines, untold
 };
