@@ -658,9 +658,10 @@ std::unique_ptr<DataDialogInterface> MainWindow::CreateDataDialog(DataDialogKind
 
 QWidget* MainWindow::DialogParentFor(ServerTab& asking)
 {
-    // The dialog is about this server: its tab comes to the front first.
+    // The dialog is about this server: its tab comes to the front first, unless another tab's
+    // dialog is open, which must stay over the server it is about.
     const int index = indexOf(asking);
-    if (index >= 0 && index != m_tabWidget->currentIndex()) {
+    if (index >= 0 && index != m_tabWidget->currentIndex() && QApplication::activeModalWidget() == nullptr) {
         m_tabWidget->setCurrentIndex(index);
     }
     return this;

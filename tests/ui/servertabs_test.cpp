@@ -396,6 +396,43 @@ private slots:
         window.close();
     }
 
+    // A question from a tab in the background comes over its own tab; but while another tab's
+    // dialog is open that tab stays in front, so the open dialog never sits over a server it is
+    // not about.
+    void aQuestionKeepsAnOpenDialogOverItsOwnTab()
+    {
+        writeSettings(QStringLiteral("<QuarrowServer/>"));
+        QtLoopHost host;
+        MainWindow window(options());
+        window.show();
+        t_serverlogin elsewhere;
+        elsewhere.name = "elsewhere";
+        elsewhere.address = "127.0.0.1";
+        elsewhere.port = 1;
+        window.OpenServerTab(elsewhere);
+        window.OpenServerTab(elsewhere);
+        QCOMPARE(window.tabCount(), 3);
+        int currentWhenAsked = -1;
+        messageboxes::SetAnswerer([&](const messageboxes::Request&) {
+            currentWhenAsked = window.tabs()->currentIndex();
+            return true;
+        });
+        window.tabs()->setCurrentIndex(0);
+        QVERIFY(window.tab(2).AskQuestion("no dialog open"));
+        QCOMPARE(currentWhenAsked, 2);
+
+        window.tabs()->setCurrentIndex(1);
+        QDialog settingsOfTheSecond(&window);
+        QTimer::singleShot(0, &settingsOfTheSecond, [&] {
+            QVERIFY(window.tab(2).AskQuestion("over another tab's dialog"));
+            settingsOfTheSecond.accept();
+        });
+        settingsOfTheSecond.exec();
+        QCOMPARE(currentWhenAsked, 1);
+        QCOMPARE(window.tabs()->currentIndex(), 1);
+        window.close();
+    }
+
     // The window's end writes only what changed, whichever tab is current: a list sort choice
     // nobody touched is not written; one changed in the first tab is kept.
     void theEndWritesOnlyWhatChanged()
