@@ -874,7 +874,9 @@ void MainWindow::closeEvent(QCloseEvent* event)
         // One save for all, so the end waits for the disk once.
         COptionsWriteBatch batch(options());
         saveLayout();
-        frame().OnDestroy();
+        for (const auto& each : m_tabs) {
+            each->Close();
+        }
     }
     event->accept();
     QApplication::quit();

@@ -72,7 +72,10 @@ void CMainFrame::OnDestroy()
         return;
     }
     m_destroyed = true;
-    m_options->SetOptionNumber(COptions::UserSorting, m_users.UserSorting());
+    // Written only when it changed: an end with nothing changed leaves the settings file alone.
+    if (m_options->GetOptionNumber(COptions::UserSorting) != m_users.UserSorting()) {
+        m_options->SetOptionNumber(COptions::UserSorting, m_users.UserSorting());
+    }
     CloseAdminSocket(false);
     m_loop.KillTimer(this, kKeepAliveTimer);
     m_loop.KillTimer(this, kSpeedTimer);

@@ -395,6 +395,42 @@ private slots:
         QCOMPARE(tabText(window, 1).section(' ', 0, 0), QStringLiteral("again"));
         window.close();
     }
+
+    // The window's end writes only what changed, whichever tab is current: a list sort choice
+    // nobody touched is not written; one changed in the first tab is kept.
+    void theEndWritesOnlyWhatChanged()
+    {
+        StandinProcess own, two, three;
+        QVERIFY(own.Start(standinArgs(1, 0)));
+        QVERIFY(two.Start(standinArgs(1, 0)));
+        QVERIFY(three.Start(standinArgs(1, 0)));
+        writeSettings(threeServers(own.Port(), two.Port(), three.Port()).replace("two-secret", ""));
+        QtLoopHost host;
+        const auto openAndClose = [this](int current, int sortFirstTab) {
+            MainWindow window(options());
+            window.show();
+            window.Start();
+            QCOMPARE(window.tabCount(), 3);
+            for (int i = 0; i < 3; ++i) {
+                QTRY_VERIFY_WITH_TIMEOUT(window.tab(i).frame().IsLoggedOn(), 15000);
+            }
+            if (sortFirstTab >= 0) {
+                window.tab(0).users().ApplyUserSorting(sortFirstTab);
+            }
+            window.tabs()->setCurrentIndex(current);
+            window.close();
+        };
+        const auto saved = [this] {
+            QFile file(settingsFile());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        for (int current : {0, 2}) {
+            openAndClose(current, -1);
+            QVERIFY2(!saved().contains("User Sorting"), saved().constData());
+        }
+        openAndClose(2, 16 + 1); // the account column, descending
+        QVERIFY(saved().contains("<Item name=\"User Sorting\" type=\"numeric\">17</Item>"));
+    }
 };
 
 QTEST_MAIN(ServerTabsTest)
