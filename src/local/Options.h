@@ -132,6 +132,8 @@ private:
     void ReadFile();
     // The file as it is now, or a new document when there is none; false when it cannot be read.
     bool LoadForServerList(tinyxml2::XMLDocument& doc);
+    // Reads the saved list, lets change alter it (false: nothing changed) and writes it back.
+    void UpdateSavedServers(const std::function<bool(std::vector<t_savedserver>&)>& change);
     void SealClearPasswords(std::vector<t_savedserver>& servers);
     t_optionvalue& CachedValue(int index);
     // Reloads the file, changes the one item and saves (or, inside a batch, notes it for the batch's

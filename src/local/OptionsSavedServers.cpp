@@ -26,6 +26,20 @@ void COptions::RememberServer(const t_serverlogin& server)
         m_shared->RememberServer(server);
         return;
     }
+    UpdateSavedServers([&](std::vector<t_savedserver>& servers) {
+        t_savedserver saved{server.name, server.address,     server.port,           {},
+                            server.ssh,  server.sshIdentity, server.plainNoticeOff, server.startOrder};
+        if (!server.password.empty()) {
+            // Without a key the password is left out rather than written in clear.
+            saved.protectedPassword = m_cipher.Protect(server.password).value_or(std::string());
+        }
+        ::RememberServer(servers, std::move(saved));
+        return true;
+    });
+}
+
+void COptions::UpdateSavedServers(const std::function<bool(std::vector<t_savedserver>&)>& change)
+{
     EnsureRead();
     if (m_inMemory) {
         return;
@@ -35,13 +49,9 @@ void COptions::RememberServer(const t_serverlogin& server)
         return;
     }
     std::vector<t_savedserver> servers = ReadSavedServers(doc);
-    t_savedserver saved{server.name, server.address,     server.port,           {},
-                        server.ssh,  server.sshIdentity, server.plainNoticeOff, server.startOrder};
-    if (!server.password.empty()) {
-        // Without a key the password is left out rather than written in clear.
-        saved.protectedPassword = m_cipher.Protect(server.password).value_or(std::string());
+    if (!change(servers)) {
+        return;
     }
-    ::RememberServer(servers, std::move(saved));
     SealClearPasswords(servers);
     if (WriteSavedServers(doc, servers)) {
         SaveDocument(doc);
@@ -77,27 +87,14 @@ void COptions::SetServersAtStart(const std::vector<t_serverlogin>& inOrder)
         m_shared->SetServersAtStart(inOrder);
         return;
     }
-    EnsureRead();
-    if (m_inMemory) {
-        return;
-    }
-    tinyxml2::XMLDocument doc;
-    if (!LoadForServerList(doc)) {
-        return;
-    }
-    std::vector<t_savedserver> servers = ReadSavedServers(doc);
-    std::vector<t_savedserver> open;
-    for (const t_serverlogin& server : inOrder) {
-        open.push_back({server.name, server.address, server.port, {}, server.ssh, {}, false, 0});
-    }
-    // Unchanged places leave the file as it is.
-    if (!SetStartOrder(servers, open)) {
-        return;
-    }
-    SealClearPasswords(servers);
-    if (WriteSavedServers(doc, servers)) {
-        SaveDocument(doc);
-    }
+    UpdateSavedServers([&](std::vector<t_savedserver>& servers) {
+        std::vector<t_savedserver> open;
+        for (const t_serverlogin& server : inOrder) {
+            open.push_back({server.name, server.address, server.port, {}, server.ssh, {}, false, 0});
+        }
+        // Unchanged places leave the file as it is.
+        return SetStartOrder(servers, open);
+    });
 }
 
 void COptions::SealClearPasswords(std::vector<t_savedserver>& servers)
