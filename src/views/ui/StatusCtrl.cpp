@@ -240,9 +240,8 @@ std::size_t linesToSkip(const t_statusbatch& batch)
                : 0;
 }
 
-} // namespace
-
-void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
+// Calls keep for each line of the batch that goes in: those with text the trim would not take out.
+template <typename Keep> void forEachKeptLine(const t_statusbatch& batch, Keep&& keep)
 {
     std::size_t skip = linesToSkip(batch);
     for (const t_statusline& line : batch.lines) {
@@ -253,6 +252,15 @@ void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
             --skip;
             continue;
         }
+        keep(line);
+    }
+}
+
+} // namespace
+
+void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
+{
+    forEachKeptLine(batch, [&](const t_statusline& line) {
         const int colour = StatusColourIndex(line.type);
         const QTextCharFormat& format = m_formats[colour - 1];
         if (m_hasLines) {
@@ -265,7 +273,7 @@ void CStatusCtrl::insertLines(QTextCursor& cursor, const t_statusbatch& batch)
         cursor.insertText(QString::fromUtf8(line.text.data(), static_cast<qsizetype>(line.text.size())),
                           format);
         m_hasLines = true;
-    }
+    });
 }
 
 CStatusCtrl::Trim CStatusCtrl::trimToLimits()
@@ -466,17 +474,7 @@ void CStatusCtrl::spreadAppend(const t_statusbatch& batch)
     finishSpreadAppend();
     // The lines that go in, in order; what the log could not keep is left out as insertLines does.
     std::vector<t_statusline> lines;
-    std::size_t skip = linesToSkip(batch);
-    for (const t_statusline& line : batch.lines) {
-        if (line.text.empty()) {
-            continue;
-        }
-        if (skip > 0) {
-            --skip;
-            continue;
-        }
-        lines.push_back(line);
-    }
+    forEachKeptLine(batch, [&](const t_statusline& line) { lines.push_back(line); });
     if (lines.size() <= kSpreadLines) {
         append(batch);
         return;
